@@ -1,0 +1,29 @@
+#pragma once
+// What the event loop needs of a front end: the next input, and a place to show frames.
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/graphics_plane.h"
+#include "platform/input_event.h"
+
+namespace platform {
+
+inline constexpr Nanos kNoDeadline = INT64_MAX;
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Waits for the next input until `deadline` on the program's clock. Returns nothing when
+  // the deadline has come without input (the clock then reads at least `deadline`).
+  // Never spins: it sleeps (or, on a virtual clock, jumps) until input or the deadline.
+  virtual std::optional<InputEvent> WaitEvent(Nanos deadline) = 0;
+  // Shows a composited frame. Called only when the planes changed.
+  virtual void Present(const RgbFrame& frame) = 0;
+  // A script line that the program cannot carry out (an unknown control, say): the run
+  // stops with a message naming the line. Front ends without a script ignore it.
+  virtual void ScriptError(int line, const std::string& message) { (void)line, (void)message; }
+};
+
+}  // namespace platform

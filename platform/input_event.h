@@ -1,0 +1,50 @@
+#pragma once
+// Input as the form runtime receives it, from the SDL window or from a headless script.
+
+#include <string>
+
+namespace platform {
+
+enum class Key {
+  kNone,
+  kEnter,
+  kTab,
+  kSpace,
+  kEscape,
+  kBackspace,
+  kDelete,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kHome,
+  kEnd,
+  kCharacter,  // a letter or digit key; `ch` holds it in lower case ('a', '7')
+  kFullScreen,  // host keys, handled by the front end's owner
+  kScreenshot,
+};
+
+struct InputEvent {
+  enum class Kind {
+    kKey,             // key, ch, shift, alt, ctrl
+    kText,            // text: UTF-8 typed text
+    kMouseDown,       // col, row: the text cell under the pointer
+    kCloseRequest,    // the host window's close button, SIGINT or SIGTERM
+    kScriptClick,     // text: "FORM.CONTROL" of a headless script
+    kScriptScreenshot,  // text: the file to write
+    kScriptState,       // text: the file to write
+    kEndOfInput,        // the script has ended: the run ends
+  };
+  Kind kind = Kind::kKey;
+  Key key = Key::kNone;
+  char ch = 0;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+  std::string text;
+  int col = 0;
+  int row = 0;
+  int line = 0;  // script line number, for error messages
+};
+
+}  // namespace platform
