@@ -1,0 +1,73 @@
+#include "platform/sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+struct Case {
+  const char* utf8;
+  const char* sjis;
+};
+
+TEST(SjisTest, ConvertsBothWays) {
+  const Case cases[] = {
+      {"ABC 123", "ABC 123"},
+      {"ぴるん", "\x82\xD2\x82\xE9\x82\xF1"},
+      {"ピルン", "\x83\x73\x83\x8B\x83\x93"},
+      {"℃", "\x81\x8E"},
+      {"温度計", "\x89\xB7\x93\x78\x8C\x76"},
+      {"ｱｲｳ", "\xB1\xB2\xB3"},
+      {"\\~", "\\~"},
+      {"　", "\x81\x40"},
+      {"①", "\x87\x40"},  // an NEC special character, part of code page 932
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis) << c.utf8;
+    EXPECT_EQ(SjisToUtf8(c.sjis), c.utf8) << c.utf8;
+  }
+}
+
+TEST(SjisTest, UnencodableAndMalformedUtf8BecomeQuestionMarks) {
+  const Case cases[] = {
+      {"a\xF0\x9F\x98\x80z", "a?z"},  // an emoji: one "?" for the whole character
+      {"a한b", "a?b"},                // Hangul is not in code page 932
+      {"a\xFFz", "a?z"},              // not UTF-8
+      {"a\xE3\x81", "a?"},            // a sequence cut off at the end
+      {"\xE3\x81z", "?z"},            // cut off in the middle
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis) << c.sjis;
+}
+
+TEST(SjisTest, InvalidShiftJisBecomesReplacementCharacter) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  EXPECT_EQ(SjisToUtf8("a\x82"), "a" + fffd);     // lead byte at the end
+  EXPECT_EQ(SjisToUtf8("\xA0z"), fffd + "z");     // 0xA0 is no character
+  EXPECT_EQ(SjisToUtf8("\x82\x20"), fffd + " ");  // bad trail byte
+  EXPECT_EQ(SjisToUtf8(std::string(1000, '\xFD')).size(), 1000 * fffd.size());
+}
+
+TEST(SjisTest, LongTextsPassWhole) {
+  std::string utf8;
+  std::string sjis;
+  for (int i = 0; i < 500; ++i) {
+    utf8 += "あa";
+    sjis +=
+        "\x82\xA0"
+        "a";
+  }
+  EXPECT_EQ(Utf8ToSjis(utf8), sjis);
+  EXPECT_EQ(SjisToUtf8(sjis), utf8);
+}
+
+TEST(SjisTest, LeadBytes) {
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    EXPECT_EQ(IsSjisLeadByte(static_cast<uint8_t>(b)), lead) << b;
+  }
+}
+
+}  // namespace
+}  // namespace platform
