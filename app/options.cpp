@@ -1,0 +1,91 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Options& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--sim") {
+      o.sim = true;
+    } else if (StartsWith(a, "--sim=")) {
+      o.sim = true;
+      o.scenario = a.substr(6);
+      if (o.scenario.empty()) return fail("--sim= needs a scenario name or file");
+    } else if (StartsWith(a, "--sim-fault=")) {
+      o.faults.push_back(a.substr(12));
+      if (o.faults.back().empty()) return fail("--sim-fault= needs a fault");
+    } else if (a.size() > 6 && StartsWith(a, "--com") && a[5] >= '1' && a[5] <= '4' &&
+               a[6] == '=') {
+      o.com[a[5] - '1'] = a.substr(7);
+      if (o.com[a[5] - '1'].empty()) return fail(a.substr(0, 7) + " needs a device path");
+    } else if (StartsWith(a, "--scale=")) {
+      if (!ParseInt(std::string_view(a).substr(8), o.scale) || o.scale < 1 || o.scale > 16) {
+        return fail("--scale needs a whole number from 1 to 16");
+      }
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script" || StartsWith(a, "--script=")) {
+      if (a == "--script") {
+        if (i + 1 >= args.size()) return fail("--script needs a file");
+        o.script = args[++i];
+      } else {
+        o.script = a.substr(9);
+      }
+      if (o.script.empty()) return fail("--script needs a file");
+    } else {
+      return fail("unknown option: " + a);
+    }
+  }
+  if (o.help) return result;
+  if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
+  if (!o.headless && !o.script.empty()) return fail("--script works only with --headless");
+  return result;
+}
+
+std::string UsageText() {
+  return "usage: ondokei [--sim[=SCENARIO]] [--sim-fault=F] [--com1=PATH .. --com4=PATH]\n"
+         "               [--scale=N] [--fullscreen]\n"
+         "       ondokei --headless [--sim[=SCENARIO]] [--sim-fault=F] [--comN=PATH]"
+         " --script FILE\n"
+         "\n"
+         "  --sim[=SCENARIO]   the simulated interface box on every port that no --comN names;\n"
+         "                     SCENARIO is room (the default), heating, cooling, ice,\n"
+         "                     or a file of 'seconds byte' lines\n"
+         "  --sim-fault=F      silent, wrong-id, slow=MS or unplug=S1-S2\n"
+         "  --comN=PATH        the device for COMN (default /dev/ttyS0 .. /dev/ttyS3)\n"
+         "  --scale=N          window scale factor (default: the largest that fits)\n"
+         "  --fullscreen       start in full screen (F11 switches)\n"
+         "  --headless         no window: run a script on a virtual clock\n"
+         "  --script FILE      the headless script\n"
+         "\n"
+         "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
+         "Enter or Space press a button, Alt+letter an access key.\n"
+         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder.\n";
+}
+
+}  // namespace app

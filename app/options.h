@@ -1,0 +1,32 @@
+#pragma once
+// The host's options: which devices stand for the serial ports, the simulated box, the
+// window, and the headless run. The program itself reads no arguments; these only set up
+// the machine it runs on.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool sim = false;                  // the simulated box on every port no --comN names
+  std::string scenario = "room";     // a built-in name or a scenario file
+  std::vector<std::string> faults;   // --sim-fault values, in order
+  std::array<std::string, 4> com{};  // --com1..--com4 device paths; empty = the default
+  int scale = 0;                     // window scale factor; 0 = the largest that fits
+  bool fullscreen = false;
+  bool headless = false;
+  std::string script;  // the headless script file
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the arguments were valid
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

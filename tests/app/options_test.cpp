@@ -1,0 +1,53 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+app::ParsedOptions Parse(std::vector<std::string> args) {
+  return app::ParseOptions(args);
+}
+
+TEST(Options, WindowRunWithSimAndPorts) {
+  const auto r = Parse({"--sim=heating", "--com2=/dev/ttyUSB0", "--scale=3", "--fullscreen",
+                        "--sim-fault=slow=30", "--sim-fault=unplug=5-9"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.sim);
+  EXPECT_EQ(r.options.scenario, "heating");
+  EXPECT_EQ(r.options.com[1], "/dev/ttyUSB0");
+  EXPECT_EQ(r.options.com[0], "");
+  EXPECT_EQ(r.options.scale, 3);
+  EXPECT_TRUE(r.options.fullscreen);
+  EXPECT_EQ(r.options.faults, (std::vector<std::string>{"slow=30", "unplug=5-9"}));
+  EXPECT_FALSE(r.options.headless);
+}
+
+TEST(Options, HeadlessNeedsAScriptBothSpellings) {
+  EXPECT_EQ(Parse({"--headless", "--sim", "--script", "a.txt"}).options.script, "a.txt");
+  EXPECT_EQ(Parse({"--headless", "--script=b.txt"}).options.script, "b.txt");
+  EXPECT_EQ(Parse({"--sim"}).options.scenario, "room");
+}
+
+TEST(Options, BadArgumentsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error_part;
+  } cases[] = {
+      {{"--frob"}, "--frob"},
+      {{"--headless"}, "--script"},
+      {{"--script", "x"}, "--headless"},
+      {{"--headless", "--script"}, "--script"},
+      {{"--scale=0"}, "--scale"},
+      {{"--scale=abc"}, "--scale"},
+      {{"--com5=/dev/x"}, "--com5"},
+      {{"--com1="}, "--com1"},
+      {{"--sim="}, "--sim"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Parse(c.args);
+    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.args[0] << ": " << r.error;
+  }
+  EXPECT_TRUE(Parse({"--help"}).options.help);
+}
+
+}  // namespace
