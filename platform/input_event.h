@@ -29,7 +29,8 @@ struct InputEvent {
     kKey,             // key, ch, shift, alt, ctrl
     kText,            // text: UTF-8 typed text
     kMouseDown,       // col, row: the text cell under the pointer
-    kCloseRequest,    // the host window's close button, SIGINT or SIGTERM
+    kCloseRequest,    // the host window's close button: the program asks before it quits
+    kTerminate,       // SIGINT or SIGTERM: the program ends at once, cleanly
     kScriptClick,     // text: "FORM.CONTROL" of a headless script
     kScriptScreenshot,  // text: the file to write
     kScriptState,       // text: the file to write
