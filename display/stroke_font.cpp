@@ -1,0 +1,27 @@
+#include "display/stroke_font.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "display/graphics.h"
+
+namespace display {
+
+std::optional<Glyph> FindGlyph(char character) {
+  for (const Glyph& g : kGlyphs) {
+    if (g.character == character) return g;
+  }
+  return std::nullopt;
+}
+
+void DrawNumber(Graphics& g, int16_t value, int colour) {
+  // The colour goes in as the macro's own colour command, so only the glyphs use it.
+  g.RunDrawMacro("C " + std::to_string(PaletteIndex(colour)));
+  const int v = value;  // widened first: -32768 has no 16-bit magnitude
+  const std::string text = (v < 0 ? "-" : " ") + std::to_string(std::abs(v));
+  for (char c : text) {
+    if (const std::optional<Glyph> glyph = FindGlyph(c)) g.RunDrawMacro(glyph->macro);
+  }
+}
+
+}  // namespace display
