@@ -1,0 +1,90 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Owns one file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);  // only on a path that already reports another error
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and returns 0 or the errno value of the failure.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::string_view name) {
+  const std::filesystem::path exact = dir / name;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
+
+  std::optional<std::string> best;
+  std::filesystem::directory_iterator it(dir, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (EqualIgnoringAsciiCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+  }
+  return best ? dir / *best : exact;
+}
+
+FileBytes ReadWholeFile(const std::filesystem::path& path) {
+  // O_NONBLOCK keeps a FIFO from holding the open; it is refused below anyway.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return {errno, {}};
+
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return {errno, {}};
+  if (S_ISDIR(info.st_mode)) return {EISDIR, {}};
+  if (!S_ISREG(info.st_mode)) return {ENODEV, {}};
+  if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) return {EFBIG, {}};
+
+  FileBytes result;
+  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {errno, {}};
+    }
+    if (n == 0) break;
+    // The file may have grown since fstat.
+    if (result.bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return {EFBIG, {}};
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (const int error = fd.Close(); error != 0) return {error, {}};
+  return result;
+}
+
+}  // namespace platform
