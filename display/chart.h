@@ -1,0 +1,46 @@
+#pragma once
+// The time-series chart on the graphics plane from x 100 to x 500, in two views:
+// - the paging chart, used while recording: sample s stands at
+//   x = (s - ChartOrigin) * 1.1 + 50, 300 samples to a page;
+// - the whole-run view, used when recording is stopped: every recorded sample squeezed
+//   into x 50..380, sample s at x = s / N * 330 + 50.
+// Chart coordinates are one world unit per pixel, y downward, x counted from screen x 100.
+// Both views share a frame and a temperature grid whose heights come from TempToY, so a
+// temperature stands at the same height as on the gauge. Time labels show a sample index
+// halved: seconds at two samples a second.
+//
+// SampleCount counts the recorded samples, TempSeries(0) .. TempSeries(SampleCount - 1);
+// nothing past them is ever drawn. The series holds kSeriesSize samples; once the last slot
+// is recorded it is full and RecordSample refuses further samples.
+
+#include "core/state.h"
+#include "display/graphics.h"
+
+namespace display {
+
+// SampleCount as a number of recorded samples, 0..core::kSeriesSize.
+int RecordedSamples(const core::State& state);
+// True once TempSeries(core::kSeriesLast) has been recorded.
+bool SeriesFull(const core::State& state);
+
+// Blanks the chart area in colour 0.
+void ClearChart(core::State& state, Graphics& g);
+// An empty page of the paging chart: frame, temperature grid, time lines every 20 samples
+// and time labels every 60, counted from ChartOrigin.
+void DrawChartFrame(core::State& state, Graphics& g);
+// The current page again: DrawChartFrame, then every recorded sample from ChartOrigin on.
+void RedrawChart(core::State& state, Graphics& g);
+// The whole run: frame, temperature grid, time lines and labels for the run's length, and
+// every recorded sample or every few (a stride of 1 to 6 by the run's length).
+void DrawWholeRun(core::State& state, Graphics& g);
+// Plots sample s on the paging chart: a single point at the page's first sample, otherwise
+// a thick line from the last point plotted.
+void PlotSample(core::State& state, Graphics& g, float s);
+// Plots sample s on the whole-run view, in the window DrawWholeRun set.
+void PlotRunSample(core::State& state, Graphics& g, float s);
+// Records temperature t as the next sample and plots it: the page is redrawn first when the
+// scale changed since it was drawn, and a new page is started every 300 samples.
+// Returns false, and does nothing, when the series is full.
+bool RecordSample(core::State& state, Graphics& g, float t);
+
+}  // namespace display
