@@ -1,0 +1,223 @@
+#include "core/sensor_tables.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/error_trap.h"
+
+namespace core {
+
+namespace {
+
+// Degrees for the sensor bytes 0..255, sixteen bytes a row.
+// clang-format off
+constexpr SensorTable kLiquidTable = {
+     -40,  -40,  -40,  -40,  -40,  -40,  -40,  -40,  -38,  -36,  -35,  -34,  -33,  -32,  -32,  -30,
+     -30,  -29,  -28,  -27,  -26,  -25,  -24,  -22,  -22,  -21,  -20,  -19,  -18,  -17,  -16,  -15,
+     -14,  -14,  -13,  -12,  -12,  -12,  -11,  -10,  -10,  -10,   -9,   -8,   -8,   -8,   -7,   -6,
+      -6,   -6,   -5,   -4,   -4,   -4,   -3,   -2,   -2,   -2,   -1,    0,    0,    0,    1,    2,
+       2,    2,    3,    4,    4,    4,    5,    6,    6,    6,    7,    8,    8,    8,    9,   10,
+      10,   10,   11,   12,   12,   12,   13,   14,   14,   14,   15,   16,   16,   16,   17,   18,
+      18,   18,   19,   20,   20,   20,   21,   22,   22,   22,   23,   24,   24,   24,   25,   26,
+      26,   26,   27,   28,   28,   28,   28,   29,   29,   30,   30,   30,   30,   30,   31,   32,
+      32,   32,   32,   32,   33,   34,   34,   34,   35,   36,   36,   36,   37,   38,   38,   38,
+      39,   40,   40,   40,   41,   42,   42,   42,   43,   44,   44,   44,   45,   46,   46,   46,
+      47,   48,   48,   48,   49,   50,   50,   50,   51,   52,   52,   52,   53,   54,   54,   54,
+      55,   56,   56,   56,   57,   58,   58,   58,   59,   60,   60,   60,   61,   62,   62,   62,
+      63,   64,   64,   65,   66,   67,   68,   69,   70,   71,   72,   73,   74,   75,   76,   77,
+      78,   79,   80,   81,   82,   83,   84,   85,   86,   87,   88,   89,   90,   91,   92,   93,
+      94,   95,   96,   97,   98,   99,  100,  101,  102,  103,  104,  105,  106,  107,  108,  109,
+     110,  112,  114,  116,  118,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,
+};
+
+constexpr SensorTable kAirTable = {
+     -40,  -40,  -40,  -40,  -40,  -40,  -40,  -40,  -38,  -36,  -35,  -34,  -33,  -32,  -31,  -30,
+     -30,  -29,  -28,  -27,  -26,  -25,  -24,  -23,  -22,  -21,  -20,  -19,  -18,  -17,  -16,  -15,
+     -14,  -13,  -12,  -12,  -12,  -11,  -10,  -10,  -10,   -9,   -8,   -8,   -8,   -7,   -6,   -6,
+      -6,   -5,   -4,   -4,   -4,   -3,   -2,   -2,   -2,   -1,    0,    0,    0,    1,    2,    2,
+       2,    3,    4,    4,    4,    5,    6,    6,    6,    7,    7,    8,    8,    8,    9,   10,
+      10,   10,   11,   11,   12,   12,   12,   13,   14,   14,   14,   15,   15,   16,   16,   16,
+      17,   18,   18,   18,   19,   20,   20,   20,   21,   22,   22,   22,   23,   24,   24,   24,
+      25,   26,   26,   26,   27,   28,   28,   28,   29,   30,   30,   30,   31,   31,   32,   32,
+      32,   33,   33,   34,   34,   34,   35,   36,   36,   36,   37,   38,   38,   38,   39,   40,
+      40,   40,   41,   42,   42,   42,   43,   44,   44,   44,   45,   46,   46,   46,   47,   48,
+      48,   48,   49,   50,   50,   50,   51,   52,   52,   53,   54,   54,   54,   55,   56,   56,
+      57,   58,   58,   58,   59,   60,   60,   62,   62,   62,   63,   64,   64,   65,   66,   66,
+      68,   68,   69,   70,   70,   71,   72,   73,   74,   74,   75,   76,   77,   78,   79,   80,
+      81,   82,   83,   84,   85,   86,   87,   88,   89,   90,   91,   92,   93,   94,   95,   96,
+      97,   98,   99,  100,  101,  102,  103,  104,  105,  106,  107,  108,  109,  110,  112,  114,
+     116,  118,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,  120,
+};
+// clang-format on
+
+// "液温データを読みこみます。", "気温データを読みこみます。" and "データが足りません！"
+// in Shift-JIS.
+constexpr std::string_view kReadingLiquid =
+    "\x89\x74\x89\xb7\x83\x66\x81\x5b\x83\x5e\x82\xf0\x93\xc7\x82\xdd\x82\xb1\x82\xdd\x82\xdc\x82"
+    "\xb7\x81\x42";
+constexpr std::string_view kReadingAir =
+    "\x8b\x43\x89\xb7\x83\x66\x81\x5b\x83\x5e\x82\xf0\x93\xc7\x82\xdd\x82\xb1\x82\xdd\x82\xdc\x82"
+    "\xb7\x81\x42";
+constexpr std::string_view kNotEnoughData =
+    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49";
+
+}  // namespace
+
+const SensorTable& BuiltInLiquidTable() {
+  return kLiquidTable;
+}
+const SensorTable& BuiltInAirTable() {
+  return kAirTable;
+}
+
+void LoadBuiltInTables(State& state) {
+  state.LiquidTable = kLiquidTable;
+  state.AirTable = kAirTable;
+}
+
+void SelectSensorTable(State& state) {
+  state.ActiveTable = state.SensorKind == -1 ? state.AirTable : state.LiquidTable;
+}
+
+namespace {
+
+// The sensor-table file format as this reader takes it:
+// - The content ends at the first byte 26 (Ctrl-Z), or at the end of the file.
+// - Line 1 runs to the first CR and is ignored; an LF right after that CR belongs to the
+//   line end. A content without any CR is all line 1.
+// - Then each value is one field. Spaces before it are skipped; the field runs up to the
+//   next comma, space or CR (a bare LF is an ordinary byte of the field). After the field,
+//   spaces are skipped and then one comma, or one CR with the LF right after it, belongs
+//   to the same separator: "1 ,2" and "1 \r\n2" are two values, as "1,2" is.
+// - A field that begins with a number (an optional sign, digits, an optional point and
+//   fraction digits; at least one digit in all) reads as that number, and the rest of the
+//   field is ignored: "12abc" reads 12, "1e5" reads 1. A field that is empty or begins
+//   otherwise reads 0: two commas in a row, a comma before a line end, an empty line,
+//   "abc", "+", ".".
+// - A read that finds only spaces before the end of the content fails: a comma at the
+//   very end stands after the last value, it does not add one.
+// - The number is rounded to the nearest integer, halves to the even one, exactly on its
+//   decimal digits; a result outside -32768..32767 fails.
+
+struct ValueRead {
+  int16_t error = 0;  // 0, kErrInputPastEnd or kErrOverflow
+  int16_t value = 0;
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+ValueRead FieldValue(std::string_view field) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  bool any_digit = false;
+  int64_t whole = 0;  // stops growing at 10^6 and above, which is out of range anyway
+  for (; i < field.size() && IsDigit(field[i]); ++i) {
+    any_digit = true;
+    if (whole < 1'000'000) whole = whole * 10 + (field[i] - '0');
+  }
+  int first_fraction_digit = 0;
+  bool rest_nonzero = false;
+  if (i < field.size() && field[i] == '.') {
+    ++i;
+    if (i < field.size() && IsDigit(field[i])) {
+      any_digit = true;
+      first_fraction_digit = field[i++] - '0';
+    }
+    for (; i < field.size() && IsDigit(field[i]); ++i) rest_nonzero |= field[i] != '0';
+  }
+  if (!any_digit) return {};
+  // Halves go to the even neighbour.
+  if (first_fraction_digit > 5 || (first_fraction_digit == 5 && (rest_nonzero || whole % 2 == 1))) {
+    ++whole;
+  }
+  const int64_t value = negative ? -whole : whole;
+  if (value < INT16_MIN || value > INT16_MAX) return {kErrOverflow, 0};
+  return {0, static_cast<int16_t>(value)};
+}
+
+class TableText {
+ public:
+  explicit TableText(std::string_view content) : text_(content.substr(0, content.find('\x1a'))) {}
+
+  // Passes over one whole line; false at the end of the content.
+  bool SkipLine() {
+    if (pos_ >= text_.size()) return false;
+    const std::size_t cr = text_.find('\r', pos_);
+    pos_ = cr == std::string_view::npos ? text_.size() : cr + 1;
+    SkipLf();
+    return true;
+  }
+
+  ValueRead NextValue() {
+    SkipSpaces();
+    if (pos_ >= text_.size()) return {kErrInputPastEnd, 0};
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r') {
+      ++pos_;
+    }
+    const ValueRead read = FieldValue(text_.substr(start, pos_ - start));
+    SkipSpaces();
+    if (pos_ < text_.size() && text_[pos_] == ',') {
+      ++pos_;
+    } else if (pos_ < text_.size() && text_[pos_] == '\r') {
+      ++pos_;
+      SkipLf();
+    }
+    return read;
+  }
+
+ private:
+  void SkipSpaces() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  void SkipLf() {
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+int16_t ReadTableValues(std::string_view content, SensorTable& table) {
+  TableText text(content);
+  int16_t error = text.SkipLine() ? 0 : kErrInputPastEnd;
+  for (int16_t& element : table) {
+    const ValueRead read = text.NextValue();
+    if (read.error != 0) {
+      error = read.error;
+    } else {
+      element = read.value;
+    }
+  }
+  return error;
+}
+
+void ReadSensorFiles(State& state, platform::LinePrinter& printer,
+                     const std::filesystem::path& dir) {
+  ErrorTrap trap(state);
+  struct SensorFile {
+    std::string_view name;
+    SensorTable State::*table;
+    std::string_view reading_line;
+  };
+  static constexpr SensorFile kFiles[] = {
+      {"EKION.CSV", &State::LiquidTable, kReadingLiquid},
+      {"KION.CSV", &State::AirTable, kReadingAir},
+  };
+  for (const SensorFile& file : kFiles) {
+    state.ErrorCode = 0;
+    const std::optional<std::string> content = ReadDataFile(trap, dir, file.name);
+    if (!content) continue;
+    printer.PrintLine(file.reading_line);
+    trap.Record(ReadTableValues(*content, state.*file.table));
+    if (state.ErrorCode != 0) printer.PrintLine(kNotEnoughData);
+  }
+}
+
+}  // namespace core

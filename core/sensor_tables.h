@@ -1,0 +1,46 @@
+#pragma once
+// The sensor conversion tables: one table of 256 whole degrees per sensor kind, indexed by
+// the byte that the interface box reports. Both are built in and may be replaced at
+// start-up from EKION.CSV (liquid) and KION.CSV (air); ActiveTable holds a copy of the
+// table of the sensor kind in use, and every reading is converted through it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "core/state.h"
+#include "platform/line_printer.h"
+
+namespace core {
+
+// The built-in tables. Both never fall from byte to byte, from -40 at byte 0 to 120 at 255.
+const SensorTable& BuiltInLiquidTable();
+const SensorTable& BuiltInAirTable();
+
+// LiquidTable and then AirTable receive their built-in values.
+void LoadBuiltInTables(State& state);
+
+// Copies AirTable into ActiveTable when SensorKind is -1, LiquidTable otherwise.
+void SelectSensorTable(State& state);
+
+// Degrees Celsius of the sensor byte `sensor_byte` through ActiveTable.
+inline int16_t ConvertReading(const State& state, uint8_t sensor_byte) {
+  return state.ActiveTable[sensor_byte];
+}
+
+// Reads the content of a sensor-table file into `table`: line 1 is skipped, then up to 256
+// values go to elements 0, 1, 2 ... A value that cannot be read (the content has ended, or
+// it lies outside -32768..32767) stores nothing, so its element keeps its value. Returns
+// the error number of the last value that could not be read (62 past the end, 6 out of
+// range), or 0 when all 256 were read. The format is described in sensor_tables.cpp.
+int16_t ReadTableValues(std::string_view content, SensorTable& table);
+
+// Overrides LiquidTable from EKION.CSV, then AirTable from KION.CSV, both looked up in
+// `dir` whatever the case of their names, as far as each file goes. A missing file is
+// passed over silently; for a file that exists a reading line is printed, and a shortage
+// line after it when any value could not be read. Leaves ErrorCode at the outcome of the
+// second file.
+void ReadSensorFiles(State& state, platform::LinePrinter& printer,
+                     const std::filesystem::path& dir);
+
+}  // namespace core

@@ -1,0 +1,200 @@
+#include "core/sensor_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "core/error_trap.h"
+#include "platform/sjis.h"
+
+namespace {
+
+const std::filesystem::path kData = ONDOKEI_TEST_DATA;
+constexpr int16_t kKept = 7777;  // a value that no case stores
+
+TEST(BuiltInTables, HoldTheTabulatedValues) {
+  const core::SensorTable& liquid = core::BuiltInLiquidTable();
+  const core::SensorTable& air = core::BuiltInAirTable();
+  // Sums of the two tables as tabulated, then the bytes where they differ or bend.
+  EXPECT_EQ(std::accumulate(liquid.begin(), liquid.end(), 0), 8962);
+  EXPECT_EQ(std::accumulate(air.begin(), air.end(), 0), 9234);
+  for (const core::SensorTable* table : {&liquid, &air}) {
+    EXPECT_EQ((*table)[0], -40);
+    EXPECT_EQ((*table)[26], -20);
+    EXPECT_EQ((*table)[255], 120);
+    EXPECT_TRUE(std::is_sorted(table->begin(), table->end()));
+  }
+  EXPECT_EQ(liquid[39], -10);
+  EXPECT_EQ(liquid[14], -32);
+  EXPECT_EQ(air[14], -31);
+  EXPECT_EQ(liquid[240], 110);
+  EXPECT_EQ(air[240], 116);
+  EXPECT_EQ(air[183], 62);
+}
+
+TEST(BuiltInTables, LoadAndSelectByKind) {
+  core::State state;
+  core::LoadBuiltInTables(state);
+  EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
+  EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
+
+  state.LiquidTable[100] = 1;
+  state.AirTable[100] = 2;
+  for (float kind : {-1.0f, 0.0f, 1.0f, -2.0f}) {
+    state.SensorKind = kind;
+    core::SelectSensorTable(state);
+    EXPECT_EQ(state.ActiveTable, kind == -1 ? state.AirTable : state.LiquidTable) << kind;
+    EXPECT_EQ(core::ConvertReading(state, 100), kind == -1 ? 2 : 1) << kind;
+  }
+}
+
+struct ValuesCase {
+  const char* name;
+  std::string content;
+  std::vector<int16_t> values;  // elements 0.. that are stored; the rest keep kKept
+  int16_t error;
+};
+
+// Short contents: the table is never full, so the error is the end of the content unless
+// a later case says otherwise.
+const ValuesCase kValueCases[] = {
+    {"title line ignored", "9,9,9\r\n1,2", {1, 2}, core::kErrInputPastEnd},
+    {"lf after cr is part of the line end", "t\r\n1\r\n2\r\n", {1, 2}, core::kErrInputPastEnd},
+    {"cr alone ends a line", "t\r1\r2", {1, 2}, core::kErrInputPastEnd},
+    {"spaces separate", "t\r\n1 2   3", {1, 2, 3}, core::kErrInputPastEnd},
+    {"spaces before a value skipped", "t\r\n   4,  5", {4, 5}, core::kErrInputPastEnd},
+    {"blank then comma is one separator", "t\r\n1 ,2 , 3", {1, 2, 3}, core::kErrInputPastEnd},
+    {"blank then line end is one separator", "t\r\n1  \r\n2", {1, 2}, core::kErrInputPastEnd},
+    {"two commas", "t\r\n1,,2", {1, 0, 2}, core::kErrInputPastEnd},
+    {"comma, blank, comma", "t\r\n1, ,2", {1, 0, 2}, core::kErrInputPastEnd},
+    {"comma at end of line", "t\r\n1,\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
+    {"empty line", "t\r\n1\r\n\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
+    {"comma at the end of the content adds nothing", "t\r\n1,", {1}, core::kErrInputPastEnd},
+    {"field not starting with a number",
+     "t\r\nabc,+,.,-,5",
+     {0, 0, 0, 0, 5},
+     core::kErrInputPastEnd},
+    {"junk after a number in the same field",
+     "t\r\n12abc,1e5,7",
+     {12, 1, 7},
+     core::kErrInputPastEnd},
+    {"bare lf is not a separator", "t\r\n1\n2,3", {1, 3}, core::kErrInputPastEnd},
+    {"bare lf in the title keeps it one line", "t\n1,2", {}, core::kErrInputPastEnd},
+    {"ties to even",
+     "t\r\n10.5,11.5,-0.5,-13.5,0.5,.5,-.5,1.5",
+     {10, 12, 0, -14, 0, 0, 0, 2},
+     core::kErrInputPastEnd},
+    {"nearest",
+     "t\r\n2.4999,2.5000001,-2.51,+3,5.,-0",
+     {2, 3, -3, 3, 5, 0},
+     core::kErrInputPastEnd},
+    {"limits",
+     "t\r\n32767,-32768,32767.4,-32768.5",
+     {32767, -32768, 32767, -32768},
+     core::kErrInputPastEnd},
+    {"long fraction",
+     "t\r\n0." + std::string(400, '0') + "1," + "7." + std::string(400, '9'),
+     {0, 8},
+     core::kErrInputPastEnd},
+    {"ctrl-z ends the content", "t\r\n1,2\x1a,3", {1, 2}, core::kErrInputPastEnd},
+    {"ctrl-z in the title", "t\x1a\r\n1", {}, core::kErrInputPastEnd},
+    {"empty content", "", {}, core::kErrInputPastEnd},
+};
+
+TEST(ReadTableValues, ByteLevelRules) {
+  for (const ValuesCase& c : kValueCases) {
+    core::SensorTable table;
+    table.fill(kKept);
+    const int16_t error = core::ReadTableValues(c.content, table);
+    std::vector<int16_t> expected = c.values;
+    expected.resize(core::kTableSize, kKept);
+    EXPECT_EQ(std::vector<int16_t>(table.begin(), table.end()), expected) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+// The title line, then `count` numbers 0, 1, 2 ... separated by `separator`.
+std::string Numbered(int count, const std::string& separator) {
+  std::string content = "title\r\n";
+  for (int i = 0; i < count; ++i) content += std::to_string(i) + separator;
+  return content;
+}
+
+TEST(ReadTableValues, FullTablesWhateverTheLayout) {
+  for (const char* separator : {",", "\r\n", " ", " , "}) {
+    for (int count : {256, 300}) {
+      core::SensorTable table;
+      table.fill(kKept);
+      EXPECT_EQ(core::ReadTableValues(Numbered(count, separator), table), 0) << count;
+      for (int i = 0; i < core::kTableSize; ++i) ASSERT_EQ(table[i], i) << separator;
+    }
+  }
+}
+
+TEST(ReadTableValues, OutOfRangeKeepsTheElementAndReadsOn) {
+  for (const char* bad : {"40000", "32768", "-32769", "32767.5", "99999999999999999999999"}) {
+    std::string content = "title\r\n";
+    for (int i = 0; i < 257; ++i) content += (i == 7 ? bad : std::to_string(i)) + ",";
+    core::SensorTable table;
+    table.fill(kKept);
+    EXPECT_EQ(core::ReadTableValues(content, table), core::kErrOverflow) << bad;
+    EXPECT_EQ(table[6], 6);
+    EXPECT_EQ(table[7], kKept) << bad;
+    EXPECT_EQ(table[8], 8);
+    EXPECT_EQ(table[255], 255);
+  }
+}
+
+struct Files {
+  core::State state;
+  platform::RecordingPrinter printer;
+};
+
+Files ReadFrom(const std::filesystem::path& dir) {
+  Files files;
+  core::LoadBuiltInTables(files.state);
+  files.state.ErrorCode = 99;  // cleared before the first file
+  core::ReadSensorFiles(files.state, files.printer, dir);
+  return files;
+}
+
+const std::string kLiquidLine = platform::Utf8ToSjis("液温データを読みこみます。");
+const std::string kAirLine = platform::Utf8ToSjis("気温データを読みこみます。");
+const std::string kShortLine = platform::Utf8ToSjis("データが足りません！");
+
+TEST(ReadSensorFiles, FullLiquidFileAndShortAirFile) {
+  const Files files = ReadFrom(kData / "sensor_full_and_short");
+  for (int i = 0; i < core::kTableSize; ++i) {
+    ASSERT_EQ(files.state.LiquidTable[i], i - 60) << i;
+    ASSERT_EQ(files.state.AirTable[i], i < 200 ? 200 - i : core::BuiltInAirTable()[i]) << i;
+  }
+  EXPECT_EQ(files.printer.lines, (std::vector{kLiquidLine, kAirLine, kShortLine}));
+  EXPECT_NE(files.state.ErrorCode, 0);
+}
+
+TEST(ReadSensorFiles, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) {
+  const Files files = ReadFrom(kData / "sensor_air_only");
+  EXPECT_EQ(files.state.LiquidTable, core::BuiltInLiquidTable());
+  for (int i = 0; i < core::kTableSize; ++i) {
+    ASSERT_EQ(files.state.AirTable[i], i == 7 ? core::BuiltInAirTable()[7] : 100 + i) << i;
+  }
+  EXPECT_EQ(files.printer.lines, (std::vector{kAirLine, kShortLine}));
+  EXPECT_EQ(files.state.ErrorCode, core::kErrOverflow);
+}
+
+TEST(ReadSensorFiles, EmptyFileAndNoFiles) {
+  const Files empty = ReadFrom(kData / "sensor_empty");
+  EXPECT_EQ(empty.state.LiquidTable, core::BuiltInLiquidTable());
+  EXPECT_EQ(empty.printer.lines, (std::vector{kLiquidLine, kShortLine}));
+
+  const Files none = ReadFrom(kData / "no_such_folder");
+  EXPECT_EQ(none.state.LiquidTable, core::BuiltInLiquidTable());
+  EXPECT_EQ(none.state.AirTable, core::BuiltInAirTable());
+  EXPECT_TRUE(none.printer.lines.empty());
+  EXPECT_EQ(none.state.ErrorCode, core::kErrFileNotFound);
+}
+
+}  // namespace
