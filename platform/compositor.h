@@ -1,0 +1,40 @@
+#pragma once
+// Turns the two planes into the picture on the screen.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/front_end.h"
+#include "platform/graphics_plane.h"
+#include "platform/text_plane.h"
+
+namespace platform {
+
+// Draws the graphics plane through the palette, then every text cell over it. A cell with
+// an opaque background fills its 8 x 16 pixels (16 x 16 for a full-width character) in that
+// colour and draws the glyph's set pixels in its foreground; a transparent cell draws only
+// the glyph's set pixels. Colour numbers above 15 show as their low four bits.
+void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame);
+
+// Composites and presents a frame only when a plane changed since the last frame it
+// presented, told by the planes' generation counters.
+class FramePresenter {
+ public:
+  FramePresenter();
+
+  // Returns true when it composited and presented a new frame.
+  bool Update(const GraphicsPlane& graphics, const TextPlane& text, FrontEnd& front_end);
+  // The next Update presents whatever the generations say (after a window was re-created,
+  // say).
+  void Invalidate() { valid_ = false; }
+  // The last composited frame.
+  const RgbFrame& frame() const { return *frame_; }
+
+ private:
+  std::unique_ptr<RgbFrame> frame_;  // 768 000 bytes: kept off the stack
+  bool valid_ = false;
+  uint64_t graphics_generation_ = 0;
+  uint64_t text_generation_ = 0;
+};
+
+}  // namespace platform

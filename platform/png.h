@@ -1,0 +1,42 @@
+#pragma once
+// Reading and writing 8-bit RGB PNG files. Failures come back as values, never as
+// exceptions or aborts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_plane.h"
+
+namespace platform {
+
+// A width x height picture, 3 bytes (r, g, b) per pixel, row by row.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bytes;
+
+  Rgb At(int x, int y) const {
+    const uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  static RgbImage FromFrame(const RgbFrame& frame);
+};
+
+// Empty when the operation succeeded; otherwise what went wrong, naming the file.
+struct PngResult {
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Pre: rgb holds width * height * 3 bytes.
+[[nodiscard]] PngResult WritePng(const std::string& path, int width, int height,
+                                 const uint8_t* rgb);
+[[nodiscard]] PngResult WritePng(const std::string& path, const RgbFrame& frame);
+[[nodiscard]] PngResult WritePng(const std::string& path, const RgbImage& image);
+
+// Reads any PNG (palette, grey, with alpha, 16 bits, interlaced) as 8-bit RGB; alpha is
+// dropped. On failure `image` is left empty.
+[[nodiscard]] PngResult ReadPng(const std::string& path, RgbImage& image);
+
+}  // namespace platform

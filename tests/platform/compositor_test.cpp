@@ -1,0 +1,138 @@
+#include "platform/compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/font.h"
+
+namespace platform {
+namespace {
+
+class CompositorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Graphics: vertical stripes of every colour, 3 pixels wide, so a wrong offset shows.
+    for (int y = 0; y < kPlaneHeight; ++y) {
+      for (int x = 0; x < kPlaneWidth; ++x) graphics_->Set(x, y, (x / 3) % 16);
+    }
+  }
+  Rgb Graphics(int x, int y) const { return Palette()[graphics_->At(x, y)]; }
+  static bool GlyphBit(uint8_t byte, int gx, int gy) {
+    return (HalfWidthGlyph(byte)[gy] & (0x80 >> gx)) != 0;
+  }
+
+  std::unique_ptr<GraphicsPlane> graphics_ = std::make_unique<GraphicsPlane>();
+  TextPlane text_;
+  std::unique_ptr<RgbFrame> frame_ = std::make_unique<RgbFrame>();
+};
+
+TEST_F(CompositorTest, GraphicsGoThroughThePalette) {
+  Composite(*graphics_, text_, *frame_);
+  for (int y : {0, 123, 399}) {
+    for (int x = 0; x < kPlaneWidth; ++x) ASSERT_EQ(frame_->At(x, y), Graphics(x, y)) << x;
+  }
+  EXPECT_EQ(frame_->At(639, 399), Palette()[(639 / 3) % 16]);
+  EXPECT_EQ(Palette()[14], (Rgb{255, 255, 0}));
+  EXPECT_EQ(Palette()[8], (Rgb{119, 119, 119}));
+}
+
+TEST_F(CompositorTest, OpaqueAndTransparentCells) {
+  text_.Put(2, 1, "A", 14, 1);             // opaque: yellow on blue
+  text_.Put(5, 1, "A", 15, kTransparent);  // transparent: white over the graphics
+  Composite(*graphics_, text_, *frame_);
+  int set_pixels = 0;
+  for (int gy = 0; gy < 16; ++gy) {
+    for (int gx = 0; gx < 8; ++gx) {
+      const bool set = GlyphBit('A', gx, gy);
+      set_pixels += set;
+      const int y = 16 + gy;
+      EXPECT_EQ(frame_->At(16 + gx, y), set ? Palette()[14] : Palette()[1]) << gx << "," << gy;
+      EXPECT_EQ(frame_->At(40 + gx, y), set ? Palette()[15] : Graphics(40 + gx, y))
+          << gx << "," << gy;
+    }
+  }
+  EXPECT_GT(set_pixels, 10);
+  // Around the cells the graphics are untouched.
+  for (int y = 15; y <= 32; ++y) {
+    EXPECT_EQ(frame_->At(15, y), Graphics(15, y));
+    EXPECT_EQ(frame_->At(24, y), Graphics(24, y));
+  }
+  for (int x = 16; x < 24; ++x) {
+    EXPECT_EQ(frame_->At(x, 15), Graphics(x, 15));
+    EXPECT_EQ(frame_->At(x, 32), Graphics(x, 32));
+  }
+}
+
+TEST_F(CompositorTest, EmptyOpaqueCellFillsItsBackground) {
+  text_.Put(79, 24, " ", 15, 4);
+  text_.At(0, 0) = {0, 15, 2, CellPart::kSingle};
+  Composite(*graphics_, text_, *frame_);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(frame_->At(632 + x, 384 + y), Palette()[4]);
+      EXPECT_EQ(frame_->At(x, y), Palette()[2]);
+    }
+  }
+}
+
+TEST_F(CompositorTest, FullWidthCharacterSpansTwoCellsInTheLeadColours) {
+  text_.Put(10, 3, "\x8A\xBF", 0, 7);  // 漢, black on light grey
+  text_.At(11, 3).fg = 12;             // the trail cell's own colours are not used
+  text_.At(11, 3).bg = 9;
+  Composite(*graphics_, text_, *frame_);
+  const uint16_t* glyph = FullWidthGlyph(0x8A, 0xBF);
+  for (int gy = 0; gy < 16; ++gy) {
+    for (int gx = 0; gx < 16; ++gx) {
+      const bool set = (glyph[gy] & (0x8000 >> gx)) != 0;
+      EXPECT_EQ(frame_->At(80 + gx, 48 + gy), set ? Palette()[0] : Palette()[7]) << gx << "," << gy;
+    }
+  }
+}
+
+TEST_F(CompositorTest, HalfOfAPairAloneShowsAsABox) {
+  // A lead byte in the last column, and a trail cell without its lead.
+  text_.At(79, 0) = {0x82, 15, 0, CellPart::kLead};
+  text_.At(0, 1) = {0xA0, 15, 0, CellPart::kTrail};
+  Composite(*graphics_, text_, *frame_);
+  for (int gy = 0; gy < 16; ++gy) {
+    for (int gx = 0; gx < 8; ++gx) {
+      const Rgb want = GlyphBit(0x82, gx, gy) ? Palette()[15] : Palette()[0];
+      EXPECT_EQ(frame_->At(632 + gx, gy), want);
+      EXPECT_EQ(frame_->At(gx, 16 + gy), want);
+    }
+  }
+  EXPECT_FALSE(HasGlyph(0x82));
+}
+
+// Records the frames it is shown.
+class RecordingFrontEnd : public FrontEnd {
+ public:
+  std::optional<InputEvent> WaitEvent(Nanos) override { return std::nullopt; }
+  void Present(const RgbFrame& frame) override {
+    ++presented;
+    last_top_left = frame.At(0, 0);
+  }
+  int presented = 0;
+  Rgb last_top_left{};
+};
+
+TEST_F(CompositorTest, PresenterCompositesOnlyWhenAPlaneChanged) {
+  FramePresenter presenter;
+  RecordingFrontEnd front_end;
+  EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));  // the first frame
+  EXPECT_FALSE(presenter.Update(*graphics_, text_, front_end));
+  text_.Put(0, 0, " ", 15, 12);
+  EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.last_top_left, Palette()[12]);
+  EXPECT_FALSE(presenter.Update(*graphics_, text_, front_end));
+  ++graphics_->generation;
+  EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  presenter.Invalidate();
+  EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.presented, 4);
+  EXPECT_EQ(presenter.frame().At(0, 0), Palette()[12]);
+}
+
+}  // namespace
+}  // namespace platform
