@@ -1,0 +1,235 @@
+#include "core/settings_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "platform/sjis.h"
+
+namespace core {
+
+namespace {
+
+// "基本数値設定中", "Ondo.txt 読み込み中" and "設定終了" in Shift-JIS.
+constexpr std::string_view kSettingDefaults =
+    "\x8a\xee\x96\x7b\x90\x94\x92\x6c\x90\xdd\x92\xe8\x92\x86";
+constexpr std::string_view kReadingFile = "Ondo.txt \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86";
+constexpr std::string_view kSettingsDone = "\x90\xdd\x92\xe8\x8f\x49\x97\xb9";
+
+constexpr float kBoundLow = -30;
+constexpr float kBoundHigh = 120;
+
+enum class KeyKind { kColour, kFlag, kBound, kPort };
+
+struct Key {
+  std::string_view name;  // upper-cased, with its equals sign
+  KeyKind kind;
+  int16_t State::*int_field;  // colours and the port
+  float State::*float_field;  // the flags and the bounds
+  int16_t default_value;
+};
+
+// In the order in which the keys are tested and the defaults are set.
+constexpr Key kKeys[] = {
+    {"ONDOKEIBACK=", KeyKind::kColour, &State::OndokeiBack, nullptr, 6},
+    {"ONDOKEIMEMORI=", KeyKind::kColour, &State::OndokeiMemori, nullptr, 7},
+    {"ONDOKEIWAKU=", KeyKind::kColour, &State::OndokeiWaku, nullptr, 15},
+    {"ONDOKEIGLASS=", KeyKind::kColour, &State::OndokeiGlass, nullptr, 15},
+    {"ONDOKEIGLASSWAKU=", KeyKind::kColour, &State::OndokeiGlassWaku, nullptr, 0},
+    {"ONDOKEIEKI=", KeyKind::kColour, &State::OndokeiEki, nullptr, 12},
+    {"ONDOKEIMOZI=", KeyKind::kColour, &State::OndokeiMozi, nullptr, 15},
+    {"GRPHBACK=", KeyKind::kColour, &State::GrphBack, nullptr, 7},
+    {"GRPHMEMORI=", KeyKind::kColour, &State::GrphMemori, nullptr, 1},
+    {"GRPHWAKU=", KeyKind::kColour, &State::GrphWaku, nullptr, 15},
+    {"GRPHLINE=", KeyKind::kColour, &State::GrphLine, nullptr, 12},
+    {"GRPHTATEMOZI=", KeyKind::kColour, &State::GrphTateMozi, nullptr, 0},
+    {"GRPHYOKOMOZI=", KeyKind::kColour, &State::GrphYokoMozi, nullptr, 0},
+    {"KION=", KeyKind::kFlag, nullptr, &State::SensorKind, -1},
+    {"ZIDOU=", KeyKind::kFlag, nullptr, &State::AutoScale, -1},
+    {"MAX=", KeyKind::kBound, nullptr, &State::ScaleMax, 100},
+    {"MIN=", KeyKind::kBound, nullptr, &State::ScaleMin, -10},
+    {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1},
+};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+int16_t Saturate(int64_t n) {
+  return static_cast<int16_t>(std::clamp<int64_t>(n, INT16_MIN, INT16_MAX));
+}
+
+// The end of the run of digits (and minus signs, when `minus_too`) that starts at `from`.
+std::size_t RunEnd(std::string_view text, std::size_t from, bool minus_too) {
+  std::size_t i = from;
+  while (i < text.size() && (IsDigit(text[i]) || (minus_too && text[i] == '-'))) ++i;
+  return i;
+}
+
+// The value of a run: an optional minus sign, then digits up to the first other
+// character; 0 without digits. The magnitude stops growing above 10^6, far outside 16 bits
+// even after the hundredfold of a threshold, so nothing here overflows.
+int64_t RunValue(std::string_view run) {
+  std::size_t i = 0;
+  const bool negative = !run.empty() && run[0] == '-';
+  if (negative) ++i;
+  int64_t magnitude = 0;
+  for (; i < run.size() && IsDigit(run[i]); ++i) {
+    if (magnitude <= 1'000'000) magnitude = magnitude * 10 + (run[i] - '0');
+  }
+  return negative ? -magnitude : magnitude;
+}
+
+// The lines of a settings file. The content ends at its first byte 26 (Ctrl-Z), as a
+// sensor-table file does. A line ends at a CR, an LF right after it belonging to the line
+// end; any other LF stays in the line. NUL bytes are dropped.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view content) : text_(content.substr(0, content.find('\x1a'))) {}
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+  // The next line, or nothing at the end of the content.
+  std::optional<std::string> ReadLine() {
+    if (AtEnd()) return std::nullopt;
+    const std::size_t cr = text_.find('\r', pos_);
+    const std::size_t end = cr == std::string_view::npos ? text_.size() : cr;
+    std::string line;
+    line.reserve(end - pos_);
+    for (std::size_t i = pos_; i < end; ++i) {
+      if (text_[i] != '\0') line += text_[i];
+    }
+    pos_ = end;
+    if (pos_ < text_.size()) ++pos_;  // the CR
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+void ApplySetting(State& state, const Key& key, int16_t n) {
+  switch (key.kind) {
+    case KeyKind::kColour:
+      state.*key.int_field = static_cast<int16_t>(n % 16);  // keeps the sign of n
+      break;
+    case KeyKind::kFlag:
+      state.*key.float_field = n;
+      break;
+    case KeyKind::kBound:
+      state.*key.float_field = std::clamp<float>(n, kBoundLow, kBoundHigh);
+      break;
+    case KeyKind::kPort:
+      state.*key.int_field = n;
+      break;
+  }
+}
+
+// A rule line, already normalised; `text` is the line after it, if there was one.
+void ApplyRule(State& state, platform::LinePrinter& printer, std::string_view rule,
+               std::optional<std::string> text, ErrorTrap& trap) {
+  state.RuleCount = std::min<int16_t>(state.RuleCount + 1, kRuleMax);
+  const int slot = state.RuleCount;
+  if (trap.Record(text ? 0 : kErrInputPastEnd)) state.RuleText[slot] = std::move(*text);
+
+  const char letter = rule[0];
+  if (letter != 'U' && letter != 'D') return;  // T and C lines set no fields
+  std::array<int16_t, 4>& fields = state.RuleTable[slot];
+  fields[0] = letter == 'U' ? -1 : 0;
+  std::size_t p = RunEnd(rule, 1, true);
+  fields[1] = Saturate(RunValue(rule.substr(1, p - 1)) * 100);
+  printer.PrintLine(std::to_string(fields[1]));
+  if (p < rule.size() && rule[p] == 'T') {
+    const std::size_t end = RunEnd(rule, p + 1, false);
+    fields[2] = Saturate(RunValue(rule.substr(p + 1, end - p - 1)));
+    p = end;
+  }
+  if (p < rule.size() && rule[p] == 'C') {
+    const std::size_t end = RunEnd(rule, p + 1, false);
+    fields[3] = Saturate(RunValue(rule.substr(p + 1, end - p - 1)));
+  }
+}
+
+}  // namespace
+
+int16_t ParseNumber(std::string_view text) {
+  return Saturate(RunValue(text.substr(0, RunEnd(text, 0, true))));
+}
+
+std::string NormaliseLine(std::string_view line) {
+  std::size_t start = 0;
+  for (;;) {
+    if (start < line.size() && line[start] == ' ') {
+      start += 1;
+    } else if (line.substr(start, 2) == "\x81\x40") {
+      start += 2;
+    } else {
+      break;
+    }
+  }
+  std::string out(line.substr(start));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte >= 'a' && byte <= 'z') {
+      out[i] = static_cast<char>(byte - ('a' - 'A'));
+    } else if (platform::IsSjisLeadByte(byte) && i + 1 < out.size()) {
+      const auto trail = static_cast<unsigned char>(out[i + 1]);
+      if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
+        out[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z
+      }
+      ++i;  // the trail byte is part of this character
+    }
+  }
+  return out;
+}
+
+void SetDefaultSettings(State& state) {
+  for (const Key& key : kKeys) {
+    if (key.int_field != nullptr) state.*key.int_field = key.default_value;
+    if (key.float_field != nullptr) state.*key.float_field = key.default_value;
+  }
+  state.ErrorCode = 0;
+}
+
+void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
+                       ErrorTrap& trap) {
+  LineReader reader(content);
+  while (std::optional<std::string> raw = reader.ReadLine()) {
+    const std::string line = NormaliseLine(*raw);
+    if (line.empty() || line[0] == '\'') continue;
+    const Key* key = nullptr;
+    for (const Key& candidate : kKeys) {
+      if (line.starts_with(candidate.name)) {
+        key = &candidate;
+        break;
+      }
+    }
+    if (key != nullptr) {
+      ApplySetting(state, *key, ParseNumber(std::string_view(line).substr(key->name.size())));
+    } else if (std::string_view("UDTC").find(line[0]) != std::string_view::npos) {
+      ApplyRule(state, printer, line, reader.ReadLine(), trap);
+    }
+  }
+  // The gauge divides by ScaleMax - ScaleMin; order the scale as the settings dialog does.
+  if (state.ScaleMax < state.ScaleMin) std::swap(state.ScaleMax, state.ScaleMin);
+  if (state.ScaleMax - state.ScaleMin < 10) state.ScaleMax = state.ScaleMin + 10;
+}
+
+void ReadSettings(State& state, platform::LinePrinter& printer, const std::filesystem::path& dir) {
+  printer.PrintLine(kSettingDefaults);
+  SetDefaultSettings(state);
+  {
+    ErrorTrap trap(state);
+    if (const std::optional<std::string> content = ReadDataFile(trap, dir, "ONDO.TXT")) {
+      printer.PrintLine(kReadingFile);
+      ApplySettingsText(state, printer, *content, trap);
+    }
+  }
+  printer.PrintLine(kSettingsDone);
+}
+
+}  // namespace core

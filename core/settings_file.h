@@ -1,0 +1,43 @@
+#pragma once
+// The settings file ONDO.TXT: colours, sensor kind, scale, serial port and the rules of the
+// threshold messages, read once at start-up over the defaults.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/error_trap.h"
+#include "core/state.h"
+#include "platform/line_printer.h"
+
+namespace core {
+
+// The number at the start of `text`: an optional minus sign, then digits, ending at the
+// first character that does not continue it ("12-3" is 12, "--5" and "" are 0). A number
+// beyond 16 bits saturates to -32768 or 32767.
+int16_t ParseNumber(std::string_view text);
+
+// A line as the settings reader compares it: the ASCII and full-width blanks at its start
+// removed (a tab is not a blank), then a-z and the full-width a-z upper-cased, character
+// by character, so that the trail byte of a two-byte character is never changed.
+std::string NormaliseLine(std::string_view line);
+
+// Stores the eighteen defaults in their order and sets ErrorCode to 0. The rule slots and
+// RuleCount are not touched.
+void SetDefaultSettings(State& state);
+
+// Applies the lines of a settings file's content: setting lines, comments and rule lines
+// (each taking the next line as its text), printing every rule's threshold on a line of
+// its own; a rule line with no line after it records kErrInputPastEnd. Then brings the
+// scale into order as the settings dialog does: ScaleMax and ScaleMin are exchanged when
+// ScaleMax is the lower, and ScaleMax is raised to ScaleMin + 10 when they lie closer.
+void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
+                       ErrorTrap& trap);
+
+// Gives every setting its default, then applies ONDO.TXT from `dir` (found whatever the
+// case of its name, the exact spelling first) if it can be read, printing the progress
+// lines. A file that cannot be read leaves its error number in ErrorCode.
+void ReadSettings(State& state, platform::LinePrinter& printer, const std::filesystem::path& dir);
+
+}  // namespace core

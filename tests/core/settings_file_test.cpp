@@ -1,0 +1,309 @@
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace {
+
+using core::State;
+using namespace std::string_literals;
+
+const std::filesystem::path kData = ONDOKEI_TEST_DATA;
+const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
+const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
+const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
+
+TEST(ParseNumber, TakesTheNumberAtTheStart) {
+  const struct {
+    std::string text;
+    int16_t expected;
+  } cases[] = {
+      {"12", 12},
+      {"-5", -5},
+      {"12-3", 12},
+      {"--5", 0},
+      {"-", 0},
+      {"", 0},
+      {" 5", 0},
+      {"5 ", 5},
+      {"+5", 0},
+      {"007", 7},
+      {"1.9", 1},
+      {"-0", 0},
+      {"32767", 32767},
+      {"32768", 32767},
+      {"-32768", -32768},
+      {"-32769", -32768},
+      {"99999999999999999999", 32767},
+      {"-99999999999999999999", -32768},
+      {"12\x82\x4f", 12},  // a full-width digit is not a digit
+      {"12\n3", 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::ParseNumber(c.text), c.expected) << c.text;
+}
+
+TEST(NormaliseLine, BlanksAndCaseByCharacter) {
+  const struct {
+    std::string line;
+    std::string expected;
+  } cases[] = {
+      {"  abc", "ABC"},
+      {"\x81\x40 \x81\x40x", "X"},  // ASCII and full-width blanks mixed
+      {"\tab", "\tAB"},             // a tab is not a blank
+      {"ab  ", "AB  "},             // blanks at the end stay
+      {"a\x81\x40 b", "A\x81\x40 B"},
+      {"\x82\x81\x82\x9a\x82\x80\x82\x9b", "\x82\x60\x82\x79\x82\x80\x82\x9b"},  // full-width a, z
+      {"\x82\x60", "\x82\x60"},                                                  // already upper
+      {"\x83\x61z", "\x83\x61Z"},                // 0x61 as a trail byte is not the letter a
+      {"\x83\x82\x81\x40", "\x83\x82\x81\x40"},  // 0x82 as a trail byte starts no letter
+      {"\x81z", "\x81z"},                        // z as a trail byte is no letter
+      {"\xb1q", "\xb1Q"},                        // a half-width kana is one byte
+      {"q\x82", "Q\x82"},                        // a lead byte cut off at the end
+      {"\x81\x40", ""},
+      {"\x81", "\x81"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::NormaliseLine(c.line), c.expected) << c.line;
+}
+
+struct Applied {
+  State state;
+  platform::RecordingPrinter printer;
+};
+
+// The defaults, then `content` applied.
+Applied Apply(const std::string& content, State state = {}) {
+  Applied applied{std::move(state), {}};
+  core::SetDefaultSettings(applied.state);
+  core::ErrorTrap trap(applied.state);
+  core::ApplySettingsText(applied.state, applied.printer, content, trap);
+  return applied;
+}
+
+TEST(SettingLines, ValuesAndLineRules) {
+  const struct {
+    std::string content;
+    int16_t State::*field;
+    int16_t expected;
+  } cases[] = {
+      {"  ondokeiback=5", &State::OndokeiBack, 5},
+      {"\x81\x40OndokeiBack=3", &State::OndokeiBack, 3},
+      {"\tOndokeiBack=3", &State::OndokeiBack, 6},  // a tab is not a blank: ignored
+      {"OndokeiBack =5", &State::OndokeiBack, 6},   // blank before the equals sign
+      {"OndokeiBack= 5", &State::OndokeiBack, 0},   // blank after it: no number
+      {"OndokeiBack=", &State::OndokeiBack, 0},     // empty value: 0, not the default
+      {"OndokeiBack=21", &State::OndokeiBack, 5},
+      {"OndokeiBack=16", &State::OndokeiBack, 0},
+      {"OndokeiBack=-3", &State::OndokeiBack, -3},
+      {"OndokeiBack=-17", &State::OndokeiBack, -1},
+      {"OndokeiBack=99999", &State::OndokeiBack, 32767 % 16},
+      {"' OndokeiBack=1", &State::OndokeiBack, 6},
+      {"   'OndokeiBack=1", &State::OndokeiBack, 6},
+      {"OndokeiGlassWaku=9", &State::OndokeiGlass, 15},  // the longer key is its own
+      {"OndokeiGlassWaku=9", &State::OndokeiGlassWaku, 9},
+      {"Port=7", &State::PortNumber, 7},
+      {"Port=2\r\nPort=3", &State::PortNumber, 3},
+      {"Po\0rt=2"s, &State::PortNumber, 2},                 // NUL dropped
+      {"Port=2\nOndokeiBack=3\n", &State::PortNumber, 2},   // LF alone ends no line ...
+      {"Port=2\nOndokeiBack=3\n", &State::OndokeiBack, 6},  // ... so this is not read
+      {"Port=2\rOndokeiBack=3", &State::OndokeiBack, 3},    // CR alone ends a line
+      {"Port=2\r\n\x1aPort=3", &State::PortNumber, 2},      // Ctrl-Z ends the content
+      {"Port=9" + std::string(100000, ' ') + "\r\nGrphBack=2", &State::GrphBack, 2},
+      {"Port=9" + std::string(100000, ' '), &State::PortNumber, 9},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Apply(c.content).state.*c.field, c.expected) << c.content.substr(0, 40);
+  }
+}
+
+TEST(SettingLines, SensorKindScaleAndItsOrder) {
+  const struct {
+    std::string content;
+    float sensor_kind, auto_scale, scale_max, scale_min;
+  } cases[] = {
+      {"", -1, -1, 100, -10},
+      {"Kion=1\r\nZidou=0", 1, 0, 100, -10},
+      {"kion=-1\r\nzidou=5", -1, 5, 100, -10},
+      {"Max=150\r\nMin=-40", -1, -1, 120, -30},  // the bounds
+      {"Max=40\r\nMin=130", -1, -1, 120, 40},    // Min bound 120, then exchanged
+      {"Max=-50\r\nMin=0", -1, -1, 0, -30},      // Max bound -30, then exchanged
+      {"Max= 50", -1, -1, 0, -10},               // blank after the equals sign: 0
+      {"Max=5\r\nMin=20", -1, -1, 20, 5},        // exchanged, 15 apart
+      {"Max=25\r\nMin=25", -1, -1, 35, 25},      // raised to Min + 10
+      {"Max=0\r\nMin=5", -1, -1, 10, 0},         // exchanged, then raised
+      {"Max=120\r\nMin=120", -1, -1, 130, 120},  // raised beyond the bound, as the dialog does
+      {"Max=99999\r\nMin=-99999", -1, -1, 120, -30},
+  };
+  for (const auto& c : cases) {
+    const State s = Apply(c.content).state;
+    EXPECT_EQ(s.SensorKind, c.sensor_kind) << c.content;
+    EXPECT_EQ(s.AutoScale, c.auto_scale) << c.content;
+    EXPECT_EQ(s.ScaleMax, c.scale_max) << c.content;
+    EXPECT_EQ(s.ScaleMin, c.scale_min) << c.content;
+  }
+}
+
+TEST(SettingLines, EveryKeyReachesItsOwnSetting) {
+  const State s = Apply(
+                      "GrphYokoMozi=13\r\nGrphTateMozi=12\r\nGrphLine=11\r\nGrphWaku=10\r\n"
+                      "GrphMemori=9\r\nGrphBack=8\r\nOndokeiMozi=7\r\nOndokeiEki=6\r\n"
+                      "OndokeiGlassWaku=5\r\nOndokeiGlass=4\r\nOndokeiWaku=3\r\n"
+                      "OndokeiMemori=2\r\nOndokeiBack=1\r\nKion=14\r\nZidou=15\r\nMax=50\r\n"
+                      "Min=16\r\nPort=17\r\n")
+                      .state;
+  const std::vector<int> colours = {
+      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
+      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
+      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
+  EXPECT_EQ(colours, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(s.SensorKind, 14);
+  EXPECT_EQ(s.AutoScale, 15);
+  EXPECT_EQ(s.ScaleMax, 50);
+  EXPECT_EQ(s.ScaleMin, 16);
+  EXPECT_EQ(s.PortNumber, 17);
+  EXPECT_EQ(s.ErrorCode, 0);
+}
+
+using Fields = std::array<int16_t, 4>;
+const Fields kOld = {7, 7, 7, 7};
+
+// Slot 1 holds kOld and the text "old" before `content` is applied.
+Applied ApplyOverOldSlot(const std::string& content) {
+  State state;
+  state.RuleTable[1] = kOld;
+  state.RuleText[1] = "old";
+  return Apply(content, std::move(state));
+}
+
+TEST(RuleLines, FieldsTextAndPrintedThreshold) {
+  const struct {
+    std::string content;
+    Fields fields;
+    std::string text;
+    std::vector<std::string> printed;  // between nothing and nothing: ApplySettingsText alone
+  } cases[] = {
+      {"U25T10C12\r\nmsg", {-1, 2500, 10, 12}, "msg", {"2500"}},
+      {"u25t10c12\r\nmsg", {-1, 2500, 10, 12}, "msg", {"2500"}},
+      {"  D5T8C9\r\nmsg", {0, 500, 8, 9}, "msg", {"500"}},
+      {"U25.5T10C12\r\nm", {-1, 2500, 7, 7}, "m", {"2500"}},  // the point ends it all
+      {"U25C12T10\r\nm", {-1, 2500, 7, 12}, "m", {"2500"}},   // T must come before C
+      {"U 25T10\r\nm", {-1, 0, 7, 7}, "m", {"0"}},
+      {"D-5T3\r\nm", {0, -500, 3, 7}, "m", {"-500"}},
+      {"U5-3T2\r\nm", {-1, 500, 2, 7}, "m", {"500"}},      // the minus ends the number, not the run
+      {"U25T-3C5\r\nm", {-1, 2500, 0, 7}, "m", {"2500"}},  // no minus after T
+      {"UT5C\r\nm", {-1, 0, 5, 0}, "m", {"0"}},
+      {"U400\r\nm", {-1, 32767, 7, 7}, "m", {"32767"}},  // hundredths saturate
+      {"D-400T99999\r\nm", {0, -32768, 32767, 7}, "m", {"-32768"}},
+      {"Cool down\r\nm", kOld, "m", {}},  // no key: a rule line that sets no fields
+      {"T5\r\nm", kOld, "m", {}},
+      {"U1\r\n  'Port=3 ab\x83\x61\n\r\n", {-1, 100, 7, 7}, "  'Port=3 ab\x83\x61\n", {"100"}},
+      {"U1\r\n\r\n", {-1, 100, 7, 7}, "", {"100"}},
+      {"U1\r\nm\0x"s, {-1, 100, 7, 7}, "mx", {"100"}},
+  };
+  for (const auto& c : cases) {
+    const Applied a = ApplyOverOldSlot(c.content);
+    EXPECT_EQ(a.state.RuleCount, 1) << c.content;
+    EXPECT_EQ(a.state.RuleTable[1], c.fields) << c.content;
+    EXPECT_EQ(a.state.RuleText[1], c.text) << c.content;
+    EXPECT_EQ(a.printer.lines, c.printed) << c.content;
+    EXPECT_EQ(a.state.ErrorCode, 0) << c.content;
+    EXPECT_EQ(a.state.PortNumber, 1) << c.content;  // the text line is never a setting
+  }
+}
+
+TEST(RuleLines, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
+  for (const std::string content : {"U1", "Port=3\r\nU1\r\n", "U1\r\n\x1amsg"}) {
+    const Applied a = ApplyOverOldSlot(content);
+    EXPECT_EQ(a.state.RuleCount, 1) << content;
+    EXPECT_EQ(a.state.RuleTable[1], (Fields{-1, 100, 7, 7})) << content;
+    EXPECT_EQ(a.state.RuleText[1], "old") << content;
+    EXPECT_EQ(a.state.ErrorCode, core::kErrInputPastEnd) << content;
+  }
+}
+
+TEST(RuleLines, ThirtyOneRulesOverwriteSlotThirty) {
+  std::string content;
+  for (int i = 1; i <= 30; ++i) {
+    content += "U" + std::to_string(i) + "T" + std::to_string(i) + "C" + std::to_string(i % 16) +
+               "\r\ntext " + std::to_string(i) + "\r\n";
+  }
+  content += "D99\r\nlast\r\n";
+  const State s = Apply(content).state;
+  EXPECT_EQ(s.RuleCount, 30);
+  EXPECT_EQ(s.RuleTable[29], (Fields{-1, 2900, 29, 13}));
+  EXPECT_EQ(s.RuleText[29], "text 29");
+  EXPECT_EQ(s.RuleTable[30], (Fields{0, 9900, 30, 14}));  // time and colour of rule 30
+  EXPECT_EQ(s.RuleText[30], "last");
+  EXPECT_EQ(s.RuleTable[0], (Fields{0, 0, 0, 0}));
+}
+
+struct Read {
+  State state;
+  platform::RecordingPrinter printer;
+};
+
+Read ReadFrom(const std::filesystem::path& dir) {
+  Read read;
+  read.state.ErrorCode = 99;
+  core::ReadSettings(read.state, read.printer, dir);
+  return read;
+}
+
+TEST(ReadSettings, ExampleFile) {
+  const Read r = ReadFrom(kData / "settings_example");
+  const State& s = r.state;
+  EXPECT_EQ(r.printer.lines,
+            (std::vector<std::string>{kDefaultsLine, kReadingLine, "2500", "500", kDoneLine}));
+  const std::vector<int> colours = {
+      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
+      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
+      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
+  EXPECT_EQ(colours, (std::vector<int>{1, 7, 15, 15, 0, 4, 15, 7, 1, 15, 4, 0, 0}));
+  EXPECT_EQ(s.SensorKind, 0);
+  EXPECT_EQ(s.AutoScale, 0);
+  EXPECT_EQ(s.ScaleMax, 40);
+  EXPECT_EQ(s.ScaleMin, -10);
+  EXPECT_EQ(s.PortNumber, 2);
+  EXPECT_EQ(s.RuleCount, 2);
+  EXPECT_EQ(s.RuleTable[1], (Fields{-1, 2500, 10, 12}));
+  EXPECT_EQ(s.RuleText[1], platform::Utf8ToSjis("あつくなってきたよ。"));
+  EXPECT_EQ(s.RuleTable[2], (Fields{0, 500, 8, 9}));
+  EXPECT_EQ(s.RuleText[2], platform::Utf8ToSjis("さむくなってきたよ。"));
+  EXPECT_EQ(s.ErrorCode, 0);
+}
+
+TEST(ReadSettings, NoFileGivesTheDefaults) {
+  for (const char* folder : {"no_such_folder", "settings_directory"}) {
+    const Read r = ReadFrom(kData / folder);
+    const State& s = r.state;
+    EXPECT_EQ(r.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine})) << folder;
+    const std::vector<int> colours = {
+        s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
+        s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
+        s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
+    EXPECT_EQ(colours, (std::vector<int>{6, 7, 15, 15, 0, 12, 15, 7, 1, 15, 12, 0, 0}));
+    EXPECT_EQ(s.SensorKind, -1);
+    EXPECT_EQ(s.AutoScale, -1);
+    EXPECT_EQ(s.ScaleMax, 100);
+    EXPECT_EQ(s.ScaleMin, -10);
+    EXPECT_EQ(s.PortNumber, 1);
+    EXPECT_EQ(s.RuleCount, 0);
+    EXPECT_NE(s.ErrorCode, 0) << folder;
+  }
+}
+
+TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
+  EXPECT_EQ(ReadFrom(kData / "settings_exact_case_wins").state.PortNumber, 2);
+  EXPECT_EQ(ReadFrom(kData / "settings_other_case").state.PortNumber, 3);  // first in byte order
+
+  const Read empty = ReadFrom(kData / "settings_empty");
+  EXPECT_EQ(empty.printer.lines,
+            (std::vector<std::string>{kDefaultsLine, kReadingLine, kDoneLine}));
+  EXPECT_EQ(empty.state.ErrorCode, 0);
+  EXPECT_EQ(empty.state.PortNumber, 1);
+}
+
+}  // namespace
