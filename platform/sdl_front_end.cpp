@@ -1,0 +1,317 @@
+#include "platform/sdl_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "platform/png.h"
+#include "platform/text_plane.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kCellPixelsX = kPlaneWidth / kTextCols;
+constexpr int kCellPixelsY = kPlaneHeight / kTextRows;
+// The longest single wait handed to SDL; longer waits loop.
+constexpr Nanos kMaxWaitNanos = 60'000 * kNanosPerMilli;
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// Holds SDL's video subsystem for as long as it lives (SDL counts these).
+class VideoSubsystem {
+ public:
+  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~VideoSubsystem() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Whether the SDL_VIDEODRIVER hint (a comma-separated list) names `driver`.
+bool Requested(const std::string& driver) {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (hint == nullptr) return false;
+  const std::string list = Lower(hint);
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (list.substr(start, comma - start) == driver) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+int AutomaticScale() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
+  // Leave room for the window's frame.
+  const int scale = std::min((bounds.w - 32) / kPlaneWidth, (bounds.h - 64) / kPlaneHeight);
+  return std::max(1, scale);
+}
+
+std::string SdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+std::optional<Key> NamedKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::kEnter;
+    case SDLK_TAB:
+      return Key::kTab;
+    case SDLK_SPACE:
+      return Key::kSpace;
+    case SDLK_ESCAPE:
+      return Key::kEscape;
+    case SDLK_BACKSPACE:
+      return Key::kBackspace;
+    case SDLK_DELETE:
+      return Key::kDelete;
+    case SDLK_LEFT:
+      return Key::kLeft;
+    case SDLK_RIGHT:
+      return Key::kRight;
+    case SDLK_UP:
+      return Key::kUp;
+    case SDLK_DOWN:
+      return Key::kDown;
+    case SDLK_HOME:
+      return Key::kHome;
+    case SDLK_END:
+      return Key::kEnd;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct SdlFrontEnd::Sdl {
+  VideoSubsystem video;
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+};
+
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Clock& clock, const SdlOptions& options,
+                                                 std::string& error) {
+  // Closing the window is a request the program answers; it must not become SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  auto sdl = std::make_unique<Sdl>();
+  if (!sdl->video.ok()) {
+    error = SdlError("cannot start SDL video");
+    return nullptr;
+  }
+  const int scale = options.scale > 0 ? options.scale : AutomaticScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, kPlaneWidth * scale,
+                                     kPlaneHeight * scale, flags));
+  if (!sdl->window) {
+    error = SdlError("cannot open the window");
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(sdl->window.get(), kPlaneWidth, kPlaneHeight);
+  sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
+  if (!sdl->renderer) {
+    sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!sdl->renderer) {
+    error = SdlError("cannot create a renderer");
+    return nullptr;
+  }
+  // Whole-number scaling, centred, black bars around; mouse positions come back in
+  // 640 x 400 coordinates.
+  if (SDL_RenderSetLogicalSize(sdl->renderer.get(), kPlaneWidth, kPlaneHeight) != 0 ||
+      SDL_RenderSetIntegerScale(sdl->renderer.get(), SDL_TRUE) != 0) {
+    error = SdlError("cannot set the window's scaling");
+    return nullptr;
+  }
+  sdl->texture.reset(SDL_CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_RGB24,
+                                       SDL_TEXTUREACCESS_STREAMING, kPlaneWidth, kPlaneHeight));
+  if (!sdl->texture) {
+    error = SdlError("cannot create the screen texture");
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(clock, std::move(sdl)));
+}
+
+SdlFrontEnd::SdlFrontEnd(Clock& clock, std::unique_ptr<Sdl> sdl)
+    : clock_(clock), sdl_(std::move(sdl)), last_frame_(std::make_unique<RgbFrame>()) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  driver_ = driver != nullptr ? Lower(driver) : "";
+  invisible_ = (driver_ == "offscreen" || driver_ == "dummy") && !Requested(driver_);
+  Redraw();
+}
+
+SdlFrontEnd::~SdlFrontEnd() {
+  SDL_StopTextInput();
+}
+
+std::optional<InputEvent> SdlFrontEnd::WaitEvent(Nanos deadline) {
+  SDL_Event event;
+  for (;;) {
+    while (SDL_PollEvent(&event) == 1) {
+      if (std::optional<InputEvent> input = Translate(&event)) return input;
+    }
+    const Nanos left = deadline - clock_.Now();
+    if (left <= 0) return std::nullopt;
+    // Rounded up, so the wait never ends before the deadline.
+    const Nanos wait = std::min(left, kMaxWaitNanos);
+    const int millis = static_cast<int>((wait + kNanosPerMilli - 1) / kNanosPerMilli);
+    if (SDL_WaitEventTimeout(&event, millis) == 1) {
+      if (std::optional<InputEvent> input = Translate(&event)) return input;
+    }
+  }
+}
+
+std::optional<InputEvent> SdlFrontEnd::Translate(const void* sdl_event) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
+  InputEvent input;
+  switch (e.type) {
+    case SDL_QUIT:
+      input.kind = InputEvent::Kind::kTerminate;
+      return input;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          input.kind = InputEvent::Kind::kCloseRequest;
+          return input;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Redraw();
+          return std::nullopt;
+        default:
+          return std::nullopt;
+      }
+    case SDL_KEYDOWN: {
+      drop_next_text_ = false;
+      const SDL_Keycode code = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      if (code == SDLK_F11) {
+        if (e.key.repeat == 0) ToggleFullScreen();
+        return std::nullopt;
+      }
+      if (code == SDLK_F12) {
+        if (e.key.repeat == 0) {
+          char name[64];
+          const std::time_t now = std::time(nullptr);
+          std::tm local{};
+          if (localtime_r(&now, &local) == nullptr ||
+              std::strftime(name, sizeof name, "ondokei-%Y%m%d-%H%M%S.png", &local) == 0) {
+            std::snprintf(name, sizeof name, "ondokei-%lld.png", static_cast<long long>(now));
+          }
+          const std::string failure = SaveScreenshot(name);
+          if (failure.empty()) {
+            std::fprintf(stderr, "ondokei: screenshot saved as %s\n", name);
+          } else {
+            std::fprintf(stderr, "ondokei: %s\n", failure.c_str());
+          }
+        }
+        return std::nullopt;
+      }
+      input.kind = InputEvent::Kind::kKey;
+      input.shift = (mod & KMOD_SHIFT) != 0;
+      input.alt = (mod & KMOD_ALT) != 0;
+      input.ctrl = (mod & KMOD_CTRL) != 0;
+      if (const std::optional<Key> key = NamedKey(code)) {
+        input.key = *key;
+        drop_next_text_ = *key == Key::kSpace;
+        return input;
+      }
+      const bool letter_or_digit =
+          (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9);
+      if (letter_or_digit && (input.alt || input.ctrl)) {
+        input.key = Key::kCharacter;
+        input.ch = static_cast<char>(code);
+        drop_next_text_ = true;
+        return input;
+      }
+      return std::nullopt;  // comes as text, if it types anything
+    }
+    case SDL_TEXTINPUT:
+      if (drop_next_text_) {
+        drop_next_text_ = false;
+        return std::nullopt;
+      }
+      input.kind = InputEvent::Kind::kText;
+      input.text = e.text.text;
+      return input;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      // The renderer has already turned the position into 640 x 400 coordinates.
+      const int x = e.button.x;
+      const int y = e.button.y;
+      if (x < 0 || y < 0 || x >= kPlaneWidth || y >= kPlaneHeight) return std::nullopt;
+      input.kind = InputEvent::Kind::kMouseDown;
+      input.col = x / kCellPixelsX;
+      input.row = y / kCellPixelsY;
+      return input;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void SdlFrontEnd::Present(const RgbFrame& frame) {
+  *last_frame_ = frame;
+  if (SDL_UpdateTexture(sdl_->texture.get(), nullptr, frame.bytes.data(), kPlaneWidth * 3) != 0) {
+    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot update the screen").c_str());
+    return;
+  }
+  Redraw();
+}
+
+void SdlFrontEnd::Redraw() {
+  SDL_Renderer* renderer = sdl_->renderer.get();
+  // Failures here only lose one frame; the next expose or present draws again.
+  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+      SDL_RenderCopy(renderer, sdl_->texture.get(), nullptr, nullptr) != 0) {
+    return;
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void SdlFrontEnd::ToggleFullScreen() {
+  SDL_Window* window = sdl_->window.get();
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot switch full screen").c_str());
+  }
+}
+
+std::string SdlFrontEnd::SaveScreenshot(const std::string& path) const {
+  return WritePng(path, *last_frame_).error;
+}
+
+}  // namespace platform

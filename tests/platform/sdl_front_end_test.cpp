@@ -1,0 +1,225 @@
+// Runs the real window code on SDL's "dummy" video driver, feeding it SDL events.
+
+#include "platform/sdl_front_end.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/png.h"
+
+namespace platform {
+namespace {
+
+class SdlFrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    SdlOptions options;
+    options.scale = 2;
+    std::string error;
+    front_end_ = SdlFrontEnd::Create(clock_, options, error);
+    ASSERT_NE(front_end_, nullptr) << error;
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    window_id_ = SDL_GetWindowID(window);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    front_end_.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  void PushKey(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = window_id_;
+    e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  void PushText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window_id_;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  void PushClick(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = window_id_;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  // The next event, or nothing when none is waiting.
+  std::optional<InputEvent> Next() { return front_end_->WaitEvent(clock_.Now()); }
+
+  SteadyClock clock_;
+  std::unique_ptr<SdlFrontEnd> front_end_;
+  Uint32 window_id_ = 0;
+};
+
+TEST_F(SdlFrontEndTest, AskedForDummyDriverIsNotInvisible) {
+  EXPECT_EQ(front_end_->VideoDriver(), "dummy");
+  EXPECT_FALSE(front_end_->IsInvisible());
+}
+
+TEST_F(SdlFrontEndTest, KeysAndTextGiveOneEventPerPress) {
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_TAB, KMOD_LSHIFT);
+  PushKey(SDLK_SPACE);
+  PushText(" ");  // the space's own text: dropped
+  PushKey(SDLK_y, KMOD_LALT);
+  PushText("y");  // dropped too
+  PushKey(SDLK_a);
+  PushText("a");
+  PushText("温度");
+  PushKey(SDLK_F1);  // no meaning here
+  PushKey(SDLK_HOME);
+
+  struct Want {
+    InputEvent::Kind kind;
+    Key key;
+    char ch;
+    bool shift;
+    bool alt;
+    const char* text;
+  };
+  using K = InputEvent::Kind;
+  const Want wants[] = {
+      {K::kKey, Key::kEnter, 0, false, false, ""},
+      {K::kKey, Key::kTab, 0, true, false, ""},
+      {K::kKey, Key::kSpace, 0, false, false, ""},
+      {K::kKey, Key::kCharacter, 'y', false, true, ""},
+      {K::kText, Key::kNone, 0, false, false, "a"},
+      {K::kText, Key::kNone, 0, false, false, "温度"},
+      {K::kKey, Key::kHome, 0, false, false, ""},
+  };
+  for (const Want& want : wants) {
+    const std::optional<InputEvent> got = Next();
+    ASSERT_TRUE(got.has_value()) << want.text;
+    EXPECT_EQ(got->kind, want.kind) << want.text;
+    EXPECT_EQ(got->key, want.key) << want.text;
+    EXPECT_EQ(got->ch, want.ch);
+    EXPECT_EQ(got->shift, want.shift);
+    EXPECT_EQ(got->alt, want.alt);
+    EXPECT_EQ(got->text, want.text);
+  }
+  EXPECT_FALSE(Next().has_value());
+}
+
+TEST_F(SdlFrontEndTest, ClicksLandOnTheTextCellUnderThePointer) {
+  // The window is 1280 x 800: every screen pixel is 2 x 2.
+  PushClick(2 * (3 * 8) + 1, 2 * (2 * 16) + 1);  // cell (3, 2)
+  PushClick(1279, 799);                          // cell (79, 24)
+  PushClick(100, 100, SDL_BUTTON_RIGHT);         // ignored
+  for (const auto& [col, row] : {std::pair{3, 2}, std::pair{79, 24}}) {
+    const std::optional<InputEvent> got = Next();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->kind, InputEvent::Kind::kMouseDown);
+    EXPECT_EQ(got->col, col);
+    EXPECT_EQ(got->row, row);
+  }
+  EXPECT_FALSE(Next().has_value());
+}
+
+TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
+  // 1400 x 800 still shows the screen at 2x, with 60-pixel bars left and right.
+  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1400, 800);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  PushClick(30, 400);                 // on the bar
+  PushClick(60 + 2 * 5 * 8, 2 * 16);  // cell (5, 1)
+  const std::optional<InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->kind, InputEvent::Kind::kMouseDown);
+  EXPECT_EQ(got->col, 5);
+  EXPECT_EQ(got->row, 1);
+  EXPECT_FALSE(Next().has_value());
+}
+
+TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = window_id_;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  ASSERT_EQ(SDL_PushEvent(&close), 1);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1);
+  ASSERT_EQ(SDL_PushEvent(&close), 1);  // asking again works
+  for (InputEvent::Kind want : {InputEvent::Kind::kCloseRequest, InputEvent::Kind::kTerminate,
+                                InputEvent::Kind::kCloseRequest}) {
+    const std::optional<InputEvent> got = Next();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->kind, want);
+  }
+}
+
+TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
+  const Nanos deadline = clock_.Now() + 20 * kNanosPerMilli;
+  EXPECT_FALSE(front_end_->WaitEvent(deadline).has_value());
+  EXPECT_GE(clock_.Now(), deadline);
+
+  PushKey(SDLK_ESCAPE);
+  const std::optional<InputEvent> got = front_end_->WaitEvent(kNoDeadline);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->key, Key::kEscape);
+}
+
+TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
+  char pattern[] = "/tmp/ondokei_shot_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  char old_dir[4096];
+  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+  ASSERT_EQ(chdir(pattern), 0);
+
+  auto frame = std::make_unique<RgbFrame>();
+  for (size_t i = 0; i < frame->bytes.size(); ++i) frame->bytes[i] = static_cast<uint8_t>(i % 251);
+  front_end_->Present(*frame);
+  PushKey(SDLK_F12);
+  EXPECT_FALSE(Next().has_value());  // handled inside
+
+  std::string found;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("ondokei-") && name.ends_with(".png")) found = name;
+  }
+  ASSERT_FALSE(found.empty());
+  RgbImage image;
+  ASSERT_TRUE(ReadPng(found, image).ok());
+  EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes);
+
+  std::remove(found.c_str());
+  ASSERT_EQ(chdir(old_dir), 0);
+  rmdir(pattern);
+}
+
+// Without SDL_VIDEODRIVER and without a display, SDL either fails or falls back to a
+// driver that shows nothing; the front end must not pass that off as a window.
+TEST(SdlFrontEndNoDisplayTest, FallbackIsReportedAsInvisible) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) {
+    GTEST_SKIP() << "a display is available";
+  }
+  ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
+  SteadyClock clock;
+  std::string error;
+  const std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
+  if (front_end == nullptr) {
+    EXPECT_FALSE(error.empty());
+  } else {
+    EXPECT_TRUE(front_end->IsInvisible()) << front_end->VideoDriver();
+  }
+}
+
+}  // namespace
+}  // namespace platform
