@@ -1,0 +1,243 @@
+#include "display/chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/state.h"
+#include "display/gauge.h"
+#include "display/graphics.h"
+#include "platform/graphics_plane.h"
+
+namespace display {
+namespace {
+
+constexpr int kBack = 7, kMemori = 1, kWaku = 15, kTate = 0, kYoko = 4, kEki = 12;
+using Px = std::pair<int, int>;  // chart x, y
+
+class ChartTest : public ::testing::Test {
+ protected:
+  ChartTest() {
+    s.ScaleMax = 100;
+    s.ScaleMin = -10;
+    s.ShownMax = 100;
+    s.ShownMin = -10;
+    s.AutoScale = -1;
+    s.OndokeiBack = 6;
+    s.OndokeiMemori = 7;
+    s.OndokeiWaku = 15;
+    s.OndokeiGlass = 15;
+    s.OndokeiEki = kEki;
+    s.OndokeiMozi = 15;
+    s.GrphBack = kBack;
+    s.GrphMemori = kMemori;
+    s.GrphWaku = kWaku;
+    s.GrphTateMozi = kTate;
+    s.GrphYokoMozi = kYoko;  // apart from the temperature labels, to tell them apart
+    DrawGauge(s, g);         // PixelsPerDegree 3
+  }
+
+  // Chart coordinates: screen x - 100.
+  uint8_t At(int x, int y) const { return plane->At(x + 100, y); }
+  int Row(float t) const { return static_cast<int>(std::nearbyint(TempToY(s, t))); }
+
+  void Record(int count, float degrees) {
+    for (int i = 0; i < count; ++i) s.TempSeries[i] = degrees * 100;
+    s.SampleCount = static_cast<float>(count);
+  }
+
+  std::set<Px> PixelsOf(int colour, int y1, int y2) const {
+    std::set<Px> out;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = 1; x <= 398; ++x) {
+        if (At(x, y) == colour) out.insert({x, y});
+      }
+    }
+    return out;
+  }
+  // The chart x of every vertical time line, read on a row free of grid lines.
+  std::vector<int> TimeLines() const {
+    std::vector<int> xs;
+    for (int x = 1; x <= 398; ++x) {
+      if (At(x, 101) == kMemori) xs.push_back(x);
+    }
+    return xs;
+  }
+  // The pixels of the time labels `values` drawn from the pens (x, 360).
+  static std::set<Px> Labels(const std::vector<std::pair<float, int16_t>>& labels) {
+    auto scratch = std::make_unique<platform::GraphicsPlane>();
+    Graphics sg{*scratch};
+    sg.SetViewport(100, 0, 500, 399);
+    sg.SetWorldWindow(0, 0, 400, 399);
+    for (const auto& [x, value] : labels) {
+      sg.SetPoint({x, 360}, 0);
+      DrawNumber(sg, value, 1);
+    }
+    std::set<Px> out;
+    for (int y = 340; y <= 380; ++y) {
+      for (int x = 0; x <= 399; ++x) {
+        if (scratch->At(x + 100, y) != 0) out.insert({x, y});
+      }
+    }
+    return out;
+  }
+  std::set<Px> TimeLabelPixels() const { return PixelsOf(kYoko, 340, 380); }
+
+  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  Graphics g{*plane};
+  core::State s;
+};
+
+TEST_F(ChartTest, TemperatureGridFollowsTheGaugeScale) {
+  struct Case {
+    float min, max;
+    int t;
+    bool label;
+  };
+  const Case cases[] = {{-10, 100, 0, true},
+                        {-10, 100, 5, false},
+                        {0, 50, 5, true},
+                        {0, 20, 1, false},
+                        {0, 19, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " t " << c.t);
+    s.ScaleMin = c.min;
+    s.ScaleMax = c.max;
+    DrawGauge(s, g);
+    DrawChartFrame(s, g);
+    const int y = Row(static_cast<float>(c.t));
+    EXPECT_EQ(At(49, y), kBack);
+    EXPECT_EQ(At(60, y), kMemori);
+    EXPECT_EQ(At(381, y), kBack);
+    EXPECT_EQ(!PixelsOf(kTate, y - 1, y + 1).empty(), c.label);
+  }
+  EXPECT_EQ(At(0, 0), kWaku);
+  EXPECT_EQ(At(399, 399), kWaku);
+}
+
+TEST_F(ChartTest, WholeRunOfNoneOrOneSample) {
+  for (int count : {0, 1}) {
+    SCOPED_TRACE(count);
+    Record(count, 20);
+    s.TempSeries[count] = 9000;  // past the recorded samples
+    DrawWholeRun(s, g);
+    EXPECT_EQ(TimeLines(), (std::vector<int>{50, 116, 182, 248, 314, 380}));
+    EXPECT_EQ(TimeLabelPixels(), Labels({{29, 0}, {194, 2}, {359, 5}}));
+    std::set<Px> expected_data;
+    if (count == 1) expected_data.insert({50, Row(20)});
+    EXPECT_EQ(PixelsOf(kEki, 1, 398), expected_data);
+  }
+}
+
+TEST_F(ChartTest, WholeRunOf501SamplesPlotsEverySecondOne) {
+  // Even samples at 20 degrees, odd ones at 90: only the even ones may show.
+  for (int i = 0; i <= 500; ++i) s.TempSeries[i] = i % 2 == 0 ? 2000 : 9000;
+  s.TempSeries[501] = 9500;  // past the recorded samples
+  s.SampleCount = 501;
+  DrawWholeRun(s, g);
+  EXPECT_EQ(TimeLines(), (std::vector<int>{50, 70, 90, 109, 129, 149, 169, 189, 208, 228, 248, 268,
+                                           288, 307, 327, 347, 367}));
+  EXPECT_EQ(TimeLabelPixels(),
+            Labels({{29, 0}, {95, 50}, {161, 100}, {227, 150}, {293, 200}, {359, 250}}));
+  EXPECT_TRUE(PixelsOf(kEki, 1, Row(20) - 2).empty());
+  EXPECT_EQ(At(380, Row(20)), kEki);  // the newest sample, 500, at the right edge
+  EXPECT_EQ(At(381, Row(20)), kBack);
+}
+
+TEST_F(ChartTest, WholeRunOfAFullSeriesStaysInsideThePlot) {
+  for (int i = 0; i < core::kSeriesSize; ++i) s.TempSeries[i] = 2000;
+  s.SampleCount = core::kSeriesSize;
+  DrawWholeRun(s, g);
+  // Lines every 500 samples over 10000, labels every 1000.
+  EXPECT_EQ(TimeLines().size(), 21u);
+  EXPECT_EQ(At(50, Row(20)), kEki);
+  EXPECT_EQ(At(380, Row(20)), kEki);  // sample 9996, the last one on the stride of 6
+  EXPECT_EQ(At(381, Row(20)), kBack);
+}
+
+TEST_F(ChartTest, RedrawShowsTheRecordedSamplesOfThePage) {
+  Record(5, 20);
+  s.TempSeries[5] = 9000;  // past the recorded samples
+  s.ChartOrigin = 0;
+  RedrawChart(s, g);
+  const int y = Row(20);
+  for (int row : {y - 1, y, y + 1}) EXPECT_EQ(At(52, row), kEki) << row;  // a thick line
+  EXPECT_EQ(At(50, y), kEki);
+  EXPECT_EQ(At(54, y), kEki);  // sample 4 at 54.4
+  EXPECT_TRUE(PixelsOf(kEki, 1, y - 2).empty());
+  EXPECT_TRUE(PixelsOf(kEki, y + 2, 398).empty());
+  EXPECT_EQ(At(55, y), kMemori);  // the grid line of 20 degrees goes on past the data
+}
+
+TEST_F(ChartTest, RecordingSample300StartsANewPage) {
+  Record(300, 20);
+  DrawChartFrame(s, g);
+  EXPECT_EQ(TimeLabelPixels(),
+            Labels({{29, 0}, {95, 30}, {161, 60}, {227, 90}, {293, 120}, {359, 150}}));
+  EXPECT_TRUE(RecordSample(s, g, 30));
+  EXPECT_FLOAT_EQ(s.ChartOrigin, 300);
+  EXPECT_FLOAT_EQ(s.SampleCount, 301);
+  EXPECT_FLOAT_EQ(s.TempSeries[300], 3000);
+  EXPECT_EQ(TimeLabelPixels(),
+            Labels({{29, 150}, {95, 180}, {161, 210}, {227, 240}, {293, 270}, {359, 300}}));
+  EXPECT_EQ(PixelsOf(kEki, 1, 398), (std::set<Px>{{50, Row(30)}}));
+
+  EXPECT_TRUE(RecordSample(s, g, 30));  // joined to the page's first point
+  EXPECT_EQ(At(51, Row(30)), kEki);
+}
+
+TEST_F(ChartTest, RecordingAfterAScaleChangeRedrawsThePageAtTheNewScale) {
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(RecordSample(s, g, 20));
+  const int old_row = Row(20);
+  EXPECT_EQ(At(55, old_row), kEki);
+
+  s.ScaleMax = 110;  // as the gauge widens it
+  s.ScaleMin = -20;
+  DrawGauge(s, g);
+  EXPECT_TRUE(RecordSample(s, g, 50));
+  EXPECT_FLOAT_EQ(s.ShownMax, 110);
+  EXPECT_FLOAT_EQ(s.ShownMin, -20);
+  EXPECT_FLOAT_EQ(s.SampleCount, 11);
+  const int new_row = Row(20);
+  ASSERT_NE(new_row, old_row);
+  EXPECT_EQ(At(50, new_row), kEki);
+  EXPECT_EQ(At(59, new_row), kEki);   // sample 9 at 59.9
+  EXPECT_EQ(At(61, Row(50)), kEki);   // the new sample at 61
+  EXPECT_EQ(At(55, old_row), kBack);  // nothing left at the old scale
+  EXPECT_TRUE(PixelsOf(kEki, 1, Row(50) - 2).empty());
+}
+
+TEST_F(ChartTest, AFullSeriesRecordsNothingMore) {
+  s.SampleCount = core::kSeriesLast;
+  s.ChartOrigin = 9900;
+  EXPECT_FALSE(SeriesFull(s));
+  EXPECT_TRUE(RecordSample(s, g, 25));
+  EXPECT_FLOAT_EQ(s.TempSeries[core::kSeriesLast], 2500);
+  EXPECT_FLOAT_EQ(s.SampleCount, core::kSeriesSize);
+  EXPECT_TRUE(SeriesFull(s));
+
+  const auto before = plane->pixels;
+  EXPECT_FALSE(RecordSample(s, g, 30));
+  EXPECT_FLOAT_EQ(s.TempSeries[core::kSeriesLast], 2500);
+  EXPECT_FLOAT_EQ(s.SampleCount, core::kSeriesSize);
+  EXPECT_TRUE(plane->pixels == before);
+
+  RedrawChart(s, g);  // through the last slot, no further
+  EXPECT_EQ(At(50 + 110, Row(25)), kEki);
+}
+
+TEST_F(ChartTest, ClearChartBlanksOnlyTheChart) {
+  DrawChartFrame(s, g);
+  ClearChart(s, g);
+  EXPECT_TRUE(PixelsOf(kBack, 0, 399).empty());
+  EXPECT_EQ(At(0, 0), 0);
+  EXPECT_EQ(At(399, 399), 0);
+  EXPECT_EQ(plane->At(99, 0), 15);  // the gauge's frame
+}
+
+}  // namespace
+}  // namespace display
