@@ -27,15 +27,15 @@ std::string NormaliseLine(std::string_view line);
 // RuleCount are not touched.
 void SetDefaultSettings(State& state);
 
-// Applies the lines of a settings file's content. A line ends at a CR, an LF right after
-// it belonging to the line end; any other LF stays in the line; NUL bytes are dropped; the
-// content ends at its first byte 26 (Ctrl-Z), as a sensor-table file does. Numbers beyond
-// 16 bits, a threshold's hundredths included, saturate to -32768..32767 and record nothing.
-// Lines are setting lines, comments and rule lines
-// (each taking the next line as its text), printing every rule's threshold on a line of
-// its own; a rule line with no line after it records kErrInputPastEnd. Then brings the
-// scale into order as the settings dialog does: ScaleMax and ScaleMin are exchanged when
-// ScaleMax is the lower, and ScaleMax is raised to ScaleMin + 10 when they lie closer.
+// Applies the lines of a settings file's content: setting lines, comments and rule lines,
+// each rule line taking the next line as its text; every rule's threshold is printed on a
+// line of its own, and a rule line with no line after it records kErrInputPastEnd. A line
+// ends at a CR, an LF right after it belonging to the line end; any other LF stays in the
+// line; NUL bytes are dropped; the content ends at its first byte 26 (Ctrl-Z), as a
+// sensor-table file does. Numbers beyond 16 bits, a threshold's hundredths included,
+// saturate to -32768..32767 and record nothing. At the end the scale is brought into order
+// as the settings dialog does: ScaleMax and ScaleMin are exchanged when ScaleMax is the
+// lower, then ScaleMax is raised to ScaleMin + 10 when they lie closer.
 void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
                        ErrorTrap& trap);
 
