@@ -1,0 +1,56 @@
+#pragma once
+// The headless front end: input from a parsed script, time from a virtual clock, frames
+// kept in memory. Waiting costs no real time.
+//
+// WaitEvent(deadline) takes the script's next command:
+//   - `wait MS` sets a target of now + MS. While a target is pending, every deadline at or
+//     before it is answered with nothing, the clock set to that deadline, so the loop runs
+//     each timer that falls due; once no deadline comes before the target, the clock is
+//     set to the target and the next command is taken, in the same call.
+//   - `click`, `key`, `type`, `screenshot` and `state` come back as their input events,
+//     with the script line in `line`.
+//   - After the last command (or a script error) every call returns kEndOfInput.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/script.h"
+
+namespace platform {
+
+class HeadlessFrontEnd : public FrontEnd {
+ public:
+  // `messages` receives the script error message (nullptr: kept only in Error()).
+  HeadlessFrontEnd(std::vector<ScriptCommand> commands, VirtualClock& clock,
+                   std::FILE* messages = stderr);
+
+  std::optional<InputEvent> WaitEvent(Nanos deadline) override;
+  void Present(const RgbFrame& frame) override;
+  void ScriptError(int line, const std::string& message) override;
+
+  // The last frame presented, or nothing before the first.
+  const RgbFrame* LastFrame() const { return frame_.get(); }
+  int PresentCount() const { return present_count_; }
+  // "line 4: no control Pirun.Stat", or empty.
+  const std::string& Error() const { return error_; }
+  // 0 while no script error happened, 1 after one.
+  int ExitCode() const { return error_.empty() ? 0 : 1; }
+  bool Finished() const { return next_ >= commands_.size() && !target_; }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  std::optional<Nanos> target_;  // the end of the pending `wait`
+  VirtualClock& clock_;
+  std::FILE* messages_;
+  std::string error_;
+  std::unique_ptr<RgbFrame> frame_;  // 768 KB: kept off the stack
+  int present_count_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/text_console.h"
+
+#include "platform/sjis.h"
+
+namespace platform {
+
+namespace {
+
+// The number of bytes of `s` that fill at most `cells` cells without splitting a
+// full-width character.
+size_t FitBytes(std::string_view s, size_t cells) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t n = (IsSjisLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+    if (i + n > cells) break;
+    i += n;
+  }
+  return i;
+}
+
+}  // namespace
+
+void TextConsole::PrintLine(std::string_view line) {
+  history_.emplace_back(line);
+  // An empty line still takes a row; a long one takes as many as it needs.
+  do {
+    const size_t n = FitBytes(line, kTextCols);
+    rows_.emplace_back(line.substr(0, n));
+    line.remove_prefix(n);
+  } while (!line.empty());
+  if (rows_.size() > static_cast<size_t>(kTextRows)) {
+    rows_.erase(rows_.begin(), rows_.end() - kTextRows);
+  }
+  ++generation_;
+}
+
+void TextConsole::Clear() {
+  if (rows_.empty()) return;
+  rows_.clear();
+  ++generation_;
+}
+
+void TextConsole::Draw(TextPlane& plane) const {
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    plane.Put(0, static_cast<int>(row), rows_[row], kForeground, kTransparent);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// The lines printed on the text screen outside any form, as a DOS console shows them:
+// each line starts on the row below the last, a line wider than the screen goes on in the
+// next row (cut at a whole Shift-JIS character), and printing past the last row scrolls
+// everything up by one. Forms are drawn over these rows.
+//
+// Clear() empties the screen (the screen clear of start-up); the record of every line
+// printed since the start (History) is kept for the state dump.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_printer.h"
+#include "platform/text_plane.h"
+
+namespace platform {
+
+class TextConsole : public LinePrinter {
+ public:
+  static constexpr uint8_t kForeground = 15;
+
+  void PrintLine(std::string_view line) override;
+  void Clear();
+
+  // The rows now on the screen, top first (at most kTextRows), Shift-JIS.
+  const std::vector<std::string>& Rows() const { return rows_; }
+  // Every line printed since the start, in order, as printed.
+  const std::vector<std::string>& History() const { return history_; }
+  // Bumped by every change of the rows.
+  uint64_t Generation() const { return generation_; }
+
+  // Draws the rows into `plane` in kForeground on a transparent background.
+  void Draw(TextPlane& plane) const;
+
+ private:
+  std::vector<std::string> rows_;
+  std::vector<std::string> history_;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace platform
