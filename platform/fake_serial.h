@@ -1,0 +1,41 @@
+#pragma once
+// An in-memory serial port for unit tests: replies are scripted, the clear-to-send line and
+// the device's presence are flags, and every byte sent is recorded.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/serial_port.h"
+
+namespace platform {
+
+class FakeSerial : public SerialPort {
+ public:
+  int Open(const std::string& device) override;
+  int Reopen() override;
+  void Close() override { open_ = false; }
+  bool IsOpen() const override { return open_; }
+  // kChannelNotOpen when closed, kDeviceTimeout when `clear_to_send` is false, else the
+  // byte goes to `sent`.
+  int Send(uint8_t byte, Nanos clear_to_send_wait) override;
+  // The next byte of `replies`; a timeout when there is none. Does not wait.
+  ReadResult ReadByte(Nanos timeout) override;
+
+  // The script and the record; tests set and read these directly.
+  bool missing = false;             // Open fails with kDeviceUnavailable
+  bool clear_to_send = true;        // false: every send fails with kDeviceTimeout
+  int fail_io = 0;                  // non-zero: sends and reads fail with it and close the port
+  std::deque<uint8_t> replies;      // bytes the device will answer, in order
+  std::vector<uint8_t> sent;        // bytes sent while open
+  std::vector<Nanos> send_waits;    // the clear-to-send wait of every send while open
+  std::vector<std::string> opened;  // the device of every Open and Reopen, in order
+  int reads = 0;                    // ReadByte calls while open
+
+ private:
+  bool open_ = false;
+  std::string device_;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/port_provider.h"
+
+#include <cassert>
+
+#include "platform/posix_serial.h"
+
+namespace platform {
+
+PortProvider::PortProvider(const Clock& clock) : clock_(clock) {
+  for (int n = 1; n <= kPortCount; ++n) At(n).device = "/dev/ttyS" + std::to_string(n - 1);
+}
+
+PortProvider::Slot& PortProvider::At(int n) {
+  assert(n >= 1 && n <= kPortCount);
+  return slots_[static_cast<size_t>(n - 1)];
+}
+
+const PortProvider::Slot& PortProvider::At(int n) const {
+  assert(n >= 1 && n <= kPortCount);
+  return slots_[static_cast<size_t>(n - 1)];
+}
+
+void PortProvider::SetDevice(int n, std::string device) {
+  At(n).device = std::move(device);
+}
+
+void PortProvider::SetPort(int n, SerialPort& port) {
+  At(n).port = &port;
+}
+
+SerialPort& PortProvider::Port(int n) {
+  Slot& slot = At(n);
+  if (slot.port == nullptr) {
+    slot.owned = std::make_unique<PosixSerial>();
+    slot.port = slot.owned.get();
+  }
+  return *slot.port;
+}
+
+const std::string& PortProvider::Device(int n) const {
+  return At(n).device;
+}
+
+bool PortProvider::TakeReopenTurn(int n) {
+  Slot& slot = At(n);
+  const Nanos now = clock_.Now();
+  if (slot.reopened_before && now < slot.next_reopen) return false;
+  slot.reopened_before = true;
+  slot.next_reopen = now + kReopenSpacing;
+  return true;
+}
+
+}  // namespace platform

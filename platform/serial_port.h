@@ -1,0 +1,63 @@
+#pragma once
+// A serial port as the program uses it: one device, opened for reading and writing, single
+// bytes in both directions. Failures are error numbers, never exceptions.
+//
+// Error numbers (the one place where they are defined):
+//   0                       success
+//   kDeviceTimeout     24   clear-to-send was not raised within kClearToSendWait of a send
+//   kChannelNotOpen    52   an operation on a port that is not open (as after a failed open)
+//   kDeviceIoError     57   the device failed during a send or read, or hung up
+//   kDeviceUnavailable 68   the device does not exist (ENOENT, ENXIO, ENODEV) or is no
+//                           serial device (ENOTTY)
+//   kPermissionDenied  70   the device exists but may not be opened (EACCES, EPERM, EBUSY)
+//   kPathAccessError   75   any other failure to open the device
+// A read that ends without a byte is no error: ReadByte reports it as `timed_out`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace platform {
+
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kChannelNotOpen = 52;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathAccessError = 75;
+
+// How long a send waits for the clear-to-send line.
+inline constexpr Nanos kClearToSendWait = 1000 * kNanosPerMilli;
+
+struct ReadResult {
+  std::optional<uint8_t> byte;  // the byte read, if one came
+  int error = 0;                // 0, or the error number of a failed read
+  bool timed_out() const { return !byte && error == 0; }
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens `device` (closing what was open) at 9600 baud, 8 data bits, no parity, 1 stop bit,
+  // every byte passed unchanged. Returns 0 or an error number; a failed open leaves the port
+  // closed, and it remembers `device` for Reopen either way.
+  virtual int Open(const std::string& device) = 0;
+  // Opens the device of the last Open again (a USB adapter plugged back in, say).
+  // kChannelNotOpen when Open was never called.
+  virtual int Reopen() = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Sends one byte, waiting at most `clear_to_send_wait` for clear-to-send first.
+  virtual int Send(uint8_t byte, Nanos clear_to_send_wait) = 0;
+  // Sends one byte with the port's full clear-to-send wait.
+  int SendByte(uint8_t byte) { return Send(byte, kClearToSendWait); }
+  // Waits at most `timeout` on the program's clock for one byte. Bytes that arrive later stay
+  // queued for the next read.
+  virtual ReadResult ReadByte(Nanos timeout) = 0;
+  // A failure that means the device is gone (a hang-up, an I/O error, a vanished device)
+  // closes the port by itself: IsOpen() is false afterwards and Reopen() may bring it back.
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// The simulated box on a pseudo-terminal, for `pirun-sim` and for tests of the real serial
+// code. A thread of its own answers what the program writes to the slave side, on the real
+// clock; the box's time starts with the server.
+//
+// Unplugging closes the pseudo-terminal: the program's open device hangs up and its path
+// disappears. Replugging makes a new one, whose slave usually has another path; a server
+// given a link path therefore keeps a symbolic link there pointing at the current slave
+// (removed while unplugged), so the program can reopen one path, as it would a USB adapter.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/posix_serial.h"
+#include "sim/faults.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+class PtyServer {
+ public:
+  // Makes the pseudo-terminal and starts serving it; nullptr and `error` on failure. The
+  // unplug fault unplugs and replugs on schedule. `link_path` may be empty.
+  static std::unique_ptr<PtyServer> Start(Scenario scenario, const Faults& faults,
+                                          std::string link_path, std::string& error);
+  ~PtyServer();  // stops the thread, closes the pseudo-terminal, removes the link
+  PtyServer(const PtyServer&) = delete;
+  PtyServer& operator=(const PtyServer&) = delete;
+
+  // The path to hand to the program: the link when there is one, else the current slave.
+  std::string DevicePath() const;
+  // The current slave's path; empty while unplugged.
+  std::string SlavePath() const;
+
+  // Unplug and replug now; each returns when done. Replug reports a failure in `error`.
+  void Unplug();
+  bool Replug(std::string& error);
+
+ private:
+  struct Pty {
+    platform::UniqueFd master;
+    platform::UniqueFd slave;  // held open so the master never sees a hang-up between users
+    std::string path;
+  };
+  enum class Command { kNone, kUnplug, kReplug, kStop };
+
+  PtyServer(Scenario scenario, const Faults& faults, std::string link_path);
+  static bool MakePty(Pty& pty, std::string& error);
+  bool Plug(std::string& error);  // on the server thread, or before it starts
+  void Pull();
+  bool Run(Command command, std::string& error);
+  void Serve();
+
+  Scenario scenario_;
+  Faults faults_;
+  std::string link_path_;
+  platform::UniqueFd wake_read_;
+  platform::UniqueFd wake_write_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable done_;
+  Command command_ = Command::kNone;
+  bool command_ok_ = false;
+  std::string command_error_;
+  std::string slave_path_;  // guarded by mutex_
+
+  Pty pty_;  // owned by the server thread once it runs
+  std::thread thread_;
+};
+
+}  // namespace sim
