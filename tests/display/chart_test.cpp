@@ -11,7 +11,11 @@
 #include "core/state.h"
 #include "display/gauge.h"
 #include "display/graphics.h"
+#include "platform/compositor.h"
 #include "platform/graphics_plane.h"
+#include "platform/png.h"
+#include "platform/text_plane.h"
+#include "tests/support/golden.h"
 
 namespace display {
 namespace {
@@ -237,6 +241,63 @@ TEST_F(ChartTest, ClearChartBlanksOnlyTheChart) {
   EXPECT_EQ(At(0, 0), 0);
   EXPECT_EQ(At(399, 399), 0);
   EXPECT_EQ(plane->At(99, 0), 15);  // the gauge's frame
+}
+
+// Gauge and chart, x 0..500, as they appear on the screen.
+platform::RgbImage GaugeAndChartImage(const platform::GraphicsPlane& plane) {
+  auto text = std::make_unique<platform::TextPlane>();
+  auto frame = std::make_unique<platform::RgbFrame>();
+  platform::Composite(plane, *text, *frame);
+  constexpr int kWidth = 501;
+  platform::RgbImage image{kWidth, platform::kPlaneHeight, {}};
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    const auto row = frame->bytes.begin() + y * platform::kPlaneWidth * 3;
+    image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
+  }
+  return image;
+}
+
+// Whole degrees, as the sensor gives them: water on a heater, from 15 towards 60 degrees.
+float Warming(int sample) {
+  return std::nearbyint(15 + 45 * (1 - std::exp(-sample / 150.0f)));
+}
+
+// Recording as the main window does it: the live reading first moves the gauge (which may
+// widen the scale), then the sample is recorded.
+void Measure(core::State& s, Graphics& g, int samples, float (*reading)(int)) {
+  s.GrphYokoMozi = 0;  // the default colour again
+  s.ActiveTable[0] = static_cast<int16_t>(reading(0));
+  s.PortReply = 0;
+  AutoScaleFromData(s);
+  DrawGauge(s, g);
+  s.ShownMax = s.ScaleMax;
+  s.ShownMin = s.ScaleMin;
+  s.SampleCount = 0;
+  s.ChartOrigin = 0;
+  DrawChartFrame(s, g);
+  for (int i = 0; i < samples; ++i) {
+    SetLevel(s, g, reading(i));
+    RecordSample(s, g, reading(i));
+  }
+}
+
+TEST_F(ChartTest, GoldenPagingChartOfWarmingWater) {
+  Measure(s, g, 280, Warming);
+  EXPECT_FLOAT_EQ(s.ScaleMin, 10);
+  EXPECT_FLOAT_EQ(s.ScaleMax, 60);
+  support::ExpectMatchesGolden(GaugeAndChartImage(*plane), "chart_paging_warming");
+}
+
+// Warming for 600 samples, then cooling in the room.
+float WarmingThenCooling(int sample) {
+  if (sample <= 600) return Warming(sample);
+  return std::nearbyint(20 + (Warming(600) - 20) * std::exp(-(sample - 600) / 300.0f));
+}
+
+TEST_F(ChartTest, GoldenWholeRunOfWarmingAndCooling) {
+  Measure(s, g, 1201, WarmingThenCooling);
+  DrawWholeRun(s, g);
+  support::ExpectMatchesGolden(GaugeAndChartImage(*plane), "chart_whole_run");
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 
 #include "core/state.h"
 #include "display/graphics.h"
+#include "platform/compositor.h"
 #include "platform/graphics_plane.h"
+#include "platform/png.h"
+#include "platform/text_plane.h"
+#include "tests/support/golden.h"
 
 namespace display {
 namespace {
@@ -257,6 +261,32 @@ TEST(AutoScaleFromDataTest, ChoosesTheScaleFromTheRecordedSamplesOrTheLiveReadin
     EXPECT_FLOAT_EQ(s->ScaleMax, c.max);
     EXPECT_FLOAT_EQ(s->ScaleMin, c.min);
   }
+}
+
+// The gauge's columns, x 0..100, as they appear on the screen.
+platform::RgbImage GaugeImage(const platform::GraphicsPlane& plane) {
+  auto text = std::make_unique<platform::TextPlane>();
+  auto frame = std::make_unique<platform::RgbFrame>();
+  platform::Composite(plane, *text, *frame);
+  constexpr int kWidth = 101;
+  platform::RgbImage image{kWidth, platform::kPlaneHeight, {}};
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    const auto row = frame->bytes.begin() + y * platform::kPlaneWidth * 3;
+    image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
+  }
+  return image;
+}
+
+TEST_F(GaugeTest, GoldenFullScaleAt23Degrees) {
+  Draw(-10, 100);
+  SetLevel(s, g, 23);
+  support::ExpectMatchesGolden(GaugeImage(*plane), "gauge_full_scale");
+}
+
+TEST_F(GaugeTest, GoldenNarrowScaleWithEveryDegreeNumbered) {
+  Draw(15, 30);
+  SetLevel(s, g, 22);
+  support::ExpectMatchesGolden(GaugeImage(*plane), "gauge_narrow_scale");
 }
 
 }  // namespace
