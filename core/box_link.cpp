@@ -81,8 +81,10 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
     trap.Record(static_cast<int16_t>(port->Open(ports.Device(state.PortNumber))));
     trap.Record(static_cast<int16_t>(port->SendByte(0)));
     if (!AsksForPort(state.ErrorCode)) break;
-    const std::string answer = input_box(PortPrompt(state.PortNumber), PortPromptTitle());
-    if (!answer.empty()) state.PortNumber = AnswerToPortNumber(answer);
+    const std::optional<std::string> answer =
+        input_box(PortPrompt(state.PortNumber), PortPromptTitle());
+    if (!answer) return;  // the program is ending: no port, no handshake
+    if (!answer->empty()) state.PortNumber = AnswerToPortNumber(*answer);
   }
 
   for (const uint8_t byte : {0, 0, 255}) trap.Record(static_cast<int16_t>(port->SendByte(byte)));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/state.h"
@@ -27,10 +28,10 @@ static_assert(sizeof kBoxIdentification == kIdentificationLength + 1);
 inline constexpr platform::Nanos kReadWait = 50 * platform::kNanosPerMilli;
 
 // The form runtime's input box: shows `prompt_sjis` under `title_sjis` with an empty entry
-// field and returns the typed text on OK, the empty text on Cancel.
-using InputBoxFn =
-    std::function<std::string(const std::string& prompt_sjis, const std::string& title_sjis)>;
-
+// field and returns the typed text on OK, the empty text on Cancel, or nothing when the
+// program is ending while the box is open (ConnectBox then gives up at once).
+using InputBoxFn = std::function<std::optional<std::string>(const std::string& prompt_sjis,
+                                                            const std::string& title_sjis)>;
 // The input box's title and prompt (Shift-JIS) while the box cannot be reached on COMn.
 std::string PortPromptTitle();
 std::string PortPrompt(int16_t port_number);

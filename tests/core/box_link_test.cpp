@@ -117,6 +117,19 @@ TEST_F(BoxLinkTest, MissingPortAsksUntilAPortCanBeUsed) {
   EXPECT_TRUE(Com(2).sent.empty());
 }
 
+TEST_F(BoxLinkTest, ProgramEndingInTheInputBoxGivesUpWithoutAHandshake) {
+  Com(1).missing = true;
+  int asked = 0;
+  ConnectBox(state, ports,
+             [&](const std::string&, const std::string&) -> std::optional<std::string> {
+               ++asked;
+               return std::nullopt;
+             });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(state.DeviceMissing, -1);
+  for (int n = 2; n <= 4; ++n) EXPECT_TRUE(Com(n).sent.empty());
+}
+
 TEST_F(BoxLinkTest, AnswerIsTheNumberAtItsStartRoundedHalfToEven) {
   struct Case {
     std::string answer;
