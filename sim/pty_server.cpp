@@ -55,7 +55,7 @@ PtyServer::~PtyServer() {
   Pull();
 }
 
-bool PtyServer::MakePty(Pty& pty, std::string& error) {
+bool PseudoTerminal::Make(PseudoTerminal& pty, std::string& error) {
   platform::UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master.Valid()) return error = Failed("posix_openpt"), false;
   if (grantpt(master.Get()) != 0) return error = Failed("grantpt"), false;
@@ -83,8 +83,8 @@ bool PtyServer::MakePty(Pty& pty, std::string& error) {
 }
 
 bool PtyServer::Plug(std::string& error) {
-  Pty pty;
-  if (!MakePty(pty, error)) return false;
+  PseudoTerminal pty;
+  if (!PseudoTerminal::Make(pty, error)) return false;
   if (!link_path_.empty()) {
     // Replace the link in one step, so that the program never sees a half-made one.
     const std::string temporary = link_path_ + ".new";
@@ -105,7 +105,7 @@ bool PtyServer::Plug(std::string& error) {
 
 void PtyServer::Pull() {
   if (!link_path_.empty()) (void)::unlink(link_path_.c_str());
-  pty_ = Pty{};
+  pty_ = PseudoTerminal{};
   std::lock_guard lock(mutex_);
   slave_path_.clear();
 }

@@ -20,6 +20,16 @@
 
 namespace sim {
 
+// A pseudo-terminal whose slave side is in the serial port's raw mode.
+struct PseudoTerminal {
+  platform::UniqueFd master;  // non-blocking
+  platform::UniqueFd slave;   // held open so the master never sees a hang-up between users
+  std::string path;           // the slave's path
+
+  // Makes one; false and `error` on failure.
+  static bool Make(PseudoTerminal& pty, std::string& error);
+};
+
 class PtyServer {
  public:
   // Makes the pseudo-terminal and starts serving it; nullptr and `error` on failure. The
@@ -40,15 +50,9 @@ class PtyServer {
   bool Replug(std::string& error);
 
  private:
-  struct Pty {
-    platform::UniqueFd master;
-    platform::UniqueFd slave;  // held open so the master never sees a hang-up between users
-    std::string path;
-  };
   enum class Command { kNone, kUnplug, kReplug, kStop };
 
   PtyServer(Scenario scenario, const Faults& faults, std::string link_path);
-  static bool MakePty(Pty& pty, std::string& error);
   bool Plug(std::string& error);  // on the server thread, or before it starts
   void Pull();
   bool Run(Command command, std::string& error);
@@ -67,7 +71,7 @@ class PtyServer {
   std::string command_error_;
   std::string slave_path_;  // guarded by mutex_
 
-  Pty pty_;  // owned by the server thread once it runs
+  PseudoTerminal pty_;  // owned by the server thread once it runs
   std::thread thread_;
 };
 

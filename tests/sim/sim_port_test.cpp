@@ -1,0 +1,137 @@
+#include "sim/sim_port.h"
+
+#include <gtest/gtest.h>
+
+#include "core/box_link.h"
+#include "core/sensor_tables.h"
+#include "platform/port_provider.h"
+
+namespace sim {
+namespace {
+
+using platform::kNanosPerMilli;
+using platform::Nanos;
+
+constexpr Nanos kSecond = 1000 * kNanosPerMilli;
+
+Scenario ByteIsSeconds() {
+  return [](double s) { return static_cast<uint8_t>(s); };
+}
+
+Faults Slow(int ms) {
+  Faults faults;
+  faults.delay = ms * kNanosPerMilli;
+  return faults;
+}
+
+TEST(SimPort, SlowAnswerWithinTheWaitMovesTheVirtualClockToIt) {
+  platform::VirtualClock clock(0);
+  SimPort port(clock, ByteIsSeconds(), Slow(30));
+  ASSERT_EQ(port.Open("sim"), 0);
+  clock.Set(7 * kSecond);
+  ASSERT_EQ(port.SendByte(242), 0);
+  const platform::ReadResult r = port.ReadByte(core::kReadWait);
+  ASSERT_TRUE(r.byte);
+  EXPECT_EQ(*r.byte, 7);
+  EXPECT_EQ(clock.Now(), 7 * kSecond + 30 * kNanosPerMilli);
+}
+
+TEST(SimPort, AnswerLaterThanTheWaitFailsTheReadAndStaysQueued) {
+  platform::VirtualClock clock(0);
+  SimPort port(clock, ByteIsSeconds(), Slow(80));
+  ASSERT_EQ(port.Open("sim"), 0);
+  clock.Set(3 * kSecond);
+  ASSERT_EQ(port.SendByte(242), 0);
+  EXPECT_TRUE(port.ReadByte(core::kReadWait).timed_out());
+  EXPECT_EQ(clock.Now(), 3 * kSecond + 50 * kNanosPerMilli);
+  clock.Set(5 * kSecond);
+  ASSERT_EQ(port.SendByte(242), 0);
+  const platform::ReadResult late = port.ReadByte(core::kReadWait);
+  ASSERT_TRUE(late.byte);
+  EXPECT_EQ(*late.byte, 3);  // the answer to the first command
+  EXPECT_EQ(clock.Now(), 5 * kSecond);
+}
+
+TEST(SimPort, UnpluggedBoxCannotBeOpenedAndComesBack) {
+  platform::VirtualClock clock(0);
+  Faults faults;
+  faults.unplug = true;
+  faults.unplug_from = 1;
+  faults.unplug_to = 2;
+  SimPort port(clock, ByteIsSeconds(), faults);
+  EXPECT_EQ(port.Reopen(), platform::kChannelNotOpen);  // never opened
+  ASSERT_EQ(port.Open("sim"), 0);
+  clock.Set(1500 * kNanosPerMilli);
+  EXPECT_EQ(port.SendByte(242), platform::kDeviceIoError);
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_EQ(port.SendByte(242), platform::kChannelNotOpen);
+  EXPECT_EQ(port.Reopen(), platform::kDeviceUnavailable);
+  clock.Set(2 * kSecond);
+  ASSERT_EQ(port.Reopen(), 0);
+  ASSERT_EQ(port.SendByte(242), 0);
+  EXPECT_EQ(port.ReadByte(core::kReadWait).byte, std::optional<uint8_t>(2));
+}
+
+// The box of `ondokei --sim`: on every COM port, on the program's virtual clock.
+struct SimBox {
+  explicit SimBox(const Faults& faults, Scenario scenario = ByteIsSeconds())
+      : port(clock, std::move(scenario), faults) {
+    for (int n = 1; n <= 4; ++n) ports.SetPort(n, port);
+    state.PortNumber = 1;
+  }
+  void Connect() {
+    core::ConnectBox(state, ports, [this](const std::string&, const std::string&) {
+      ++asked;
+      return std::string();
+    });
+  }
+  platform::VirtualClock clock{0};
+  SimPort port;
+  platform::PortProvider ports{clock};
+  core::State state;
+  int asked = 0;
+};
+
+TEST(SimPort, ConnectsAndReadsTheScenarioOnTheProgramClock) {
+  const core::SensorTable& air = core::BuiltInAirTable();
+  SimBox box(Faults{}, LoadScenario("heating").scenario);
+  box.Connect();
+  EXPECT_EQ(box.state.DeviceMissing, 0);
+  EXPECT_EQ(box.asked, 0);
+  box.clock.Set(600 * kSecond);
+  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
+  EXPECT_EQ(box.state.PortReply, ByteForTemperature(air, HeatingTemperature(600)));
+  EXPECT_EQ(box.clock.Now(), 600 * kSecond);  // a prompt answer costs no time
+}
+
+TEST(SimPort, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
+  for (const Faults& faults : {Faults{.silent = true}, Slow(60)}) {
+    SimBox box(faults);
+    box.Connect();
+    EXPECT_EQ(box.state.DeviceMissing, -1);
+    EXPECT_EQ(box.clock.Now(), core::kReadWait);  // the handshake gave up after one read
+  }
+}
+
+TEST(SimPort, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
+  SimBox box(Faults{.silent = true});
+  box.Connect();
+  box.state.PortReply = 42;
+  box.clock.Set(10 * kSecond);
+  EXPECT_FALSE(core::ReadChannel(box.state, box.ports, 1));
+  EXPECT_EQ(box.state.PortReply, 42);
+  EXPECT_EQ(box.clock.Now(), 10 * kSecond + core::kReadWait);
+}
+
+TEST(SimPort, LateIdentificationStaysQueuedForTheReadings) {
+  SimBox box(Slow(60));
+  box.Connect();
+  ASSERT_EQ(box.state.DeviceMissing, -1);
+  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
+  EXPECT_EQ(box.state.PortReply, 'P');  // the identification came after the handshake gave up
+  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
+  EXPECT_EQ(box.state.PortReply, 'I');
+}
+
+}  // namespace
+}  // namespace sim
