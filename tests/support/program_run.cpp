@@ -1,0 +1,146 @@
+#include "tests/support/program_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "app/state_dump.h"
+#include "platform/headless_front_end.h"
+#include "platform/script.h"
+
+namespace support {
+namespace {
+
+std::string Value(const Snapshot& s, const std::string& key) {
+  const auto it = s.values.find(key);
+  if (it == s.values.end()) {
+    ADD_FAILURE() << "no key " << key << " in the state";
+    return "";
+  }
+  return it->second;
+}
+
+// The writer puts one key a line: `  "KEY": VALUE,`.
+std::map<std::string, std::string> SplitLines(const std::string& json) {
+  std::map<std::string, std::string> values;
+  size_t pos = 0;
+  while (pos < json.size()) {
+    size_t end = json.find('\n', pos);
+    if (end == std::string::npos) end = json.size();
+    std::string line = json.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t key_start = line.find('"');
+    const size_t sep = line.find("\": ");
+    if (key_start == std::string::npos || sep == std::string::npos) continue;
+    std::string value = line.substr(sep + 3);
+    if (!value.empty() && value.back() == ',') value.pop_back();
+    values[line.substr(key_start + 1, sep - key_start - 1)] = value;
+  }
+  return values;
+}
+
+}  // namespace
+
+std::string Snapshot::Str(const std::string& key) const {
+  const std::string v = Value(*this, key);
+  if (v.size() < 2 || v.front() != '"') {
+    ADD_FAILURE() << key << " is not a string: " << v;
+    return "";
+  }
+  std::string out;
+  for (size_t i = 1; i + 1 < v.size(); ++i) {
+    if (v[i] == '\\' && i + 2 < v.size()) {
+      const char c = v[++i];
+      out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
+double Snapshot::Num(const std::string& key) const {
+  return std::stod(Value(*this, key));
+}
+
+bool Snapshot::Bool(const std::string& key) const {
+  const std::string v = Value(*this, key);
+  EXPECT_TRUE(v == "true" || v == "false") << key << " is not a boolean: " << v;
+  return v == "true";
+}
+
+ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
+                       const std::map<std::string, std::string>& files) {
+  char tmpl[] = "/tmp/ondokei-run-XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  if (made == nullptr) {
+    ADD_FAILURE() << "cannot make a temporary folder";
+    return;
+  }
+  folder = made;
+  for (const auto& [name, content] : files) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << content;
+  }
+  const app::ParsedOptions parsed = app::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    ADD_FAILURE() << parsed.error;
+    return;
+  }
+  platform::ScriptParseResult commands = platform::ParseScript(script);
+  if (!commands.ok()) {
+    ADD_FAILURE() << commands.error;
+    return;
+  }
+  platform::VirtualClock clock;
+  platform::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
+  auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
+  app::Program& p = *program;
+  p.on_host_event = [&](const platform::InputEvent& ev) {
+    if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+      Snapshot s;
+      s.state = std::make_unique<core::State>(p.State());
+      s.json = app::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock());
+      s.values = SplitLines(s.json);
+      states[ev.text] = std::move(s);
+    } else if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
+      shots[ev.text] = std::make_unique<platform::RgbFrame>(p.Runtime().CurrentFrame());
+    }
+  };
+  const int code = p.Run();
+  exit_code = code != 0 ? code : front_end.ExitCode();
+  if (!front_end.Error().empty()) ADD_FAILURE() << front_end.Error();
+  final_state = std::make_unique<core::State>(p.State());
+}
+
+ProgramRun::~ProgramRun() {
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+}
+
+const Snapshot& ProgramRun::State(const std::string& name) const {
+  const auto it = states.find(name);
+  if (it == states.end()) {
+    ADD_FAILURE() << "the script took no state " << name;
+    static const Snapshot empty{std::make_unique<core::State>(), "", {}};
+    return empty;
+  }
+  return it->second;
+}
+
+const platform::RgbFrame& ProgramRun::Shot(const std::string& name) const {
+  const auto it = shots.find(name);
+  if (it == shots.end()) {
+    ADD_FAILURE() << "the script took no screenshot " << name;
+    static const platform::RgbFrame empty{};
+    return empty;
+  }
+  return *it->second;
+}
+
+}  // namespace support
