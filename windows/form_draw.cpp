@@ -12,11 +12,12 @@ namespace {
 
 using platform::TextPlane;
 
-constexpr uint8_t kHighlight = 15;  // the lit edges of a button
-constexpr uint8_t kShadow = 8;      // the shaded edges of a button
+constexpr uint8_t kButtonFace = 15;
+constexpr uint8_t kButtonText = 0;
+constexpr uint8_t kHighlight = 15;  // the lit edges of a text box
+constexpr uint8_t kShadow = 8;      // shadows and shaded edges
 constexpr uint8_t kFocusFace = 1;   // the face of the focused button
 constexpr uint8_t kFocusText = 15;
-constexpr uint8_t kFieldFrame = 0;          // the frame of a text box
 constexpr uint8_t kGroupFrame = 8;          // the ring of a frame control
 constexpr uint8_t kCloseBox = 4;            // the control box in a form's title line
 const std::string kCloseMark = "\x81\x7E";  // "×"
@@ -33,9 +34,18 @@ class Painter {
 
   // Blank cells in `bg`.
   void Fill(int col, int row, int width, int height, uint8_t bg) {
+    const int c0 = std::max(col, left_), c1 = std::min(col + width, right_);
+    if (c0 >= c1) return;
     for (int r = std::max(row, top_); r < std::min(row + height, bottom_); ++r) {
-      for (int c = std::max(col, left_); c < std::min(col + width, right_); ++c) {
-        plane_.At(c, r) = {' ', 0, bg, platform::CellPart::kSingle};
+      for (int c = c0; c < c1; ++c) plane_.At(c, r) = {' ', 0, bg, platform::CellPart::kSingle};
+      // A full-width character cut in half by the fill is no character any more.
+      if (c0 > 0 && plane_.At(c0 - 1, r).part == platform::CellPart::kLead) {
+        plane_.At(c0 - 1, r).byte = ' ';
+        plane_.At(c0 - 1, r).part = platform::CellPart::kSingle;
+      }
+      if (c1 < platform::kTextCols && plane_.At(c1, r).part == platform::CellPart::kTrail) {
+        plane_.At(c1, r).byte = ' ';
+        plane_.At(c1, r).part = platform::CellPart::kSingle;
       }
     }
   }
@@ -88,26 +98,27 @@ void DrawLabel(Painter& p, const Control& c, int x, int y) {
   }
 }
 
+// A standard button ignores its BackColor (the property is kept): every button has the same
+// white face, so a pupil knows it at once, with a drop shadow one cell to the right and
+// below that also parts buttons stacked without a gap.
 void DrawButton(Painter& p, const Control& c, int x, int y) {
   const int w = c.Width();
   const int h = c.Height();
   const bool focused = c.HasFocus() && c.CanTakeFocus();
-  const auto face = focused ? kFocusFace : static_cast<uint8_t>(c.BackColor());
-  const auto fg =
-      focused ? kFocusText : static_cast<uint8_t>(c.Enabled() ? c.ForeColor() : kDisabledColour);
-  p.Fill(x, y, w, h, face);
-  int inner_x = x, inner_w = w, mid = y + (h - 1) / 2;
-  if (h >= 3 && w >= 3) {
-    p.Fill(x, y, w, 1, kHighlight);
-    p.Fill(x, y, 1, h, kHighlight);
-    p.Fill(x, y + h - 1, w, 1, kShadow);
+  const uint8_t face = focused ? kFocusFace : kButtonFace;
+  const uint8_t fg = focused ? kFocusText : c.Enabled() ? kButtonText : kDisabledColour;
+  int face_w = w, face_h = h;
+  if (h >= 2 && w >= 3) {
+    face_w = w - 1;
+    face_h = h - 1;
     p.Fill(x + w - 1, y + 1, 1, h - 1, kShadow);
-    inner_x = x + 1;
-    inner_w = w - 2;
+    p.Fill(x + 1, y + h - 1, w - 1, 1, kShadow);
   }
+  p.Fill(x, y, face_w, face_h, face);
   const std::string shown = ParseCaption(c.Caption()).text;
-  const std::string fitted = shown.substr(0, FitCells(shown, inner_w));
-  p.Text(inner_x + (inner_w - CellsOf(fitted)) / 2, mid, fitted, fg, face, inner_w);
+  const std::string fitted = shown.substr(0, FitCells(shown, face_w));
+  const int row = y + std::min((h - 1) / 2, face_h - 1);
+  p.Text(x + (face_w - CellsOf(fitted)) / 2, row, fitted, fg, face, face_w);
 }
 
 void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mark) {
@@ -131,7 +142,10 @@ void DrawTextBox(Painter& p, const Control& c, int x, int y) {
   const auto fg = static_cast<uint8_t>(c.Enabled() ? c.ForeColor() : kDisabledColour);
   int fx = x, fy = y, fw = c.Width(), fh = c.Height();
   if (c.Height() >= 3 && c.Width() >= 3) {
-    p.Fill(x, y, c.Width(), c.Height(), kFieldFrame);
+    // Sunk into the form: shaded above and left, lit below and right.
+    p.Fill(x, y, c.Width(), c.Height(), kHighlight);
+    p.Fill(x, y, c.Width(), 1, kShadow);
+    p.Fill(x, y, 1, c.Height(), kShadow);
     fx += 1, fy += 1, fw -= 2, fh -= 2;
   }
   p.Fill(fx, fy, fw, fh, bg);
