@@ -1,0 +1,291 @@
+// The start-up readers on damaged data files: huge lines, NUL bytes, an early Ctrl-Z, broken
+// Shift-JIS, a folder in place of a file and a file that may not be read. The files are
+// written at test time into a fresh folder and read through ReadSettings and
+// ReadSensorFiles, as start-up reads them.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/error_trap.h"
+#include "core/sensor_tables.h"
+#include "core/settings_file.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "platform/line_printer.h"
+#include "platform/sjis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using core::State;
+
+const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
+const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
+const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
+const std::string kReadingLiquid = platform::Utf8ToSjis("液温データを読みこみます。");
+const std::string kReadingAir = platform::Utf8ToSjis("気温データを読みこみます。");
+const std::string kNotEnough = platform::Utf8ToSjis("データが足りません！");
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "ondokei-faults-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+  // True when all of `bytes` reached the file.
+  bool Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Settings {
+  State state;
+  platform::RecordingPrinter printer;
+};
+
+Settings ReadSettingsFrom(const fs::path& dir) {
+  Settings r;
+  core::ReadSettings(r.state, r.printer, dir);
+  return r;
+}
+
+// The settings a damaged line could disturb, with their defaults.
+struct Outcome {
+  float scale_max = 100;
+  float scale_min = -10;
+  int16_t port = 1;
+  int16_t rule_count = 0;
+  std::string rule_text = "";  // of slot 1
+  int16_t error = 0;
+};
+
+Outcome OutcomeOf(const State& s) {
+  return {s.ScaleMax, s.ScaleMin, s.PortNumber, s.RuleCount, s.RuleText[1], s.ErrorCode};
+}
+
+void ExpectOutcome(const State& s, const Outcome& want, const std::string& name) {
+  const Outcome got = OutcomeOf(s);
+  EXPECT_EQ(got.scale_max, want.scale_max) << name;
+  EXPECT_EQ(got.scale_min, want.scale_min) << name;
+  EXPECT_EQ(got.port, want.port) << name;
+  EXPECT_EQ(got.rule_count, want.rule_count) << name;
+  EXPECT_EQ(got.rule_text, want.rule_text) << name;
+  EXPECT_EQ(got.error, want.error) << name;
+}
+
+// A line of 50 MiB is read whole: only the start of the line counts, and nothing that
+// follows on the same line (LFs do not end it) takes effect.
+TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
+  constexpr std::size_t kSize = std::size_t{50} << 20;
+  static_assert(kSize < platform::kMaxFileBytes);
+  auto filled = [](std::string head, const std::string& unit, const std::string& tail) {
+    head.reserve(kSize);
+    while (head.size() + unit.size() + tail.size() <= kSize) head += unit;
+    head.append(kSize - head.size() - tail.size(), 'x');
+    return head + tail;
+  };
+  struct Case {
+    std::string name;
+    std::string content;
+    Outcome want;
+    std::vector<std::string> thresholds;
+  };
+  const Case cases[] = {
+      {"setting then keys after LFs",
+       filled("Max=40 ", "Min=5\nPort=3\nU7\n", ""),
+       Outcome{.scale_max = 40},
+       {}},
+      {"a number of 50 MiB digits saturates", filled("Port=", "9", ""), Outcome{.port = 32767}, {}},
+      {"a rule line and its text",
+       filled("U12T5C3", "U9\n", "\r\nwarm\r\nMin=20\r\n"),
+       Outcome{.scale_max = 100, .scale_min = 20, .rule_count = 1, .rule_text = "warm"},
+       {"1200"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.content.size(), kSize) << c.name;
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("ONDO.TXT", c.content)) << c.name;
+    const Settings r = ReadSettingsFrom(folder.path());
+    ExpectOutcome(r.state, c.want, c.name);
+    std::vector<std::string> lines = {kDefaultsLine, kReadingLine};
+    lines.insert(lines.end(), c.thresholds.begin(), c.thresholds.end());
+    lines.push_back(kDoneLine);
+    EXPECT_EQ(r.printer.lines, lines) << c.name;
+    EXPECT_EQ(r.state.OndokeiBack, 6) << c.name;
+    EXPECT_EQ(r.state.SensorKind, -1) << c.name;
+  }
+
+  // A message text of 50 MiB is kept byte for byte.
+  TempFolder folder;
+  const std::string text = filled("", "\x82\xa0\n", "");
+  ASSERT_TRUE(folder.Write("ONDO.TXT", "D3\r\n" + text + "\r\nPort=2\r\n"));
+  const Settings r = ReadSettingsFrom(folder.path());
+  EXPECT_EQ(r.state.RuleCount, 1);
+  EXPECT_TRUE(r.state.RuleText[1] == text);
+  EXPECT_EQ(r.state.PortNumber, 2);
+}
+
+TEST(ReaderFaults, SettingsWithNulCtrlZAndBrokenShiftJis) {
+  struct Case {
+    std::string name;
+    std::string content;
+    Outcome want;
+  };
+  const Case cases[] = {
+      {"NUL inside a key and a value",
+       "Ma\0x=4\0\0000\r\nPo\0rt=3\r\n"s,
+       {.scale_max = 40, .port = 3}},
+      {"NUL inside a message",
+       "U5\r\nwa\0rm\r\nPort=2\r\n"s,
+       {.port = 2, .rule_count = 1, .rule_text = "warm"}},
+      {"nothing but NULs", "\0\0\0\r\n\0"s, {}},
+      {"Ctrl-Z between lines", "Max=40\r\n\x1aMin=5\r\nPort=3\r\n"s, {.scale_max = 40}},
+      {"Ctrl-Z inside a value",
+       "Port=3\x1a"
+       "4\r\nMax=40\r\n"s,
+       {.port = 3}},
+      {"Ctrl-Z before a message",
+       "U5\r\n\x1awarm\r\n"s,
+       {.rule_count = 1, .error = core::kErrInputPastEnd}},
+      {"lead byte alone at a line end", "Max=4\x82\r\nPort=3\r\n"s, {.scale_max = 4, .port = 3}},
+      {"lead byte followed by CR in a message",
+       "U5\r\n\x82\rPort=3\r\n"s,
+       {.port = 3, .rule_count = 1, .rule_text = "\x82"}},
+      {"lead byte followed by CR LF",
+       "D5\r\nab\x9f\r\nMin=0\r\n"s,
+       {.scale_min = 0, .rule_count = 1, .rule_text = "ab\x9f"}},
+      {"lead byte as the last byte of the file",
+       "T1\r\nwarm\xe0"s,
+       {.rule_count = 1, .rule_text = "warm\xe0"}},
+      {"lead byte takes the next letter as its trail", "\x82max=40\r\nPort=4\r\n"s, {.port = 4}},
+      {"invalid lead byte 0xFF", "\xffPort=2\r\nPort=3\r\n"s, {.port = 3}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("ONDO.TXT", c.content)) << c.name;
+    const Settings r = ReadSettingsFrom(folder.path());
+    ExpectOutcome(r.state, c.want, c.name);
+    EXPECT_EQ(r.printer.lines.front(), kDefaultsLine) << c.name;
+    EXPECT_EQ(r.printer.lines.back(), kDoneLine) << c.name;
+  }
+}
+
+TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::vector<int16_t> first;  // elements 0.. that the file sets
+  };
+  const Case cases[] = {
+      {"NUL in the title and the fields", "t\0\r\n1,\0,2\0,\0003\r\n"s, {1, 0, 2, 0}},
+      {"Ctrl-Z ends the values",
+       "t\r\n1,2,\x1a"
+       "3,4\r\n"s,
+       {1, 2}},
+      {"Ctrl-Z inside the title line", "t\x1a\r\n1,2\r\n"s, {}},
+      {"lead byte alone at the end of the title", "t\x82\r\n7,8\r\n"s, {7, 8}},
+      {"lead byte followed by CR in a field", "t\r\n5\x82\r6\r\n"s, {5, 6}},
+      {"lead byte before a comma", "t\r\n\x82,9\r\n"s, {0, 9}},
+  };
+  const core::SensorTable& built_in = core::BuiltInLiquidTable();
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("EKION.CSV", c.content)) << c.name;
+    State state;
+    core::LoadBuiltInTables(state);
+    platform::RecordingPrinter printer;
+    core::ReadSensorFiles(state, printer, folder.path());
+    core::SensorTable want = built_in;
+    std::copy(c.first.begin(), c.first.end(), want.begin());
+    EXPECT_EQ(state.LiquidTable, want) << c.name;
+    EXPECT_EQ(state.AirTable, core::BuiltInAirTable()) << c.name;
+    EXPECT_EQ(printer.lines, (std::vector<std::string>{kReadingLiquid, kNotEnough})) << c.name;
+  }
+
+  // NUL bytes after each of 256 values leave nothing short.
+  std::string full = "title\r\n";
+  for (int i = 0; i < core::kTableSize; ++i) full += std::to_string(i - 100) + "\0,"s;
+  TempFolder folder;
+  ASSERT_TRUE(folder.Write("KION.CSV", full));
+  State state;
+  core::LoadBuiltInTables(state);
+  platform::RecordingPrinter printer;
+  core::ReadSensorFiles(state, printer, folder.path());
+  EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
+  EXPECT_EQ(state.AirTable[0], -100);
+  EXPECT_EQ(state.AirTable[255], 155);
+  EXPECT_EQ(state.ErrorCode, 0);
+}
+
+// A folder where a data file should be is passed over like a missing file, with the
+// error of a file that cannot be read.
+TEST(ReaderFaults, FolderInPlaceOfADataFile) {
+  TempFolder folder;
+  const fs::path& dir = folder.path();
+  ASSERT_TRUE(fs::create_directory(dir / "ONDO.TXT"));
+  ASSERT_TRUE(fs::create_directory(dir / "ekion.csv"));
+  const Settings settings = ReadSettingsFrom(dir);
+  ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
+  EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
+
+  State state;
+  core::LoadBuiltInTables(state);
+  platform::RecordingPrinter printer;
+  core::ReadSensorFiles(state, printer, dir);
+  EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
+  EXPECT_TRUE(printer.lines.empty());
+  EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
+
+  ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
+  core::ReadSensorFiles(state, printer, dir);
+  EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
+  EXPECT_TRUE(printer.lines.empty());
+  EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
+}
+
+TEST(ReaderFaults, UnreadableDataFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  TempFolder folder;
+  const fs::path& dir = folder.path();
+  ASSERT_TRUE(folder.Write("ONDO.TXT", "Port=3\r\n"));
+  ASSERT_TRUE(folder.Write("KION.CSV", "t\r\n1,2\r\n"));
+  ASSERT_EQ(::chmod((dir / "ONDO.TXT").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((dir / "KION.CSV").c_str(), 0), 0);
+
+  const Settings settings = ReadSettingsFrom(dir);
+  ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
+  EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
+
+  State state;
+  core::LoadBuiltInTables(state);
+  platform::RecordingPrinter printer;
+  core::ReadSensorFiles(state, printer, dir);
+  EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
+  EXPECT_TRUE(printer.lines.empty());
+  EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
+}
+
+}  // namespace
