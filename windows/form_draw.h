@@ -3,13 +3,14 @@
 //
 //   form         a frame of colour kFrameColour all round; the caption in white in its top
 //                line, and at the right end of that line a red "×" when it has a control box
-//   button       a raised block: a white top row and left column, a dark grey bottom row
-//                and right column, the caption centred on the face; the focused button's
-//                face is blue with a white caption
+//   button       a white face with a dark grey drop shadow one cell right and below (a
+//                standard button ignores its BackColor), the caption centred on the
+//                face; the focused button's face is blue with a white caption
 //   check box    "[X]" ticked or "[ ]" clear, then the caption, in the middle row
 //   option       "(*)" selected or "( )" not, then the caption, in the middle row
-//   text box     framed (3 rows or more) in black around the entry field; the cursor of
-//                the focused box is the cell shown in reversed colours
+//   text box     with 3 rows or more sunk into the form (dark grey above and left, white
+//                below and right) around the entry field in its BackColor; the cursor
+//                of the focused box is the cell shown in reversed colours
 //   label        its caption from the top left, wrapped at its width
 //   frame        a dark grey ring with its caption in white in the top line
 //

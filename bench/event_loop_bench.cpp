@@ -1,0 +1,102 @@
+// The idle cost of the event loop on the virtual clock: one wake-up for a timer deadline
+// whose handler changes nothing, so nothing is redrawn or presented.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/graphics_plane.h"
+#include "platform/text_console.h"
+#include "platform/text_plane.h"
+#include "windows/form.h"
+#include "windows/runtime.h"
+
+namespace {
+
+// Jumps to every deadline it is given and ends the run after `wake_ups` of them.
+class IdleFrontEnd : public platform::FrontEnd {
+ public:
+  IdleFrontEnd(platform::VirtualClock& clock, int64_t wake_ups) : clock_(clock), left_(wake_ups) {}
+  std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override {
+    if (left_-- <= 0) {
+      platform::InputEvent end;
+      end.kind = platform::InputEvent::Kind::kEndOfInput;
+      return end;
+    }
+    clock_.SleepUntil(deadline);
+    return std::nullopt;
+  }
+  void Present(const platform::RgbFrame&) override {}
+
+ private:
+  platform::VirtualClock& clock_;
+  int64_t left_;
+};
+
+// A form shaped like the main window: five buttons, labels, two text boxes, three timers.
+void AddPanel(windows::Form& f, int64_t& ticks) {
+  for (int i = 0; i < 5; ++i) {
+    f.Add({.kind = windows::ControlKind::kCommandButton,
+           .name = "B" + std::to_string(i),
+           .top = 8 + 3 * i,
+           .left = 2,
+           .height = 3,
+           .width = 11,
+           .caption = "button"});
+  }
+  for (int i = 0; i < 6; ++i) {
+    f.Add({.kind = windows::ControlKind::kLabel,
+           .name = "L" + std::to_string(i),
+           .top = i,
+           .width = 15,
+           .caption = "label"});
+  }
+  f.Add({.kind = windows::ControlKind::kTextBox,
+         .name = "Text1",
+         .top = 1,
+         .left = 1,
+         .height = 3,
+         .width = 11});
+  f.Add({.kind = windows::ControlKind::kTextBox,
+         .name = "Text2",
+         .top = 5,
+         .height = 6,
+         .width = 15,
+         .visible = false,
+         .multi_line = true});
+  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer1", .interval = 200}).on_timer =
+      [&ticks] { ++ticks; };
+  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer2"});
+  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer3"});
+}
+
+void BM_IdleWakeUp(benchmark::State& state) {
+  platform::VirtualClock clock;
+  auto graphics = std::make_unique<platform::GraphicsPlane>();
+  platform::TextPlane text;
+  platform::TextConsole console;
+  int64_t ticks = 0;
+  int64_t wake_ups = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    IdleFrontEnd front(clock, 1000);
+    windows::Runtime runtime(clock, front, *graphics, text, console);
+    windows::Form& f =
+        runtime.AddForm({.name = "Pirun", .top = 0, .left = 63, .height = 25, .width = 17});
+    AddPanel(f, ticks);
+    f.Show();
+    runtime.Redraw();
+    state.ResumeTiming();
+    runtime.Run();
+    wake_ups += static_cast<int64_t>(runtime.WakeUps());
+  }
+  state.SetItemsProcessed(wake_ups);
+  state.counters["ticks_per_wake"] =
+      benchmark::Counter(static_cast<double>(ticks) / static_cast<double>(wake_ups));
+}
+BENCHMARK(BM_IdleWakeUp);
+
+}  // namespace
