@@ -1,0 +1,143 @@
+#pragma once
+// What a headless run of the whole program should record, worked out independently of the
+// program: when the measurement timer ticks, and which byte the simulated box sends then.
+//
+// The measurement timer counts 28 ticks of the form runtime's 56.4 Hz clock, so tick k of a
+// timer started at `start` falls at start + floor(k * 28 * 10^10 / 564) ns (about 496.45 ms
+// apart). The simulated box starts with the program at clock 0, so its scenario time is the
+// clock's time.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/sensor_tables.h"
+#include "core/state.h"
+#include "platform/clock.h"
+#include "sim/scenario.h"
+
+namespace apptest {
+
+using platform::Nanos;
+constexpr Nanos kMs = platform::kNanosPerMilli;
+
+// Tick k (k >= 1) of the measurement timer started at `start`.
+inline Nanos TickTime(Nanos start, int64_t k) {
+  return start + k * 28 * 10'000'000'000LL / 564;
+}
+
+// One stretch of measuring: the timer starts at `from_ms`, and every tick up to and
+// including `to_ms` records a sample.
+struct Span {
+  int64_t from_ms;
+  int64_t to_ms;
+};
+
+// The times of every sample recorded over the spans, oldest first.
+inline std::vector<Nanos> SampleTimes(const std::vector<Span>& spans) {
+  std::vector<Nanos> times;
+  for (const Span& span : spans) {
+    for (int64_t k = 1; TickTime(span.from_ms * kMs, k) <= span.to_ms * kMs; ++k) {
+      times.push_back(TickTime(span.from_ms * kMs, k));
+    }
+  }
+  return times;
+}
+
+// A scenario that holds byte bytes[i] from second i * step_seconds on and switches to the
+// next within a millisecond; the last byte holds for ever.
+struct Steps {
+  double step_seconds = 10;
+  std::vector<uint8_t> bytes;
+
+  std::string Text() const {
+    std::string text = "# steps\n";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const double from = static_cast<double>(i) * step_seconds;
+      text += std::to_string(from) + " " + std::to_string(bytes[i]) + "\n";
+      text += std::to_string(from + step_seconds - 0.001) + " " + std::to_string(bytes[i]) + "\n";
+    }
+    return text;
+  }
+  // The byte at `t`, or -1 inside a switch, where it is not certain.
+  int ByteAt(Nanos t) const {
+    const double s = static_cast<double>(t) / 1e9;
+    const size_t i = static_cast<size_t>(std::floor(s / step_seconds));
+    if (i + 1 >= bytes.size()) return bytes.back();
+    if (s > static_cast<double>(i + 1) * step_seconds - 0.001) return -1;
+    return bytes[i];
+  }
+};
+
+// The sensor byte of the built-in air table nearest `degrees`; the caller checks that the
+// table gives `degrees` exactly.
+inline uint8_t AirByte(int degrees) {
+  return sim::ByteForTemperature(core::BuiltInAirTable(), degrees);
+}
+
+// A file in a fresh temporary folder; both are removed at the end.
+class TempFile {
+ public:
+  TempFile(const std::string& name, const std::string& content) {
+    char tmpl[] = "/tmp/ondokei-file-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    if (made != nullptr) {
+      folder_ = made;
+      path_ = folder_ + "/" + name;
+      std::ofstream(path_, std::ios::binary) << content;
+    }
+  }
+  ~TempFile() {
+    if (!path_.empty()) unlink(path_.c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string SimOption() const { return "--sim=" + path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+// The recorded series of a state, in hundredths of a degree.
+inline std::vector<float> Recorded(const core::State& s) {
+  const int n = static_cast<int>(s.SampleCount);
+  return std::vector<float>(s.TempSeries.begin(), s.TempSeries.begin() + n);
+}
+
+// The series the air table makes of the bytes the steps send at `times`; an uncertain
+// sample (inside a switch) is NaN.
+inline std::vector<float> Expected(const Steps& steps, const std::vector<Nanos>& times) {
+  std::vector<float> out;
+  for (const Nanos t : times) {
+    const int b = steps.ByteAt(t);
+    out.push_back(b < 0 ? NAN : core::BuiltInAirTable()[static_cast<size_t>(b)] * 100.0f);
+  }
+  return out;
+}
+
+// Every sample as expected; a NaN in `expected` (a sample taken inside a switch) is not
+// compared, and there may be only a few of them.
+inline void ExpectSeries(const std::vector<float>& actual, const std::vector<float>& expected) {
+  ASSERT_EQ(actual.size(), expected.size()) << "samples recorded";
+  size_t uncertain = 0;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (std::isnan(expected[i])) {
+      ++uncertain;
+      continue;
+    }
+    EXPECT_EQ(actual[i], expected[i]) << "sample " << i;
+  }
+  EXPECT_LE(uncertain * 50, actual.size() + 50) << "too many samples inside a switch";
+}
+
+}  // namespace apptest
