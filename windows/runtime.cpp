@@ -156,6 +156,10 @@ void Runtime::Dispatch(const InputEvent& ev) {
       CloseRequested();
       break;
     case Kind::kTerminate:
+      // The owner may clean up first; the run ends whatever it does.
+      if (on_host_event) on_host_event(ev);
+      Quit();
+      break;
     case Kind::kEndOfInput:
       Quit();
       break;

@@ -74,6 +74,8 @@ class Runtime : public FormHost {
   // this returns.
   void Quit() { running_ = false; }
   bool Running() const { return running_; }
+  // 0, or 1 once a script error stopped the run (also one inside a box before Run).
+  int ExitCode() const { return exit_code_; }
 
   // Button sets: 0 "了解" (1); 1 "了解" (1), "キャンセル" (2); 3 "&Y/はい" (6), "&N/いいえ" (7),
   // "キャンセル" (2); 4 "&Y/はい" (6), "&N/いいえ" (7); 5 "再試行" (4), "キャンセル" (2); any
@@ -90,7 +92,7 @@ class Runtime : public FormHost {
   std::function<void()> on_close_request;
   // kScriptScreenshot, kScriptState and the host keys (kFullScreen, kScreenshot): the
   // front end's owner handles them. The screen is redrawn first, so CurrentFrame() is
-  // up to date.
+  // up to date. kTerminate comes here too, and then the run ends.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   // Redraws the text plane when anything changed and presents a frame when a plane

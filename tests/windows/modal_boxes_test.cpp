@@ -152,6 +152,15 @@ TEST(InputBox, RunsFromStartUpBeforeAnyFormIsShown) {
   EXPECT_EQ(h.runtime->Run(), 0);  // no form loaded: the loop ends at once
 }
 
+TEST(InputBox, AScriptErrorInsideItEndsTheRunWithExitCode1) {
+  Harness h("type 2\nclick Pirun.Start\nkey Enter\n");
+  EXPECT_EQ(h.runtime->InputBox("port?", ""), "");
+  EXPECT_FALSE(h.runtime->Running());
+  EXPECT_EQ(h.runtime->ExitCode(), 1);
+  EXPECT_EQ(h.front->Error(), "line 2: no form Pirun");
+  EXPECT_EQ(h.runtime->MsgBox("later", 0), 0) << "no box opens once the run has ended";
+}
+
 TEST(ModalFilter, NoOtherFormGetsEventsWhileABoxIsOpen) {
   Harness h("click F.Open\nclick F.Other\nkey Tab\nclick MsgBox.OK\nclick F.Other\n");
   Opener opener(h, [&] { h.runtime->MsgBox("x", 0); });
@@ -209,6 +218,21 @@ TEST(CloseRequest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
   EXPECT_EQ(log, (std::vector<std::string>{"close asked", "answer 7", "close asked", "answer 6"}));
   EXPECT_FALSE(runtime.Running());
   EXPECT_EQ(front.events.size(), 1u);
+}
+
+TEST(Terminate, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
+  Harness h;
+  QueueFrontEnd front;
+  windows::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
+  int told = 0;
+  runtime.on_host_event = [&](const platform::InputEvent& ev) {
+    if (ev.kind == platform::InputEvent::Kind::kTerminate) ++told;
+  };
+  runtime.on_close_request = [] { FAIL() << "a terminate request asks nobody"; };
+  front.events = {Event(platform::InputEvent::Kind::kTerminate)};
+  EXPECT_EQ(runtime.MsgBox("x", 4), 0);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(runtime.Running());
 }
 
 TEST(CloseRequest, WithoutAHandlerEndsTheRun) {
