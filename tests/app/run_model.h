@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -106,6 +107,24 @@ class TempFile {
  private:
   std::string folder_;
   std::string path_;
+};
+
+// A script written by the clock: At(ms, lines) waits until `ms` milliseconds of the
+// virtual clock (counted from 0, as the program starts), then runs the lines.
+class Script {
+ public:
+  Script& At(int64_t ms, const std::string& lines) {
+    if (ms > now_ms_) text_ += "wait " + std::to_string(ms - now_ms_) + "\n";
+    now_ms_ = std::max(now_ms_, ms);
+    text_ += lines;
+    if (!lines.empty() && lines.back() != '\n') text_ += '\n';
+    return *this;
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  int64_t now_ms_ = 0;
+  std::string text_;
 };
 
 // The recorded series of a state, in hundredths of a degree.
