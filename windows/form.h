@@ -5,7 +5,8 @@
 // included) with its caption in the frame's top line. Control positions count from the
 // first cell inside the frame. A later control of the form's list covers an earlier one.
 // Texts and captions are Shift-JIS bytes; colours are palette indices (any int is taken
-// into 0..15 with the non-negative remainder of 16).
+// into 0..15 with the non-negative remainder of 16). The timers of a form run while it is
+// loaded (from its first show until Unload), shown or hidden.
 //
 // Defining a form (the runtime owns it; handlers are plain functions):
 //
