@@ -97,7 +97,7 @@ Program::~Program() = default;
 
 int Program::Run() {
   core::StartUp(*state_, *this);
-  return exit_code_;
+  return exit_code_ != 0 ? exit_code_ : runtime_->ExitCode();
 }
 
 void Program::SelectGraphicsScreen() {
