@@ -13,8 +13,16 @@ namespace platform {
 // Draws the graphics plane through the palette, then every text cell over it. A cell with
 // an opaque background fills its 8 x 16 pixels (16 x 16 for a full-width character) in that
 // colour and draws the glyph's set pixels in its foreground; a transparent cell draws only
-// the glyph's set pixels. Colour numbers above 15 show as their low four bits.
-void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame);
+// the glyph's set pixels. Colour numbers above 15 show as their low four bits. A lead cell
+// (not empty) followed by a trail cell is one full-width character in the lead's colours;
+// a lone half of a pair shows as a single-byte cell (the empty box).
+//
+// Work per frame is kept within a few times that of copying it: the graphics go through
+// the palette 16 pixels at a time with SSSE3 where the processor has it (8 at a time through
+// a table otherwise; `allow_simd` false forces that path, for tests), and glyph rows four
+// pixels at a time through tables.
+void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame,
+               bool allow_simd = true);
 
 // Composites and presents a frame only when a plane changed since the last frame it
 // presented, told by the planes' generation counters.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "platform/font.h"
 
@@ -103,6 +104,65 @@ TEST_F(CompositorTest, HalfOfAPairAloneShowsAsABox) {
     }
   }
   EXPECT_FALSE(HasGlyph(0x82));
+}
+
+// The compositor works in 8-pixel spans and 4-pixel slices through tables; this is the
+// same picture worked out one pixel at a time, from the rules alone.
+Rgb ReferencePixel(const GraphicsPlane& graphics, const TextPlane& text, int x, int y) {
+  const int col = x / 8;
+  const int row = y / 16;
+  int lead = col;
+  const TextCell* cell = &text.At(col, row);
+  bool wide = false;
+  // Pairs are formed from the left: a lead (not empty) and the trail after it.
+  auto pairs_with_next = [&](int c) {
+    return c + 1 < kTextCols && text.At(c, row).byte != 0 &&
+           text.At(c, row).part == CellPart::kLead && text.At(c + 1, row).part == CellPart::kTrail;
+  };
+  if (col > 0 && pairs_with_next(col - 1)) {
+    lead = col - 1;
+    cell = &text.At(lead, row);
+    wide = true;
+  } else if (pairs_with_next(col)) {
+    wide = true;
+  }
+  bool ink = false;
+  if (wide) {
+    const uint16_t* glyph = FullWidthGlyph(cell->byte, text.At(lead + 1, row).byte);
+    ink = (glyph[y % 16] & (0x8000 >> (x - lead * 8))) != 0;
+  } else if (cell->byte != 0) {
+    ink = (HalfWidthGlyph(cell->byte)[y % 16] & (0x80 >> (x % 8))) != 0;
+  }
+  if (ink) return Palette()[cell->fg & 15];
+  if (cell->bg != kTransparent) return Palette()[cell->bg & 15];
+  return Palette()[graphics.At(x, y) & 15];
+}
+
+TEST_F(CompositorTest, MatchesThePixelByPixelRulesOnRandomPlanes) {
+  std::mt19937 random(20240611);
+  const uint8_t bytes[] = {0, 'A', 'g', 0x5C, 0xB1, 0x82, 0xA0, 0x8A, 0xBF, 0xF0, 0x40, 0xFF};
+  for (int round = 0; round < 3; ++round) {
+    for (uint8_t& p : graphics_->pixels) p = static_cast<uint8_t>(random() % 20);  // some > 15
+    for (TextCell& cell : text_.cells) {
+      cell.byte = bytes[random() % std::size(bytes)];
+      cell.fg = static_cast<uint8_t>(random() % 18);
+      cell.bg = random() % 3 == 0 ? kTransparent : static_cast<uint8_t>(random() % 18);
+      cell.part = static_cast<CellPart>(random() % 3);
+    }
+    for (const bool simd : {true, false}) {  // both ways through the graphics
+      Composite(*graphics_, text_, *frame_, simd);
+      int wrong = 0;
+      for (int y = 0; y < kPlaneHeight; ++y) {
+        for (int x = 0; x < kPlaneWidth; ++x) {
+          if (frame_->At(x, y) != ReferencePixel(*graphics_, text_, x, y) && wrong++ < 5) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") in round " << round
+                          << (simd ? "" : ", portable path");
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 // Records the frames it is shown.

@@ -1,0 +1,78 @@
+// Compositing one whole frame, against copying one frame of the same size: the cost of
+// turning the planes into a picture should stay within a small multiple of a plain copy.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/compositor.h"
+
+namespace {
+
+// A busy graphics plane: every pixel differs from its neighbours.
+std::unique_ptr<platform::GraphicsPlane> BusyGraphics() {
+  auto plane = std::make_unique<platform::GraphicsPlane>();
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    for (int x = 0; x < platform::kPlaneWidth; ++x) plane->Set(x, y, (x * 7 + y * 3 + x / 5) % 16);
+  }
+  return plane;
+}
+
+// Every cell in use: rows of kanji and kana, rows of ASCII, opaque and transparent.
+platform::TextPlane FullText() {
+  platform::TextPlane text;
+  const char* wide = "\x89\xB7\x93\x78\x8C\x76\x82\xD2\x82\xE9\x82\xF1\x83\x73\x83\x8B";
+  const char* narrow = "The quick brown fox 0123456789 jumps over the lazy dog ";
+  for (int row = 0; row < platform::kTextRows; ++row) {
+    const uint8_t bg = row % 3 == 0 ? platform::kTransparent : static_cast<uint8_t>(row % 16);
+    for (int col = 0; col < platform::kTextCols;) {
+      const int n = text.Put(col, row, row % 2 == 0 ? wide : narrow, (row + 9) % 16, bg);
+      if (n == 0) break;
+      col += n;
+    }
+  }
+  return text;
+}
+
+void BM_Composite(benchmark::State& state) {
+  const auto graphics = BusyGraphics();
+  const platform::TextPlane text = FullText();
+  auto frame = std::make_unique<platform::RgbFrame>();
+  for (auto _ : state) {
+    platform::Composite(*graphics, text, *frame);
+    benchmark::DoNotOptimize(frame->bytes.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * frame->bytes.size());
+}
+BENCHMARK(BM_Composite);
+
+void BM_CopyFrame(benchmark::State& state) {
+  auto from = std::make_unique<platform::RgbFrame>();
+  auto to = std::make_unique<platform::RgbFrame>();
+  std::memset(from->bytes.data(), 0x5A, from->bytes.size());
+  for (auto _ : state) {
+    std::memcpy(to->bytes.data(), from->bytes.data(), to->bytes.size());
+    benchmark::DoNotOptimize(to->bytes.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * to->bytes.size());
+}
+BENCHMARK(BM_CopyFrame);
+
+}  // namespace
+
+namespace {
+void BM_CompositeGraphicsOnly(benchmark::State& state) {
+  const auto graphics = BusyGraphics();
+  const platform::TextPlane text;
+  auto frame = std::make_unique<platform::RgbFrame>();
+  for (auto _ : state) {
+    platform::Composite(*graphics, text, *frame);
+    benchmark::DoNotOptimize(frame->bytes.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CompositeGraphicsOnly);
+}  // namespace
