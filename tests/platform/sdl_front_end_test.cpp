@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -203,22 +204,26 @@ TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
 }
 
 // Without SDL_VIDEODRIVER and without a display, SDL either fails or falls back to a
-// driver that shows nothing; the front end must not pass that off as a window.
+// driver that shows nothing; the front end must not pass that off as a window. SDL's
+// fallback loads graphics libraries that leak on unloading, so this runs in a child
+// process that leaves with _Exit: 0 when the front end said so, 1 when it failed to open.
 TEST(SdlFrontEndNoDisplayTest, FallbackIsReportedAsInvisible) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) {
     GTEST_SKIP() << "a display is available";
   }
-  ASSERT_EQ(unsetenv("SDL_VIDEODRIVER"), 0);
-  SteadyClock clock;
-  std::string error;
-  const std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
-  if (front_end == nullptr) {
-    EXPECT_FALSE(error.empty());
-  } else {
-    EXPECT_TRUE(front_end->IsInvisible()) << front_end->VideoDriver();
-  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        SteadyClock clock;
+        std::string error;
+        std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
+        if (front_end == nullptr) std::_Exit(error.empty() ? 3 : 1);
+        std::_Exit(front_end->IsInvisible() ? 0 : 2);
+      },
+      [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 1; }, "");
 }
 
 }  // namespace
