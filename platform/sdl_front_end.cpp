@@ -244,17 +244,16 @@ std::optional<InputEvent> SdlFrontEnd::Translate(const void* sdl_event) {
       input.shift = (mod & KMOD_SHIFT) != 0;
       input.alt = (mod & KMOD_ALT) != 0;
       input.ctrl = (mod & KMOD_CTRL) != 0;
+      // SDL sends what the chord types as a separate text event; with Alt or Ctrl held the
+      // key is a command, so its text is dropped.
+      drop_next_text_ = input.alt || input.ctrl;
       if (const std::optional<Key> key = NamedKey(code)) {
         input.key = *key;
-        drop_next_text_ = *key == Key::kSpace;
         return input;
       }
-      const bool letter_or_digit =
-          (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9);
-      if (letter_or_digit && (input.alt || input.ctrl)) {
+      if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9)) {
         input.key = Key::kCharacter;
         input.ch = static_cast<char>(code);
-        drop_next_text_ = true;
         return input;
       }
       return std::nullopt;  // comes as text, if it types anything

@@ -4,11 +4,13 @@
 //     filtering, letterboxed in a resizable window; F11 toggles full screen;
 //   - F12 saves the last presented frame as ondokei-YYYYMMDD-HHMMSS.png in the current
 //     directory;
-//   - input: each key press gives one event. Enter, Tab, Space, Esc, Backspace, Delete, the
-//     arrows, Home and End are kKey; a letter or digit pressed with Alt or Ctrl is kKey
-//     kCharacter (access keys), its text dropped; everything else typed arrives as kText
-//     in UTF-8. A left mouse button press is kMouseDown on the text cell under the
-//     pointer; presses on the letterbox border are ignored;
+//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home and End are kKey,
+//     and so is every letter or digit key (kCharacter, in lower case), with the Shift, Alt
+//     and Ctrl flags; what a key stroke types (a letter, a blank, kana from an input
+//     method) comes besides as kText in UTF-8, except with Alt or Ctrl held, where the
+//     key is a command (an access key) and types nothing;
+//   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
+//     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
 //     SDL_QUIT) are kTerminate.
 // Only one may exist at a time. It needs the real clock.
@@ -63,7 +65,7 @@ class SdlFrontEnd : public FrontEnd {
   std::unique_ptr<RgbFrame> last_frame_;
   bool invisible_ = false;
   std::string driver_;
-  bool drop_next_text_ = false;  // the text of a key already delivered as kKey
+  bool drop_next_text_ = false;  // the text of an Alt or Ctrl chord
 };
 
 }  // namespace platform

@@ -72,16 +72,18 @@ TEST_F(SdlFrontEndTest, AskedForDummyDriverIsNotInvisible) {
   EXPECT_FALSE(front_end_->IsInvisible());
 }
 
-TEST_F(SdlFrontEndTest, KeysAndTextGiveOneEventPerPress) {
+TEST_F(SdlFrontEndTest, KeysAndTheirText) {
   PushKey(SDLK_RETURN);
   PushKey(SDLK_TAB, KMOD_LSHIFT);
   PushKey(SDLK_SPACE);
-  PushText(" ");  // the space's own text: dropped
+  PushText(" ");
   PushKey(SDLK_y, KMOD_LALT);
-  PushText("y");  // dropped too
+  PushText("y");  // the text of an Alt chord: dropped
   PushKey(SDLK_a);
   PushText("a");
-  PushText("温度");
+  PushKey(SDLK_PERIOD);  // no key event of its own, only its text
+  PushText(".");
+  PushText("温度");  // from an input method, without a key
   PushKey(SDLK_F1);  // no meaning here
   PushKey(SDLK_HOME);
 
@@ -98,20 +100,25 @@ TEST_F(SdlFrontEndTest, KeysAndTextGiveOneEventPerPress) {
       {K::kKey, Key::kEnter, 0, false, false, ""},
       {K::kKey, Key::kTab, 0, true, false, ""},
       {K::kKey, Key::kSpace, 0, false, false, ""},
+      {K::kText, Key::kNone, 0, false, false, " "},
       {K::kKey, Key::kCharacter, 'y', false, true, ""},
+      {K::kKey, Key::kCharacter, 'a', false, false, ""},
       {K::kText, Key::kNone, 0, false, false, "a"},
+      {K::kText, Key::kNone, 0, false, false, "."},
       {K::kText, Key::kNone, 0, false, false, "温度"},
       {K::kKey, Key::kHome, 0, false, false, ""},
   };
+  int n = 0;
   for (const Want& want : wants) {
     const std::optional<InputEvent> got = Next();
-    ASSERT_TRUE(got.has_value()) << want.text;
-    EXPECT_EQ(got->kind, want.kind) << want.text;
-    EXPECT_EQ(got->key, want.key) << want.text;
-    EXPECT_EQ(got->ch, want.ch);
-    EXPECT_EQ(got->shift, want.shift);
-    EXPECT_EQ(got->alt, want.alt);
-    EXPECT_EQ(got->text, want.text);
+    ASSERT_TRUE(got.has_value()) << "event " << n;
+    EXPECT_EQ(got->kind, want.kind) << "event " << n;
+    EXPECT_EQ(got->key, want.key) << "event " << n;
+    EXPECT_EQ(got->ch, want.ch) << "event " << n;
+    EXPECT_EQ(got->shift, want.shift) << "event " << n;
+    EXPECT_EQ(got->alt, want.alt) << "event " << n;
+    EXPECT_EQ(got->text, want.text) << "event " << n;
+    ++n;
   }
   EXPECT_FALSE(Next().has_value());
 }
