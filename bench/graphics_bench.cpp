@@ -2,7 +2,6 @@
 // front end does for every change it shows.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 #include "display/graphics.h"
@@ -19,17 +18,7 @@ struct Chart {
   }
 };
 
-void BM_CopyRgbFrame(benchmark::State& state) {
-  auto from = std::make_unique<platform::RgbFrame>();
-  auto to = std::make_unique<platform::RgbFrame>();
-  from->bytes.fill(0x5a);
-  for (auto _ : state) {
-    std::memcpy(to->bytes.data(), from->bytes.data(), from->bytes.size());
-    benchmark::DoNotOptimize(to->bytes.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_CopyRgbFrame);
+// The reference, a plain copy of one frame, is BM_CopyFrame in compositor_bench.cpp.
 
 void BM_FillBoxWholeViewport(benchmark::State& state) {
   Chart c;

@@ -1,0 +1,131 @@
+// Runs every benchmark, then prints the table of docs/performance.md: each figure beside
+// the reference it is measured against in the same run, and their ratio; then the peak
+// memory of the program over a full recording.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  using ConsoleReporter::ConsoleReporter;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // Nanoseconds per item where a benchmark counts items (the wake-ups of one loop run,
+      // say), else real time per iteration.
+      const auto items = run.counters.find("items_per_second");
+      seconds[run.benchmark_name()] =
+          items != run.counters.end() && items->second.value > 0
+              ? 1e9 / items->second.value
+              : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+    }
+  }
+  std::map<std::string, double> seconds;  // name -> ns per iteration or item
+};
+
+struct Row {
+  const char* name;
+  const char* what;
+  const char* reference;  // a benchmark name, or nullptr for `fixed_ns`
+  const char* reference_what;
+  double fixed_ns = 0;
+};
+
+std::string Format(double ns) {
+  char buf[32];
+  if (ns >= 1e6) {
+    std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+  } else if (ns >= 1e3) {
+    std::snprintf(buf, sizeof buf, "%.1f us", ns / 1e3);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.0f ns", ns);
+  }
+  return buf;
+}
+
+// Peak resident memory of `ondokei` over a full recording of 10001 samples, in KiB.
+long PeakMemoryKiB() {
+  const std::string dir = ONDOKEI_BINARY_DIR;
+  const std::string script = dir + "/bench_full_series.script";
+  std::ofstream(script) << "wait 1000\nclick Pirun.Start\nwait 5000000\n";
+  std::string binary = dir + "/app/ondokei";
+  std::vector<std::string> args = {binary, "--headless", "--sim=heating", "--script", script};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CollectingReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const Row rows[] = {
+      {"BM_Composite", "composite a full frame", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_FillBoxWholeViewport", "FillBox over a 400 x 400 viewport", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_DrawLineLongDiagonal", "DrawLine across the chart", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_PaintRegionBulb", "PaintRegion of the bulb", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_DrawNumberThreeDigits", "DrawNumber of 105", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_DrawWholeRunFullSeries", "DrawWholeRun of 10001 samples", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_RedrawChartFullPage", "RedrawChart of a 300-sample page", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_RecordSample", "RecordSample", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_SetLevel", "SetLevel", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_ReadingThroughPseudoTerminal/real_time", "a reading through a pseudo-terminal", nullptr,
+       "2 bytes on the wire at 9600 baud", 2 * 10 * 1e9 / 9600},
+      {"BM_LiveReadingTick/iterations:10/manual_time", "one live reading of the whole program",
+       "BM_IdleWakeUp", "an empty event-loop wake-up"},
+  };
+  std::printf("\n| figure | time | reference | time | ratio |\n|---|---|---|---|---|\n");
+  for (const Row& row : rows) {
+    const auto figure = reporter.seconds.find(row.name);
+    if (figure == reporter.seconds.end()) continue;
+    double reference = row.fixed_ns;
+    if (row.reference != nullptr) {
+      const auto it = reporter.seconds.find(row.reference);
+      if (it == reporter.seconds.end()) continue;
+      reference = it->second;
+    }
+    std::printf("| %s | %s | %s | %s | %.2f |\n", row.what, Format(figure->second).c_str(),
+                row.reference_what, Format(reference).c_str(), figure->second / reference);
+  }
+  const auto startup = reporter.seconds.find("BM_StartUpToFirstFrame/manual_time");
+  if (startup != reporter.seconds.end()) {
+    std::printf("\nstart-up to the first frame (headless, simulated box): %s\n",
+                Format(startup->second).c_str());
+  }
+  const long peak = PeakMemoryKiB();
+  if (peak > 0) {
+    std::printf("peak memory over a full recording of 10001 samples: %.1f MiB\n", peak / 1024.0);
+  }
+  return 0;
+}
