@@ -17,12 +17,17 @@ namespace platform {
 // (not empty) followed by a trail cell is one full-width character in the lead's colours;
 // a lone half of a pair shows as a single-byte cell (the empty box).
 //
-// Work per frame is kept within a few times that of copying it: the graphics go through
-// the palette 16 pixels at a time with SSSE3 where the processor has it (8 at a time through
-// a table otherwise; `allow_simd` false forces that path, for tests), and glyph rows four
-// pixels at a time through tables.
+// Work per frame is kept within a few times that of copying it: the picture is put
+// together one scan line at a time in palette indices, a text cell's line as one 64-bit
+// word, and each line then goes through the palette with AVX2 or SSSE3 byte shuffles where
+// the processor has them (through a table of pixel pairs otherwise).
+enum class PaletteKernel { kPortable, kSsse3, kAvx2, kFastest };
 void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame,
-               bool allow_simd = true);
+               PaletteKernel kernel = PaletteKernel::kFastest);
+
+// The kernel Composite uses when asked for `wanted`: that one or, where the processor lacks
+// it, the fastest it has.
+PaletteKernel AvailableKernel(PaletteKernel wanted);
 
 // Composites and presents a frame only when a plane changed since the last frame it
 // presented, told by the planes' generation counters.

@@ -149,14 +149,16 @@ TEST_F(CompositorTest, MatchesThePixelByPixelRulesOnRandomPlanes) {
       cell.bg = random() % 3 == 0 ? kTransparent : static_cast<uint8_t>(random() % 18);
       cell.part = static_cast<CellPart>(random() % 3);
     }
-    for (const bool simd : {true, false}) {  // both ways through the graphics
-      Composite(*graphics_, text_, *frame_, simd);
+    // Every way through the palette that this processor has.
+    for (const PaletteKernel kernel :
+         {PaletteKernel::kPortable, PaletteKernel::kSsse3, PaletteKernel::kAvx2}) {
+      Composite(*graphics_, text_, *frame_, kernel);
       int wrong = 0;
       for (int y = 0; y < kPlaneHeight; ++y) {
         for (int x = 0; x < kPlaneWidth; ++x) {
           if (frame_->At(x, y) != ReferencePixel(*graphics_, text_, x, y) && wrong++ < 5) {
-            ADD_FAILURE() << "pixel (" << x << ", " << y << ") in round " << round
-                          << (simd ? "" : ", portable path");
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") in round " << round << ", kernel "
+                          << static_cast<int>(AvailableKernel(kernel));
           }
         }
       }
