@@ -1,5 +1,6 @@
-// Compositing one whole frame, against copying one frame of the same size: the cost of
-// turning the planes into a picture should stay within a small multiple of a plain copy.
+// Compositing one whole frame, against copying one frame of the same size: turning the
+// planes into a picture should cost less than ten plain copies of it (BM_Composite against
+// BM_CopyFrame in the same run).
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,19 @@ void BM_Composite(benchmark::State& state) {
 }
 BENCHMARK(BM_Composite);
 
+// The same graphics with an empty text plane: the share of the palette conversion alone.
+void BM_CompositeGraphicsOnly(benchmark::State& state) {
+  const auto graphics = BusyGraphics();
+  const platform::TextPlane text;
+  auto frame = std::make_unique<platform::RgbFrame>();
+  for (auto _ : state) {
+    platform::Composite(*graphics, text, *frame);
+    benchmark::DoNotOptimize(frame->bytes.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CompositeGraphicsOnly);
+
 void BM_CopyFrame(benchmark::State& state) {
   auto from = std::make_unique<platform::RgbFrame>();
   auto to = std::make_unique<platform::RgbFrame>();
@@ -61,18 +75,4 @@ void BM_CopyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFrame);
 
-}  // namespace
-
-namespace {
-void BM_CompositeGraphicsOnly(benchmark::State& state) {
-  const auto graphics = BusyGraphics();
-  const platform::TextPlane text;
-  auto frame = std::make_unique<platform::RgbFrame>();
-  for (auto _ : state) {
-    platform::Composite(*graphics, text, *frame);
-    benchmark::DoNotOptimize(frame->bytes.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_CompositeGraphicsOnly);
 }  // namespace
