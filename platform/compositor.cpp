@@ -6,7 +6,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define ONDOKEI_HAVE_SSSE3_PATH 1
+#define ONDOKEI_HAVE_X86_KERNELS 1
 #endif
 
 #include "platform/font.h"
@@ -152,7 +152,7 @@ void ConvertLine(const PairTable& t, const uint8_t* in, uint8_t* out) {
   }
 }
 
-#ifdef ONDOKEI_HAVE_SSSE3_PATH
+#ifdef ONDOKEI_HAVE_X86_KERNELS
 // The same with SSSE3, 16 pixels at a time: the palette is three 16-byte tables, one per
 // channel, looked up with a byte shuffle; three more shuffles per 16 output bytes
 // interleave the channels into r, g, b order.
@@ -279,7 +279,7 @@ void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& f
                PaletteKernel kernel) {
   static const InkMasks ink;
   static const PairTable pair_table(Palette());
-#ifdef ONDOKEI_HAVE_SSSE3_PATH
+#ifdef ONDOKEI_HAVE_X86_KERNELS
   static const Ssse3Tables ssse3_tables(Palette());
   static const Avx2Tables avx2_tables(ssse3_tables);
 #endif
@@ -296,7 +296,7 @@ void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& f
       OverlayText(layout, ink, r, in, line);
       uint8_t* out = &frame.bytes[y * kRowBytes];
       switch (kernel) {
-#ifdef ONDOKEI_HAVE_SSSE3_PATH
+#ifdef ONDOKEI_HAVE_X86_KERNELS
         case PaletteKernel::kAvx2:
           ConvertLineAvx2(avx2_tables, line, out);
           break;
