@@ -1,5 +1,6 @@
 #include "windows/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/number_text.h"
@@ -205,7 +206,9 @@ void MainWindow::Timer1Tick() {
 void MainWindow::Timer2Tick() {
   float t = 0;
   if (!SensorRead(t)) {
-    if (services_.Now() - silent_since_ >= kSilenceLimit) {
+    // Only silence within the measurement counts: a measurement that starts or resumes
+    // while the box is away gets its full second.
+    if (services_.Now() - std::max(silent_since_, measuring_since_) >= kSilenceLimit) {
       StopMeasuring();
       ShowBoxSilent();
     }
@@ -239,6 +242,7 @@ void MainWindow::ResumeMeasuring() {
   Control& timer2 = pirun_.Control("Timer2");
   timer2.SetInterval(500);
   timer2.SetEnabled(true);
+  measuring_since_ = services_.Now();
 }
 
 // The measurement ends as the Stop button ends it: stopped caption, Timer2 off, the reset

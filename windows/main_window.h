@@ -90,7 +90,8 @@ class MainWindow : public core::MessagePanel {
   Form& pirun_;
   Form& fsettei_;
   WindowServices& services_;
-  platform::Nanos silent_since_ = 0;  // start of the current run of failed readings
+  platform::Nanos silent_since_ = 0;     // start of the current run of failed readings
+  platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
   bool silent_ = false;
 };
 

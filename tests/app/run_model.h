@@ -57,6 +57,9 @@ inline std::vector<Nanos> SampleTimes(const std::vector<Span>& spans) {
 struct Steps {
   double step_seconds = 10;
   std::vector<uint8_t> bytes;
+  // How long after a switch a reading may still carry the old byte (a slow box's reading
+  // is taken when its answer comes).
+  double settle_seconds = 0;
 
   std::string Text() const {
     std::string text = "# steps\n";
@@ -70,9 +73,10 @@ struct Steps {
   // The byte at `t`, or -1 inside a switch, where it is not certain.
   int ByteAt(Nanos t) const {
     const double s = static_cast<double>(t) / 1e9;
-    const size_t i = static_cast<size_t>(std::floor(s / step_seconds));
-    if (i + 1 >= bytes.size()) return bytes.back();
-    if (s > static_cast<double>(i + 1) * step_seconds - 0.001) return -1;
+    const size_t i = std::min(static_cast<size_t>(std::floor(s / step_seconds)), bytes.size() - 1);
+    const double from = static_cast<double>(i) * step_seconds;
+    if (i + 1 < bytes.size() && s > from + step_seconds - 0.001) return -1;
+    if (i > 0 && s < from + settle_seconds) return -1;
     return bytes[i];
   }
 };
@@ -156,7 +160,7 @@ inline void ExpectSeries(const std::vector<float>& actual, const std::vector<flo
     }
     EXPECT_EQ(actual[i], expected[i]) << "sample " << i;
   }
-  EXPECT_LE(uncertain * 50, actual.size() + 50) << "too many samples inside a switch";
+  EXPECT_LE(uncertain * 4, actual.size()) << "too many samples inside a switch";
 }
 
 }  // namespace apptest

@@ -1,0 +1,206 @@
+// The real ondokei binary, headless: the state file a script writes holds every key the
+// headless run promises, a bad script line or scenario file ends the run with a message
+// that names it, and quitting ends the run before the script's later lines.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs ondokei in a fresh folder holding `script`; keeps its exit code and its messages.
+struct Binary {
+  explicit Binary(const std::string& script, const std::string& options = "--sim") {
+    char tmpl[] = "/tmp/ondokei-bin-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+      ADD_FAILURE() << "cannot make a folder";
+      return;
+    }
+    folder = tmpl;
+    std::ofstream(folder / "script.txt", std::ios::binary) << script;
+    const std::string command = "cd '" + folder.string() +
+                                "' && '" ONDOKEI_BINARY_DIR "/app/ondokei' --headless " + options +
+                                " --script script.txt >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    messages = ReadAll(folder / "err.txt");
+  }
+  ~Binary() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+  fs::path folder;
+  int exit_code = -1;
+  std::string messages;
+};
+
+// The state file puts one key a line: `  "KEY": VALUE,`.
+std::map<std::string, std::string> Keys(const std::string& json) {
+  std::map<std::string, std::string> keys;
+  std::istringstream lines(json);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t open = line.find('"');
+    const size_t sep = line.find("\": ");
+    if (open == std::string::npos || sep == std::string::npos || open > 2) continue;
+    std::string value = line.substr(sep + 3);
+    if (!value.empty() && value.back() == ',') value.pop_back();
+    keys[line.substr(open + 1, sep - open - 1)] = value;
+  }
+  return keys;
+}
+
+size_t Elements(const std::string& array) {
+  if (array == "[]") return 0;
+  size_t depth = 0, count = 1;
+  for (const char c : array) {
+    if (c == '[') ++depth;
+    if (c == ']') --depth;
+    if (c == ',' && depth == 1) ++count;
+  }
+  return count;
+}
+
+TEST(StateFile, HoldsEveryPromisedKey) {
+  Binary run(
+      "wait 500\nclick Pirun.Start\nwait 2000\nclick Pirun.Setumei\nstate s.json\n"
+      "click MsgBox.OK\n");
+  ASSERT_EQ(run.exit_code, 0) << run.messages;
+  const std::string json = ReadAll(run.folder / "s.json");
+  ASSERT_FALSE(json.empty());
+  EXPECT_EQ(json.front(), '{');
+  EXPECT_EQ(json[json.find_last_not_of(" \n")], '}');
+  const auto keys = Keys(json);
+
+  for (const char* scalar :
+       {"ScaleMax",     "ScaleMin",         "SensorKind",  "AutoScale",     "SampleCount",
+        "ChartOrigin",  "ShownMax",         "ShownMin",    "ScaleHeight",   "PixelsPerDegree",
+        "LevelY",       "LevelTemp",        "PrevPlotX",   "PrevPlotY",     "PrevRunX",
+        "PrevRunY",     "PortNumber",       "PortCommand", "PortReply",     "DeviceMissing",
+        "ErrorCode",    "RuleCount",        "OndokeiBack", "OndokeiMemori", "OndokeiWaku",
+        "OndokeiGlass", "OndokeiGlassWaku", "OndokeiEki",  "OndokeiMozi",   "GrphBack",
+        "GrphMemori",   "GrphWaku",         "GrphLine",    "GrphTateMozi",  "GrphYokoMozi",
+        "Clock"}) {
+    ASSERT_EQ(keys.count(scalar), 1u) << scalar;
+    EXPECT_NE(keys.at(scalar).find_first_of("-0123456789"), std::string::npos) << scalar;
+  }
+  for (const char* table : {"ActiveTable", "LiquidTable", "AirTable"}) {
+    ASSERT_EQ(keys.count(table), 1u) << table;
+    EXPECT_EQ(Elements(keys.at(table)), 256u) << table;
+  }
+  ASSERT_EQ(keys.count("RuleTable"), 1u);
+  EXPECT_EQ(Elements(keys.at("RuleTable")), 31u);
+  EXPECT_EQ(keys.at("RuleTable").substr(0, 11), "[[0,0,0,0],");
+  ASSERT_EQ(keys.count("RuleText"), 1u);
+  EXPECT_EQ(Elements(keys.at("RuleText")), 31u);
+  // The recorded samples only: four in two seconds.
+  EXPECT_EQ(keys.at("SampleCount"), "4");
+  EXPECT_EQ(Elements(keys.at("TempSeries")), 4u);
+
+  const std::map<std::string, std::string> controls = {
+      {"Pirun.Visible", "true"},
+      {"Fsettei.Visible", "false"},
+      {"Pirun.Start.Caption", "\"ストップ\""},
+      {"Pirun.Timer1.Enabled", "true"},
+      {"Pirun.Timer1.Interval", "200"},
+      {"Pirun.Timer2.Enabled", "false"},
+      {"Pirun.Timer3.Interval", "0"},
+      {"Pirun.Text2.BackColor", "11"},
+      {"Pirun.Text2.Visible", "false"},
+      {"Pirun.Label1(0).Caption", "\"℃\""},
+      {"Pirun.Label2.ForeColor", "0"},
+      {"Pirun.Label4.Caption", "\"℃\""},
+      {"Pirun.Setumei.Enabled", "true"},
+      {"Fsettei.Check1.Value", "0"},
+      {"Fsettei.Option3(0).Value", "-1"},
+      {"Fsettei.Option3(1).Value", "0"},
+      {"Fsettei.Text1.Text", "\"Text1\""},
+      {"Fsettei.Owaru.Caption", "\"せっていをおわる\""},
+      {"Fsettei.Frame2.Enabled", "false"},
+      {"MsgBox.Visible", "true"},
+      {"MsgBox.Title", "\"プログラムのせつめい\""},
+      {"InputBox.Visible", "false"},
+      {"InputBox.Prompt", "\"\""},
+      {"InputBox.Title", "\"\""},
+      {"Running", "true"},
+  };
+  for (const auto& [key, value] : controls) {
+    ASSERT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys.at(key), value) << key;
+  }
+  EXPECT_EQ(keys.at("MsgBox.Text").rfind("\"せってい：", 0), 0u);
+  EXPECT_NE(keys.at("MsgBox.Text").find("\\r"), std::string::npos);
+  // Every control of both forms is there.
+  for (const char* control :
+       {"Pirun.Label5.", "Pirun.Text1.", "Pirun.Label6.", "Pirun.Label3.", "Pirun.Settei.",
+        "Pirun.DataReset.", "Pirun.Owari.", "Fsettei.FCancel.", "Fsettei.Frame1.",
+        "Fsettei.Label1.", "Fsettei.Label2.", "Fsettei.Label3.", "Fsettei.Label4.",
+        "Fsettei.Text2."}) {
+    EXPECT_NE(json.find(std::string("\"") + control), std::string::npos) << control;
+  }
+  ASSERT_EQ(keys.count("PrintedLines"), 1u);
+  EXPECT_NE(keys.at("PrintedLines").find("\"設定終了\""), std::string::npos);
+  EXPECT_GE(std::stod(keys.at("Clock")), 2500);
+}
+
+TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"wait 100\nclick Pirun.Nothing\nstate after.json\n", "line 2"},
+      {"wait 100\n# fine\njump 3\nstate after.json\n", "line 3"},
+      {"wait 100\nclick MsgBox.OK\nstate after.json\n", "line 2"},
+      {"wait ten\nstate after.json\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Binary run(c.script);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.messages.find(c.named), std::string::npos) << run.messages;
+    EXPECT_FALSE(fs::exists(run.folder / "after.json"));
+  }
+}
+
+TEST(StateFile, QuittingEndsTheRunBeforeTheLaterLines) {
+  Binary run("wait 300\nclick Pirun.Owari\nclick MsgBox.Yes\nstate after.json\n");
+  EXPECT_EQ(run.exit_code, 0) << run.messages;
+  EXPECT_FALSE(fs::exists(run.folder / "after.json"));
+}
+
+// A scenario file of random bytes is refused before the run, naming the file's lines.
+TEST(StateFile, GarbageScenarioFileIsRefused) {
+  char tmpl[] = "/tmp/ondokei-garbage-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path garbage = fs::path(tmpl) / "garbage.bin";
+  std::mt19937 random(7);
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>(random());
+  std::ofstream(garbage, std::ios::binary) << bytes;
+  Binary run("wait 1000\nstate after.json\n", "--sim=" + garbage.string());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.messages.find(garbage.string() + ":"), std::string::npos) << run.messages;
+  EXPECT_FALSE(fs::exists(run.folder / "after.json"));
+  std::error_code ignored;
+  fs::remove_all(tmpl, ignored);
+}
+
+}  // namespace
