@@ -189,14 +189,16 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByte) {
   EXPECT_TRUE(prompts.empty());
 }
 
-TEST_F(BoxLinkTest, FirstByteMismatchLeavesTheRestForTheNextRead) {
+// The handshake reads no further than the first wrong byte; what the port holds after it
+// is dropped by the next reading (see the simulated box's tests), which a scripted fake
+// port, without an input queue of its own, does not imitate.
+TEST_F(BoxLinkTest, FirstByteMismatchReadsNoFurther) {
   state.PortNumber = 1;
   Com(1).replies = Bytes("WRONG!");
   ConnectBox(state, ports, InputBox({}));
   EXPECT_EQ(state.DeviceMissing, -1);
-  EXPECT_TRUE(ReadChannel(state, ports, 1));
-  EXPECT_EQ(state.PortReply, 'R');
-  EXPECT_EQ(Com(1).replies.size(), 4u);
+  EXPECT_EQ(Com(1).reads, 1);
+  EXPECT_EQ(Com(1).replies.size(), 5u);
 }
 
 TEST_F(BoxLinkTest, OtherErrorLeavesThePortLoopWithoutAsking) {
