@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -312,7 +313,8 @@ void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& f
   }
 }
 
-FramePresenter::FramePresenter() : frame_(std::make_unique<RgbFrame>()) {}
+FramePresenter::FramePresenter()
+    : frame_(std::make_unique<RgbFrame>()), scratch_(std::make_unique<RgbFrame>()) {}
 
 bool FramePresenter::Update(const GraphicsPlane& graphics, const TextPlane& text,
                             FrontEnd& front_end) {
@@ -320,11 +322,15 @@ bool FramePresenter::Update(const GraphicsPlane& graphics, const TextPlane& text
       text.generation == text_generation_) {
     return false;
   }
-  Composite(graphics, text, *frame_);
-  front_end.Present(*frame_);
-  valid_ = true;
   graphics_generation_ = graphics.generation;
   text_generation_ = text.generation;
+  // A change that leaves the picture as it was (a reading equal to the last one, say) is
+  // not presented: a present costs far more than a comparison.
+  Composite(graphics, text, *scratch_);
+  if (valid_ && scratch_->bytes == frame_->bytes) return false;
+  std::swap(frame_, scratch_);
+  front_end.Present(*frame_);
+  valid_ = true;
   return true;
 }
 

@@ -35,7 +35,8 @@ class FramePresenter {
  public:
   FramePresenter();
 
-  // Returns true when it composited and presented a new frame.
+  // Composites when a plane changed, and presents the frame when it differs from the last
+  // one presented. Returns true when it presented.
   bool Update(const GraphicsPlane& graphics, const TextPlane& text, FrontEnd& front_end);
   // The next Update presents whatever the generations say (after a window was re-created,
   // say).
@@ -44,7 +45,8 @@ class FramePresenter {
   const RgbFrame& frame() const { return *frame_; }
 
  private:
-  std::unique_ptr<RgbFrame> frame_;  // 768 000 bytes: kept off the stack
+  std::unique_ptr<RgbFrame> frame_;    // 768 000 bytes: kept off the stack
+  std::unique_ptr<RgbFrame> scratch_;  // the next frame, compared with the last presented
   bool valid_ = false;
   uint64_t graphics_generation_ = 0;
   uint64_t text_generation_ = 0;

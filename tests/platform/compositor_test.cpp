@@ -179,7 +179,7 @@ class RecordingFrontEnd : public FrontEnd {
   Rgb last_top_left{};
 };
 
-TEST_F(CompositorTest, PresenterCompositesOnlyWhenAPlaneChanged) {
+TEST_F(CompositorTest, PresenterShowsOnlyFramesThatChanged) {
   FramePresenter presenter;
   RecordingFrontEnd front_end;
   EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));  // the first frame
@@ -188,6 +188,9 @@ TEST_F(CompositorTest, PresenterCompositesOnlyWhenAPlaneChanged) {
   EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
   EXPECT_EQ(front_end.last_top_left, Palette()[12]);
   EXPECT_FALSE(presenter.Update(*graphics_, text_, front_end));
+  ++graphics_->generation;  // a change that leaves the picture as it was
+  EXPECT_FALSE(presenter.Update(*graphics_, text_, front_end));
+  graphics_->Set(639, 399, 9);
   ++graphics_->generation;
   EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
   presenter.Invalidate();
