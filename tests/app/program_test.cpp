@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "core/sensor_tables.h"
+#include "platform/graphics_plane.h"
 #include "platform/sjis.h"
 #include "sim/scenario.h"
 #include "tests/support/program_run.h"
@@ -79,6 +81,78 @@ TEST(ProgramMeasuring, SamplesAreWhatTheBoxSentAndPausesLoseNone) {
   }
   EXPECT_EQ(stopped.Str("Pirun.Start.Caption"), "スタート");
   EXPECT_TRUE(stopped.Bool("Pirun.DataReset.Visible"));
+}
+
+// A classroom's settings: colours, the liquid sensor, a fixed scale, COM2 and two rules,
+// with both sensor tables from their files; the box on COM2 stays silent.
+TEST(ProgramStartUp, SettingsAndSensorFilesWithASilentBox) {
+  std::string liquid = "EKION\r\n", air = "KION\r\n";
+  core::SensorTable liquid_table{}, air_table{};
+  for (int b = 0; b < 256; ++b) {
+    liquid_table[b] = static_cast<int16_t>(b / 2);
+    air_table[b] = static_cast<int16_t>(b / 4 - 10);
+    liquid += std::to_string(liquid_table[b]) + "\r\n";
+    air += std::to_string(air_table[b]) + "\r\n";
+  }
+  const std::string settings = platform::Utf8ToSjis(
+      "' classroom\r\nOndokeiBack=1\r\nOndokeiEki=4\r\nGrphBack=21\r\nKion=0\r\nZidou=0\r\n"
+      "Max=40\r\nMin=0\r\nPort=2\r\nU25T10C12\r\nあつい\r\nD5T8C9\r\nさむい\r\n");
+  ProgramRun run("wait 300\nstate s\nscreenshot s\n", {"--sim", "--sim-fault=silent"},
+                 {{"ONDO.TXT", settings}, {"EKION.CSV", liquid}, {"KION.CSV", air}});
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& s = run.State("s");
+  EXPECT_EQ(s.Num("PortNumber"), 2);
+  EXPECT_EQ(s.Num("DeviceMissing"), -1);
+  EXPECT_FALSE(s.Bool("InputBox.Visible"));
+  EXPECT_EQ(s.state->LiquidTable, liquid_table);
+  EXPECT_EQ(s.state->AirTable, air_table);
+  EXPECT_EQ(s.state->ActiveTable, liquid_table);
+  EXPECT_EQ(s.Num("OndokeiBack"), 1);
+  EXPECT_EQ(s.Num("OndokeiEki"), 4);
+  EXPECT_EQ(s.Num("GrphBack"), 5);
+  EXPECT_EQ(s.Num("OndokeiWaku"), 15);  // a default
+  EXPECT_EQ(s.Num("ScaleMax"), 40);
+  EXPECT_EQ(s.Num("ScaleMin"), 0);
+  EXPECT_EQ(s.Num("RuleCount"), 2);
+  EXPECT_EQ(s.state->RuleTable[1], (std::array<int16_t, 4>{-1, 2500, 10, 12}));
+  EXPECT_EQ(s.state->RuleTable[2], (std::array<int16_t, 4>{0, 500, 8, 9}));
+  EXPECT_EQ(platform::SjisToUtf8(s.state->RuleText[2]), "さむい");
+  EXPECT_EQ(s.Str("Pirun.Label2.Caption"), "えきおんセンサー");
+  EXPECT_EQ(s.Str("Pirun.Text1.Text"), "  --");
+  EXPECT_EQ(s.values.at("PrintedLines"),
+            "[\"基本数値設定中\", \"Ondo.txt 読み込み中\", \"2500\", \"500\", \"設定終了\", "
+            "\"液温データを読みこみます。\", \"気温データを読みこみます。\", "
+            "\"ぴるんが接続されていません!\"]");
+  // The gauge's background and the chart's in the colours of the file.
+  const auto& shot = run.Shot("s");
+  EXPECT_EQ(shot.At(10, 200), platform::Palette()[1]);
+  EXPECT_EQ(shot.At(105, 10), platform::Palette()[5]);
+}
+
+// COM1 names a device that does not exist: the input box asks for another port until one
+// can be used; an answer without a number means COM1 again.
+TEST(ProgramStartUp, PortInputBoxLeadsToAWorkingPort) {
+  ProgramRun run(
+      "state asking\ntype abc\nclick InputBox.OK\nstate again\ntype 3\nclick InputBox.OK\n"
+      "wait 300\nstate s\n",
+      {"--com1=/nonexistent/ttyS0", "--sim"});
+  ASSERT_EQ(run.exit_code, 0);
+  const std::string prompt =
+      "  「ピルン」が接続してあるシリアルポート番号を入力して下さい。"
+      "現在のシリアルポート番号は 1です。\r  または、「ぴるん」の電源を確認して下さい。";
+  for (const char* name : {"asking", "again"}) {
+    const auto& asking = run.State(name);
+    EXPECT_TRUE(asking.Bool("InputBox.Visible")) << name;
+    EXPECT_EQ(asking.Str("InputBox.Title"), "「ぴるん」がつながっていません！") << name;
+    EXPECT_EQ(asking.Str("InputBox.Prompt"), prompt) << name;
+    EXPECT_FALSE(asking.Bool("Pirun.Visible")) << name;
+  }
+  const auto& s = run.State("s");
+  EXPECT_FALSE(s.Bool("InputBox.Visible"));
+  EXPECT_EQ(s.Num("PortNumber"), 3);
+  EXPECT_EQ(s.Num("DeviceMissing"), 0);
+  EXPECT_EQ(s.Str("Pirun.Text1.Text"), "   21");
+  EXPECT_EQ(s.json.find("ぴるんが接続されていません"), std::string::npos);
 }
 
 }  // namespace
