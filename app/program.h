@@ -24,7 +24,7 @@ namespace app {
 
 class Program : public core::StartUpHost, public windows::WindowServices {
  public:
-  // Pre: `options` were checked by PrepareSimulation (or name no simulated box).
+  // Pre: `options` were checked by CheckSimulation (or name no simulated box).
   Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
           std::filesystem::path data_directory);
   ~Program() override;

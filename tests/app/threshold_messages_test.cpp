@@ -11,6 +11,7 @@
 #include "core/sensor_tables.h"
 #include "platform/sjis.h"
 #include "tests/app/run_model.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
   Script script;
   script.At(400, "click Pirun.Start")
       .At(Ms(kRise) - 50, "state before_rise")
-      .At(Ms(kRise) + 50, "state risen")
+      .At(Ms(kRise) + 50, "state risen\nscreenshot risen")
       .At(Ms(kRise) + 9950, "state risen_late")
       .At(Ms(kRise) + 10050, "state rise_over")
       .At(Ms(kFall) - 50, "state still_over")  // 26 all along: no new firing
@@ -74,6 +75,9 @@ TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
   EXPECT_EQ(risen.state->TempSeries[29], 2600);
   ExpectIdle(run.State("before_rise"));
   ExpectShowing(risen, "あつくなってきたよ", 12, 10000);
+  // The message box covers rows 6 to 11 of the panel, the explanation button among them,
+  // on the rule's colour; the page shows the jump to 26 degrees.
+  support::ExpectMatchesGolden(run.Shot("risen"), "program_threshold_message");
   ExpectShowing(run.State("risen_late"), "あつくなってきたよ", 12, 10000);
   ExpectIdle(run.State("rise_over"));
   EXPECT_FALSE(run.State("rise_over").Bool("Pirun.Timer3.Enabled"));
