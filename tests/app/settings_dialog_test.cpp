@@ -51,6 +51,25 @@ TEST(SettingsDialog, TypedScalesTable) {
   }
 }
 
+// The same with the keyboard: Enter in a box moves on to the next control and turns the
+// automatic scale off; Enter on Owaru applies. A box left empty shows its value again.
+TEST(SettingsDialog, EnterMovesThroughTheBoxes) {
+  ProgramRun keys(
+      "wait 300\nclick Pirun.Settei\nclick Fsettei.Text1\ntype 50\nkey Enter\n"
+      "state moved\ntype 20\nkey Enter\nkey Enter\nstate s\n");
+  EXPECT_EQ(keys.State("moved").Num("Fsettei.Check1.Value"), 0);
+  EXPECT_EQ(keys.State("moved").Str("Fsettei.Text2.Text"), "");
+  EXPECT_EQ(keys.State("s").Num("ScaleMax"), 50);
+  EXPECT_EQ(keys.State("s").Num("ScaleMin"), 20);
+  EXPECT_FALSE(keys.State("s").Bool("Fsettei.Visible"));
+
+  ProgramRun empty(
+      "wait 300\nclick Pirun.Settei\nclick Fsettei.Text1\nclick Fsettei.Text2\n"
+      "state s\n");
+  EXPECT_EQ(empty.State("s").Str("Fsettei.Text1.Text"), " 30");
+  EXPECT_EQ(empty.State("s").Num("Fsettei.Check1.Value"), 1);
+}
+
 // Check1 ticked: the boxes are not read and the live reading (21 degrees in the still room)
 // gives the scale 10 to 30.
 TEST(SettingsDialog, TickedCheckBoxChoosesTheScaleFromTheReading) {
