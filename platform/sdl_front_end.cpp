@@ -124,6 +124,13 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Clock& clock, const SdlOptions&
   // Closing the window is a request the program answers; it must not become SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A 640 x 400 picture scaled by a whole number needs no graphics card: SDL's software
+  // renderer blits it into the window's own framebuffer for far less than an OpenGL
+  // driver costs to wake up, and much less again where OpenGL itself runs in software (a
+  // remote desktop, a virtual machine). Set as defaults, so SDL_RENDER_DRIVER and
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   auto sdl = std::make_unique<Sdl>();
   if (!sdl->video.ok()) {
     error = SdlError("cannot start SDL video");
