@@ -101,8 +101,12 @@ void ExpectOutcome(const State& s, const Outcome& want, const std::string& name)
 TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   static_assert(kSize < platform::kMaxFileBytes);
+  // `head`, then `unit` as often as it fits, then 'x' up to the size, then `tail`.
   auto filled = [](std::string head, const std::string& unit, const std::string& tail) {
+    std::string block;
+    while (block.size() < (1 << 16)) block += unit;
     head.reserve(kSize);
+    while (head.size() + block.size() + tail.size() <= kSize) head += block;
     while (head.size() + unit.size() + tail.size() <= kSize) head += unit;
     head.append(kSize - head.size() - tail.size(), 'x');
     return head + tail;
