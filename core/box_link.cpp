@@ -91,17 +91,7 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
   for (int i = 0; i < kIdentificationLength; ++i) {
     const platform::ReadResult reply = port->ReadByte(kReadWait);
     trap.Record(static_cast<int16_t>(reply.error));
-    if (!reply.byte || *reply.byte != static_cast<uint8_t>(kBoxIdentification[i])) {
-      // A box that answers after the wait may still be sending its identification: it
-      // gets one more wait, and what comes (a few bytes; a device that never stops
-      // talking is not waited for) is dropped, so no reading takes it for a temperature.
-      if (reply.timed_out()) {
-        for (int late = 0; late < 4 * kIdentificationLength; ++late) {
-          if (!port->ReadByte(kReadWait).byte) break;
-        }
-      }
-      return;
-    }
+    if (!reply.byte || *reply.byte != static_cast<uint8_t>(kBoxIdentification[i])) return;
   }
   state.DeviceMissing = 0;
 }
@@ -113,9 +103,6 @@ bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel) {
   if (!port.IsOpen()) {
     if (!ports.TakeReopenTurn(n) || port.Reopen() != 0) return false;
   }
-  // A reading is the answer to its own command: bytes still queued from before (an answer
-  // that came after its read had given up, the rest of a failed handshake) are dropped.
-  if (port.DiscardInput() != 0) return false;
   // A box that is there raises clear-to-send at once; waiting the full second of the
   // start-up would stall every reading while it is switched off.
   if (port.Send(static_cast<uint8_t>(241 + channel), kReadWait) != 0) return false;

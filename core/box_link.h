@@ -42,18 +42,16 @@ int16_t ClampPortNumber(int16_t port_number);
 // Opens the port of PortNumber, asking for another number with the input box for as long
 // as the port is missing, cannot be opened or does not raise clear-to-send, then runs the
 // handshake. Sets PortCommand = 1, PortReply = 0, and DeviceMissing = 0 when the box
-// identified itself, -1 otherwise. When an identification byte does not come in time, the
-// handshake waits once more and drops the late bytes. Failures are absorbed by the error
-// trap (ErrorCode holds the last one); the port stays open for ReadChannel.
+// identified itself, -1 otherwise. Failures are absorbed by the error trap (ErrorCode holds
+// the last one); the port stays open for ReadChannel.
 void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& input_box);
 
-// Sets PortCommand = channel, drops the bytes still queued from earlier commands, sends
-// 241 + channel to the port of PortNumber and waits up to kReadWait for one byte, which goes
-// to PortReply: a reply always answers its own command, never an earlier one. Returns
-// whether a byte came; when none came or the send failed, PortReply keeps its value. Never
-// blocks for long: a failed send returns at once (a send waits at most the port's
-// clear-to-send time, which a box that identified itself raises). A port that went away is
-// reopened at the same device, at most once per kReopenSpacing, without a new handshake.
+// Sets PortCommand = channel, sends 241 + channel to the port of PortNumber and waits up
+// to kReadWait for one byte, which goes to PortReply. Returns whether a byte came; when none
+// came or the send failed, PortReply keeps its value. Never blocks for long: a failed send
+// returns at once (a send waits at most the port's clear-to-send time, which a box that
+// identified itself raises). A port that went away is reopened at the same device, at most
+// once per kReopenSpacing, without a new handshake.
 bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel);
 
 }  // namespace core

@@ -144,12 +144,6 @@ int PosixSerial::Send(uint8_t byte, Nanos clear_to_send_wait) {
   }
 }
 
-int PosixSerial::DiscardInput() {
-  if (!IsOpen()) return kChannelNotOpen;
-  if (tcflush(fd_.Get(), TCIFLUSH) != 0) return Lost(errno);
-  return 0;
-}
-
 ReadResult PosixSerial::ReadByte(Nanos timeout) {
   if (!IsOpen()) return {.byte = std::nullopt, .error = kChannelNotOpen};
   const Nanos deadline = clock_.Now() + timeout;

@@ -56,7 +56,6 @@ class PosixSerial : public SerialPort {
   bool IsOpen() const override { return fd_.Valid(); }
   int Send(uint8_t byte, Nanos clear_to_send_wait) override;
   ReadResult ReadByte(Nanos timeout) override;
-  int DiscardInput() override;
 
  private:
   int WaitClearToSend(Nanos deadline);

@@ -56,10 +56,6 @@ class SerialPort {
   // Waits at most `timeout` on the program's clock for one byte. Bytes that arrive later stay
   // queued for the next read.
   virtual ReadResult ReadByte(Nanos timeout) = 0;
-  // Drops the bytes that have arrived and were not read, so that the next read takes an
-  // answer to a command sent after this call. Returns 0 or the error number of a failure.
-  // A port without an input queue of its own (a scripted fake) keeps its bytes.
-  virtual int DiscardInput() { return 0; }
   // A failure that means the device is gone (a hang-up, an I/O error, a vanished device)
   // closes the port by itself: IsOpen() is false afterwards and Reopen() may bring it back.
 };

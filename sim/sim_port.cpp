@@ -34,13 +34,6 @@ int SimPort::Send(uint8_t byte, platform::Nanos /*clear_to_send_wait*/) {
   return 0;
 }
 
-int SimPort::DiscardInput() {
-  if (!open_) return platform::kChannelNotOpen;
-  const platform::Nanos now = clock_.Now();
-  while (!answers_.empty() && answers_.front().due <= now) answers_.pop_front();
-  return 0;
-}
-
 platform::ReadResult SimPort::ReadByte(platform::Nanos timeout) {
   if (!open_) return {.byte = std::nullopt, .error = platform::kChannelNotOpen};
   if (Unplugged()) {

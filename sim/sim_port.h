@@ -29,8 +29,6 @@ class SimPort : public platform::SerialPort {
   bool IsOpen() const override { return open_; }
   int Send(uint8_t byte, platform::Nanos clear_to_send_wait) override;
   platform::ReadResult ReadByte(platform::Nanos timeout) override;
-  // Drops the answers that are due by now; those still on their way (slow) stay queued.
-  int DiscardInput() override;
 
  private:
   struct Pending {

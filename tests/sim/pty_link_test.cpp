@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "core/box_link.h"
 #include "platform/port_provider.h"
@@ -82,18 +80,14 @@ TEST(PtyLink, GoodHandshakeThenReadings) {
   EXPECT_EQ(link.state.PortReply, 77);
 }
 
-// The rest of a wrong identification is dropped by the first reading, which takes the
-// box's answer to its own command.
-TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestIsDropped) {
+TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestStaysQueued) {
   auto server = Serve(Faults{.wrong_id = true});
   ASSERT_TRUE(server);
   Link link(server->DevicePath());
   link.Connect();
   EXPECT_EQ(link.state.DeviceMissing, -1);
-  // The server writes the identification byte by byte; let it finish.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(link.ReadSoon());
-  EXPECT_EQ(link.state.PortReply, 77);
+  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
+  EXPECT_EQ(link.state.PortReply, kWrongIdentification[1]);
 }
 
 TEST(PtyLink, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
@@ -114,35 +108,18 @@ TEST(PtyLink, ReadChannelSendsOnly242AndTakesOneByte) {
   ASSERT_TRUE(PseudoTerminal::Make(pty, error)) << error;
   Link link(pty.path);
   ASSERT_EQ(link.ports.Port(1).Open(pty.path), 0);
-  // Two bytes wait for the program from before its command: the reading drops them, and as
-  // nothing answers the command it fails, keeping the last value.
+  // Two bytes wait for the program, one of them the end-of-file character of text mode.
   const uint8_t queued[] = {26, 4};
   ASSERT_EQ(::write(pty.master.Get(), queued, 2), 2);
   link.state.PortNumber = 1;
-  link.state.PortReply = 5;
-  EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
-  EXPECT_EQ(link.state.PortReply, 5);
+  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
+  EXPECT_EQ(link.state.PortReply, 26);
   EXPECT_EQ(link.state.PortCommand, 1);
   uint8_t sent[8];
   ASSERT_EQ(::read(pty.master.Get(), sent, sizeof sent), 1);
   EXPECT_EQ(sent[0], 242);
-}
-
-TEST(PtyLink, DiscardInputDropsWhatHasArrivedAndNothingLater) {
-  PseudoTerminal pty;
-  std::string error;
-  ASSERT_TRUE(PseudoTerminal::Make(pty, error)) << error;
-  platform::PosixSerial port;
-  ASSERT_EQ(port.Open(pty.path), 0);
-  const uint8_t stale[] = {1, 2, 3};
-  ASSERT_EQ(::write(pty.master.Get(), stale, 3), 3);
-  ASSERT_EQ(port.DiscardInput(), 0);
-  const uint8_t fresh = 26;  // the end-of-file character of text mode
-  ASSERT_EQ(::write(pty.master.Get(), &fresh, 1), 1);
-  EXPECT_EQ(port.ReadByte(core::kReadWait).byte, std::optional<uint8_t>(26));
-  EXPECT_TRUE(port.ReadByte(0).timed_out());
-  port.Close();
-  EXPECT_EQ(port.DiscardInput(), platform::kChannelNotOpen);
+  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
+  EXPECT_EQ(link.state.PortReply, 4);
 }
 
 TEST(PtyLink, EveryByteValuePassesUnchangedBothWays) {
