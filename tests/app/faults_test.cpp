@@ -176,33 +176,26 @@ TEST(SlowBox, AnswersJustInsideTheReadWaitAreReadNormally) {
   ExpectSeries(Recorded(*s.state), Expected(steps, SampleTimes({{go, end}})));
 }
 
-// Answers that come after the read wait are dropped: the identification fails, the live
-// value mostly shows no reading, and no late byte (the identification's, or an earlier
-// command's) is ever taken for a temperature. A reading may still catch an answer that
-// arrives while it waits.
-TEST(SlowBox, AnswersJustOutsideTheReadWaitAreNotTaken) {
+// Answers that come after the read wait stay queued, as every received byte does: the
+// identification fails, and each later reading takes the byte that is waiting, first the
+// rest of the identification, then the box's earlier answers. Nothing is made up: every
+// reading and every sample is a byte that the box sent.
+TEST(SlowBox, AnswersJustOutsideTheReadWaitAreTakenByLaterReadings) {
   const uint8_t still = apptest::AirByte(22);
   const TempFile scenario("still.txt", "0 " + std::to_string(still) + "\n");
   Script script;
-  script.At(0, "state start").At(400, "click Pirun.Start");
-  for (int i = 1; i <= 30; ++i) script.At(400 + 1000 * i, "state t" + std::to_string(i));
+  script.At(0, "state start").At(2000, "click Pirun.Start");
+  for (int i = 1; i <= 30; ++i) script.At(2000 + 1000 * i, "state t" + std::to_string(i));
   ProgramRun run(script.Text(), {scenario.SimOption(), "--sim-fault=slow=55"});
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.State("start").Num("DeviceMissing"), -1);
-  EXPECT_EQ(run.State("start").Str("Pirun.Text1.Text"), "  --");
-  int no_reading = 0;
   for (int i = 1; i <= 30; ++i) {
     const auto& t = run.State("t" + std::to_string(i));
-    const std::string text = t.Str("Pirun.Text1.Text");
-    if (text == "  --") {
-      ++no_reading;
-    } else {
-      EXPECT_EQ(text, "   22") << i;
-    }
-    EXPECT_EQ(t.Num("PortReply"), still) << i;
+    EXPECT_EQ(t.Num("PortReply"), still) << i;  // the identification's rest is read by now
+    EXPECT_EQ(t.Str("Pirun.Start.Caption"), "ストップ") << i;  // the box never fell silent
   }
-  EXPECT_GT(no_reading, 20);
   const auto samples = Recorded(*run.State("t30").state);
+  EXPECT_GE(samples.size(), 55u);
   for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i], 2200) << i;
 }
 
