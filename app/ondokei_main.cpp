@@ -30,6 +30,7 @@ int RunHeadless(const app::Options& options) {
   }
   platform::VirtualClock clock;
   platform::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
+  front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, std::filesystem::current_path());
   program.on_host_event = [&](const platform::InputEvent& ev) {
     std::string error;

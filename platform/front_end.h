@@ -21,6 +21,9 @@ class FrontEnd {
   virtual std::optional<InputEvent> WaitEvent(Nanos deadline) = 0;
   // Shows a composited frame. Called only when the planes changed.
   virtual void Present(const RgbFrame& frame) = 0;
+  // False for a front end that shows nothing by itself (a headless run): the loop then
+  // composites a frame only when someone asks for the screen.
+  virtual bool WantsEveryFrame() const { return true; }
   // A script line that the program cannot carry out (an unknown control, say): the run
   // stops with a message naming the line. Front ends without a script ignore it.
   virtual void ScriptError(int line, const std::string& message) { (void)line, (void)message; }

@@ -32,6 +32,10 @@ class HeadlessFrontEnd : public FrontEnd {
   std::optional<InputEvent> WaitEvent(Nanos deadline) override;
   void Present(const RgbFrame& frame) override;
   void ScriptError(int line, const std::string& message) override;
+  bool WantsEveryFrame() const override { return every_frame_; }
+  // With frames on demand, frames are composited only for screenshots: a long run then
+  // costs only the program's own work.
+  void SetFramesOnDemand(bool on_demand) { every_frame_ = !on_demand; }
 
   // The last frame presented, or nothing before the first.
   const RgbFrame* LastFrame() const { return frame_.get(); }
@@ -51,6 +55,7 @@ class HeadlessFrontEnd : public FrontEnd {
   std::string error_;
   std::unique_ptr<RgbFrame> frame_;  // 768 KB: kept off the stack
   int present_count_ = 0;
+  bool every_frame_ = true;
 };
 
 }  // namespace platform

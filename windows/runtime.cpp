@@ -274,11 +274,12 @@ void Runtime::Redraw() {
     console_generation_ = console_.Generation();
     drawn_generation_ = text_.generation;
   }
-  presenter_.Update(graphics_, text_, front_end_);
+  if (front_end_.WantsEveryFrame()) presenter_.Update(graphics_, text_, front_end_);
 }
 
 const platform::RgbFrame& Runtime::CurrentFrame() {
   Redraw();
+  presenter_.Update(graphics_, text_, front_end_);
   return presenter_.frame();
 }
 

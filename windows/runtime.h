@@ -95,8 +95,9 @@ class Runtime : public FormHost {
   // up to date. kTerminate comes here too, and then the run ends.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
-  // Redraws the text plane when anything changed and presents a frame when a plane
-  // changed. The loop calls it after every batch of handlers.
+  // Redraws the text plane when anything changed and, for a front end that wants every
+  // frame, presents a frame when a plane changed. The loop calls it after every batch of
+  // handlers.
   void Redraw();
   // The screen as it is now, composited.
   const platform::RgbFrame& CurrentFrame();

@@ -97,6 +97,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   }
   platform::VirtualClock clock;
   platform::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
+  front_end.SetFramesOnDemand(true);
   auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
   app::Program& p = *program;
   p.on_host_event = [&](const platform::InputEvent& ev) {
