@@ -10,31 +10,19 @@
 namespace app {
 namespace {
 
-windows::FormSpec MainWindowSpec() {
+// The two forms: grey (7) with black text (0).
+windows::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
+                       int width, bool control_box) {
   windows::FormSpec spec;
-  spec.name = "Pirun";
-  spec.caption = windows::Texts().pirun_caption;
-  spec.top = 0;
-  spec.left = 63;
-  spec.height = 25;
-  spec.width = 17;
+  spec.name = std::move(name);
+  spec.caption = std::move(caption);
+  spec.top = top;
+  spec.left = left;
+  spec.height = height;
+  spec.width = width;
   spec.back_color = 7;
   spec.fore_color = 0;
-  spec.control_box = true;
-  return spec;
-}
-
-windows::FormSpec SettingsDialogSpec() {
-  windows::FormSpec spec;
-  spec.name = "Fsettei";
-  spec.caption = windows::Texts().fsettei_caption;
-  spec.top = 2;
-  spec.left = 18;
-  spec.height = 21;
-  spec.width = 42;
-  spec.back_color = 7;
-  spec.fore_color = 0;
-  spec.control_box = false;
+  spec.control_box = control_box;
   return spec;
 }
 
@@ -77,8 +65,9 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       ports_.SetPort(n, *sim_ports_.back());
     }
   }
-  pirun_ = &runtime_->AddForm(MainWindowSpec());
-  fsettei_ = &runtime_->AddForm(SettingsDialogSpec());
+  pirun_ = &runtime_->AddForm(Form("Pirun", windows::Texts().pirun_caption, 0, 63, 25, 17, true));
+  fsettei_ =
+      &runtime_->AddForm(Form("Fsettei", windows::Texts().fsettei_caption, 2, 18, 21, 42, false));
   windows::DefineMainWindow(*pirun_);
   windows::DefineSettingsDialog(*fsettei_);
   main_window_ =
