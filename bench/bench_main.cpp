@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,17 +25,25 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // With repetitions, the median of each benchmark stands for it.
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
+      if (!median && medians_.count(run.run_name.str())) continue;
+      if (median) medians_.insert(run.run_name.str());
       // Nanoseconds per item where a benchmark counts items (the wake-ups of one loop run,
       // say), else real time per iteration.
       const auto items = run.counters.find("items_per_second");
-      seconds[run.benchmark_name()] =
+      seconds[run.run_name.str()] =
           items != run.counters.end() && items->second.value > 0
               ? 1e9 / items->second.value
               : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
     }
   }
   std::map<std::string, double> seconds;  // name -> ns per iteration or item
+
+ private:
+  std::set<std::string> medians_;
 };
 
 struct Row {
