@@ -165,6 +165,7 @@ bool MainWindow::SensorRead(float& t) {
     return false;
   }
   silent_ = false;
+  ever_read_ = true;
   t = core::ConvertReading(state_, static_cast<uint8_t>(state_.PortReply));
   return true;
 }
@@ -177,7 +178,7 @@ void MainWindow::Load() {
   pirun_.Control("DataReset").SetVisible(false);
   if (state_.AutoScale == -1) {
     Timer1Tick();
-    display::AutoScaleFromData(state_);
+    AutoScale();
   }
   pirun_.Hide();
   display::DrawGauge(state_, g_);
@@ -185,6 +186,13 @@ void MainWindow::Load() {
   pirun_.Show();
   ShowSensorKind();
   pirun_.Control("Start").SetFocus();
+}
+
+// The automatic scale from the recorded samples, or from the live reading when nothing is
+// recorded. Before the box has sent a single reading there is nothing to scale to: PortReply
+// still holds its start value, not a temperature, so the scale stays as it is.
+void MainWindow::AutoScale() {
+  if (state_.SampleCount > 0 || ever_read_) display::AutoScaleFromData(state_);
 }
 
 void MainWindow::ShowSensorKind() {

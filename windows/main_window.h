@@ -84,6 +84,7 @@ class MainWindow : public core::MessagePanel {
   void ShowBoxSilent();
   void ShowSensorKind();
   void FillDialogChoices();
+  void AutoScale();
 
   core::State& state_;
   display::Graphics& g_;
@@ -93,6 +94,7 @@ class MainWindow : public core::MessagePanel {
   platform::Nanos silent_since_ = 0;     // start of the current run of failed readings
   platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
   bool silent_ = false;
+  bool ever_read_ = false;  // a reading has come from the box since the start
 };
 
 }  // namespace windows

@@ -25,7 +25,7 @@ float BoxNumber(const Control& box, float current) {
 void MainWindow::OwaruClick() {
   state_.AutoScale = -static_cast<float>(fsettei_.Control("Check1").Value());
   if (state_.AutoScale != 0) {
-    display::AutoScaleFromData(state_);
+    AutoScale();
   } else {
     const float a =
         std::clamp(BoxNumber(fsettei_.Control("Text1"), state_.ScaleMin), -40.0f, 100.0f);

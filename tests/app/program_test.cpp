@@ -44,6 +44,20 @@ TEST(ProgramStartUp, SilentBoxIsReportedAndTheWindowShownAllTheSame) {
   EXPECT_TRUE(s.Bool("Pirun.Visible"));
   EXPECT_NE(s.json.find("\"ぴるんが接続されていません!\""), std::string::npos);
   EXPECT_EQ(s.Str("Pirun.Text1.Text"), "  --");  // no reading, no made-up number
+  // Nothing to scale to: the automatic scale keeps its defaults instead of scaling to the
+  // start value of PortReply (-40 degrees).
+  EXPECT_EQ(s.Num("ScaleMax"), 100);
+  EXPECT_EQ(s.Num("ScaleMin"), -10);
+}
+
+TEST(ProgramStartUp, AutomaticScaleOfTheDialogNeedsAReadingToo) {
+  // A silent box, and the dialog applied with its automatic scale ticked.
+  ProgramRun run("wait 1000\nclick Pirun.Settei\nstate open\nclick Fsettei.Owaru\nstate s\n",
+                 {"--sim", "--sim-fault=silent"});
+  EXPECT_EQ(run.State("open").Num("Fsettei.Check1.Value"), 1);
+  EXPECT_EQ(run.State("s").Num("AutoScale"), -1);
+  EXPECT_EQ(run.State("s").Num("ScaleMax"), 100);
+  EXPECT_EQ(run.State("s").Num("ScaleMin"), -10);
 }
 
 TEST(ProgramStartUp, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
