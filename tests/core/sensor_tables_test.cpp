@@ -72,24 +72,25 @@ const ValuesCase kValueCases[] = {
     {"comma, blank, comma", "t\r\n1, ,2", {1, 0, 2}, core::kErrInputPastEnd},
     {"comma at end of line", "t\r\n1,\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
     {"empty line", "t\r\n1\r\n\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
+    {"comma at the start of a line", "t\r\n1\r\n ,2", {1, 0, 2}, core::kErrInputPastEnd},
     {"comma at the end of the content adds nothing", "t\r\n1,", {1}, core::kErrInputPastEnd},
     {"field not starting with a number",
-     "t\r\nabc,+,.,-,5",
-     {0, 0, 0, 0, 5},
+     "t\r\nabc,+,.,-,&H10,5",
+     {0, 0, 0, 0, 0, 5},
      core::kErrInputPastEnd},
     {"junk after a number in the same field",
      "t\r\n12abc,1e5,7",
      {12, 1, 7},
      core::kErrInputPastEnd},
-    {"bare lf is not a separator", "t\r\n1\n2,3", {1, 3}, core::kErrInputPastEnd},
+    {"bare lf is not a separator", "t\r\n1\n2,\n3,4", {1, 0, 4}, core::kErrInputPastEnd},
     {"bare lf in the title keeps it one line", "t\n1,2", {}, core::kErrInputPastEnd},
     {"ties to even",
      "t\r\n10.5,11.5,-0.5,-13.5,0.5,.5,-.5,1.5",
      {10, 12, 0, -14, 0, 0, 0, 2},
      core::kErrInputPastEnd},
     {"nearest",
-     "t\r\n2.4999,2.5000001,-2.51,+3,5.,-0",
-     {2, 3, -3, 3, 5, 0},
+     "t\r\n2.4999,2.5000001,-2.51,+3,5.,-0,.6,-.6",
+     {2, 3, -3, 3, 5, 0, 1, -1},
      core::kErrInputPastEnd},
     {"limits",
      "t\r\n32767,-32768,32767.4,-32768.5",
@@ -116,20 +117,31 @@ TEST(ReadTableValues, ByteLevelRules) {
   }
 }
 
-// The title line, then `count` numbers 0, 1, 2 ... separated by `separator`.
-std::string Numbered(int count, const std::string& separator) {
+// The title line, then `count` numbers 0, 1, 2 ... separated by `separator`, or by a line
+// end after every `per_line` of them when that is not 0.
+std::string Numbered(int count, const std::string& separator, int per_line = 0) {
   std::string content = "title\r\n";
-  for (int i = 0; i < count; ++i) content += std::to_string(i) + separator;
+  for (int i = 0; i < count; ++i) {
+    content +=
+        std::to_string(i) + (per_line != 0 && i % per_line == per_line - 1 ? "\r\n" : separator);
+  }
   return content;
 }
 
 TEST(ReadTableValues, FullTablesWhateverTheLayout) {
-  for (const char* separator : {",", "\r\n", " ", " , "}) {
+  const struct {
+    const char* separator;
+    int per_line;
+  } layouts[] = {{",", 0}, {"\r\n", 0}, {" ", 0}, {" , ", 0}, {",", 16}, {" ", 7}};
+  for (const auto& layout : layouts) {
     for (int count : {256, 300}) {
       core::SensorTable table;
       table.fill(kKept);
-      EXPECT_EQ(core::ReadTableValues(Numbered(count, separator), table), 0) << count;
-      for (int i = 0; i < core::kTableSize; ++i) ASSERT_EQ(table[i], i) << separator;
+      EXPECT_EQ(core::ReadTableValues(Numbered(count, layout.separator, layout.per_line), table), 0)
+          << count;
+      for (int i = 0; i < core::kTableSize; ++i) {
+        ASSERT_EQ(table[i], i) << layout.separator << " " << layout.per_line;
+      }
     }
   }
 }
@@ -185,10 +197,14 @@ TEST(ReadSensorFiles, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) {
   EXPECT_EQ(files.state.ErrorCode, core::kErrOverflow);
 }
 
-TEST(ReadSensorFiles, EmptyFileAndNoFiles) {
+TEST(ReadSensorFiles, EmptyFileShortFileAndNoFiles) {
+  // An empty EKION.CSV, then a Kion.csv with two values: each file its own shortage line.
   const Files empty = ReadFrom(kData / "sensor_empty");
   EXPECT_EQ(empty.state.LiquidTable, core::BuiltInLiquidTable());
-  EXPECT_EQ(empty.printer.lines, (std::vector{kLiquidLine, kShortLine}));
+  EXPECT_EQ(empty.state.AirTable[0], 5);
+  EXPECT_EQ(empty.state.AirTable[1], 6);
+  EXPECT_EQ(empty.state.AirTable[2], core::BuiltInAirTable()[2]);
+  EXPECT_EQ(empty.printer.lines, (std::vector{kLiquidLine, kShortLine, kAirLine, kShortLine}));
 
   const Files none = ReadFrom(kData / "no_such_folder");
   EXPECT_EQ(none.state.LiquidTable, core::BuiltInLiquidTable());

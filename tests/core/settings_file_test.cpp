@@ -102,6 +102,9 @@ TEST(SettingLines, ValuesAndLineRules) {
       {"OndokeiBack=99999", &State::OndokeiBack, 32767 % 16},
       {"' OndokeiBack=1", &State::OndokeiBack, 6},
       {"   'OndokeiBack=1", &State::OndokeiBack, 6},
+      {"\x81\x40'OndokeiBack=1", &State::OndokeiBack, 6},  // a comment after a full-width blank
+      {"\x82\x90\x82\x8f\x82\x92\x82\x94=3", &State::PortNumber, 1},  // full-width letters: no key
+      {"\tU5\r\nPort=3", &State::PortNumber, 3},  // a tab before U: no rule line, no text taken
       {"OndokeiGlassWaku=9", &State::OndokeiGlass, 15},  // the longer key is its own
       {"OndokeiGlassWaku=9", &State::OndokeiGlassWaku, 9},
       {"Port=7", &State::PortNumber, 7},
@@ -110,6 +113,7 @@ TEST(SettingLines, ValuesAndLineRules) {
       {"Port=2\nOndokeiBack=3\n", &State::PortNumber, 2},   // LF alone ends no line ...
       {"Port=2\nOndokeiBack=3\n", &State::OndokeiBack, 6},  // ... so this is not read
       {"Port=2\rOndokeiBack=3", &State::OndokeiBack, 3},    // CR alone ends a line
+      {"Port=2\r\n\nPort=3", &State::PortNumber, 2},        // a second LF starts the next line
       {"Port=2\r\n\x1aPort=3", &State::PortNumber, 2},      // Ctrl-Z ends the content
       {"Port=9" + std::string(100000, ' ') + "\r\nGrphBack=2", &State::GrphBack, 2},
       {"Port=9" + std::string(100000, ' '), &State::PortNumber, 9},
@@ -131,6 +135,7 @@ TEST(SettingLines, SensorKindScaleAndItsOrder) {
       {"Max=40\r\nMin=130", -1, -1, 120, 40},    // Min bound 120, then exchanged
       {"Max=-50\r\nMin=0", -1, -1, 0, -30},      // Max bound -30, then exchanged
       {"Max= 50", -1, -1, 0, -10},               // blank after the equals sign: 0
+      {"Max=40\nMin=0", -1, -1, 40, -10},        // one line: Min= is part of the value
       {"Max=5\r\nMin=20", -1, -1, 20, 5},        // exchanged, 15 apart
       {"Max=25\r\nMin=25", -1, -1, 35, 25},      // raised to Min + 10
       {"Max=0\r\nMin=5", -1, -1, 10, 0},         // exchanged, then raised
@@ -194,6 +199,9 @@ TEST(RuleLines, FieldsTextAndPrintedThreshold) {
       {"D-5T3\r\nm", {0, -500, 3, 7}, "m", {"-500"}},
       {"U5-3T2\r\nm", {-1, 500, 2, 7}, "m", {"500"}},      // the minus ends the number, not the run
       {"U25T-3C5\r\nm", {-1, 2500, 0, 7}, "m", {"2500"}},  // no minus after T
+      {"U-5-T2\r\nm", {-1, -500, 2, 7}, "m", {"-500"}},    // a trailing minus is taken, then T
+      {"U--5T2\r\nm", {-1, 0, 2, 7}, "m", {"0"}},
+      {"U5TC3\r\nm", {-1, 500, 0, 3}, "m", {"500"}},  // T without digits sets 0
       {"UT5C\r\nm", {-1, 0, 5, 0}, "m", {"0"}},
       {"U400\r\nm", {-1, 32767, 7, 7}, "m", {"32767"}},  // hundredths saturate
       {"D-400T99999\r\nm", {0, -32768, 32767, 7}, "m", {"-32768"}},
