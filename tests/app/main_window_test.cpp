@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sensor_tables.h"
 #include "tests/app/run_model.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
+#include "windows/window_texts.h"
 
 namespace {
 
 using apptest::Expected;
 using apptest::ExpectSeries;
+using apptest::kMs;
 using apptest::Recorded;
 using apptest::SampleTimes;
+using apptest::Script;
 using apptest::Span;
 using apptest::Steps;
 using apptest::TempFile;
@@ -50,6 +54,24 @@ TEST(MainWindowMeasuring, EverySampleIsTheByteTheBoxSentAtItsTick) {
   // At 32 s the live value is the box's at the last reading (31.8 s): 27 degrees.
   EXPECT_EQ(run.State("half").Str("Pirun.Text1.Text"), "   27");
   EXPECT_EQ(run.State("half").Num("SampleCount"), 63);
+}
+
+// The load leaves the focus on Start, so Space starts the measurement. Each tick shows
+// the seconds of the samples before it: 0, 0, 1, 1, 2.
+TEST(MainWindowMeasuring, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
+  Script script;
+  script.At(400, "key Space");
+  for (int k = 1; k <= 5; ++k) {
+    script.At(apptest::TickTime(400 * kMs, k) / kMs + 1, "state tick" + std::to_string(k));
+  }
+  ProgramRun run(script.Text());
+  const char* seconds[] = {"     0秒", "     0秒", "     1秒", "     1秒", "     2秒"};
+  for (int k = 1; k <= 5; ++k) {
+    const auto& s = run.State("tick" + std::to_string(k));
+    EXPECT_EQ(s.Str("Pirun.Start.Caption"), "ストップ") << k;
+    EXPECT_EQ(s.Num("SampleCount"), k);
+    EXPECT_EQ(s.Str("Pirun.Label3.Caption"), seconds[k - 1]) << k;
+  }
 }
 
 // Each pause stops the measurement timer and restarts it when it ends; the samples go on
@@ -197,6 +219,32 @@ TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
   }
   EXPECT_FALSE(run.State("after").Bool("MsgBox.Visible"));
   EXPECT_EQ(run.State("after").Num("SampleCount"), 0);
+}
+
+// The texts where a converter may pick the wrong code: the degree sign, the wave dash,
+// the full-width blank and question mark, and the half-width "!".
+TEST(MainWindowTexts, ShiftJisBytes) {
+  const windows::WindowTexts& t = windows::Texts();
+  const std::pair<const std::string*, const char*> cases[] = {
+      {&t.celsius, "\x81\x8E"},
+      {&t.seconds, "\x95\x62"},
+      {&t.air_option,
+       "\x82\xAB\x82\xA8\x82\xF1\x83\x5A\x83\x93\x83\x54\x81\x5B\x20\x20\x81\x69\x81\x60\x82"
+       "\x54\x82\x4F\x81\x6A"},
+      {&t.quit_question,
+       "\x96\x7B\x93\x96\x82\xC9\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48"},
+      {&t.box_silent,
+       "\x82\xD2\x82\xE9\x82\xF1\x82\xAA\x90\xDA\x91\xB1\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC"
+       "\x82"
+       "\xB9\x82\xF1\x21"},
+  };
+  for (const auto& [text, bytes] : cases) EXPECT_EQ(*text, bytes);
+  // The last line of the explanation: a full-width blank before the colon, then CR.
+  const std::string last =
+      "\x82\xA8\x82\xED\x82\xE9\x81\x40\x81\x46\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4\x82"
+      "\xB5\x82\xDC\x82\xB7\x81\x42\r";
+  ASSERT_GE(t.explanation.size(), last.size());
+  EXPECT_EQ(t.explanation.substr(t.explanation.size() - last.size()), last);
 }
 
 }  // namespace

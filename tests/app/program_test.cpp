@@ -17,8 +17,10 @@ namespace {
 using support::ProgramRun;
 
 TEST(ProgramStartUp, DefaultsWithoutFilesAndABoxOnComOne) {
-  ProgramRun run("wait 300\nstate s\n");
+  ProgramRun run("state load\nwait 300\nstate s\n");
   ASSERT_EQ(run.exit_code, 0);
+  // The automatic scale takes one reading as the window loads, before Timer1's first tick.
+  EXPECT_EQ(run.State("load").Str("Pirun.Text1.Text"), "   21");
   const auto& s = run.State("s");
   EXPECT_EQ(s.Num("DeviceMissing"), 0);
   EXPECT_EQ(s.Num("PortNumber"), 1);
@@ -61,9 +63,16 @@ TEST(ProgramStartUp, AutomaticScaleOfTheDialogNeedsAReadingToo) {
 }
 
 TEST(ProgramStartUp, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
-  ProgramRun run("wait 300\nstate s\n", {"--sim"},
+  ProgramRun run("state load\nwait 190\nstate early\nwait 110\nstate s\n", {"--sim"},
                  {{"ONDO.TXT", "Kion=0\r\nZidou=0\r\nMax=40\r\nMin=0\r\n"}});
+  // A fixed scale takes no reading at the load: the box keeps its initial text until
+  // Timer1's first tick (11 ticks of 56.4 Hz, 195 ms).
+  EXPECT_EQ(run.State("load").Str("Pirun.Text1.Text"), "Text1");
+  EXPECT_EQ(run.State("early").Str("Pirun.Text1.Text"), "Text1");
   const auto& s = run.State("s");
+  EXPECT_EQ(
+      s.Str("Pirun.Text1.Text"),
+      "   " + std::to_string(core::BuiltInLiquidTable()[static_cast<size_t>(s.Num("PortReply"))]));
   EXPECT_EQ(s.state->ActiveTable, core::BuiltInLiquidTable());
   EXPECT_EQ(s.Num("ScaleMax"), 40);
   EXPECT_EQ(s.Num("ScaleMin"), 0);

@@ -115,6 +115,24 @@ TEST(ThresholdMessages, LongDisplayTimeAndColourOutOfRange) {
   ExpectIdle(run.State("over"));
 }
 
+// A rule without a display time leaves Timer3 enabled but not running: its message stays
+// until a later firing with a display time has run out.
+TEST(ThresholdMessages, NoDisplayTimeStaysUntilALaterFiringEnds) {
+  const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
+  Script script;
+  script.At(400, "click Pirun.Start")
+      .At(Ms(kRise) + 50, "state risen")
+      .At(Ms(kFall) - 50, "state still")
+      .At(Ms(kFall) + 2950, "state fallen")
+      .At(Ms(kFall) + 3050, "state over");
+  ProgramRun run(script.Text(), {scenario.SimOption()},
+                 Settings("U25T0C12\r\nずっと\r\nD22T3C9\r\nさんびょう\r\n"));
+  ExpectShowing(run.State("risen"), "ずっと", 12, 0);
+  ExpectShowing(run.State("still"), "ずっと", 12, 0);
+  ExpectShowing(run.State("fallen"), "さんびょう", 9, 3000);
+  ExpectIdle(run.State("over"));
+}
+
 // The end of a message falls due under a message box: that tick is lost and the message
 // goes at Timer3's following tick, one display time later.
 TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
