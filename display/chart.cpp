@@ -63,6 +63,12 @@ float RunLength(const core::State& state) {
   return static_cast<float>(newest < 10 ? 10 : newest);
 }
 
+// The whole-run x of sample s: s / n * 330 + 50, multiplied before it is divided so that a
+// position falling exactly between two pixels is computed exactly and goes to the even one.
+float RunX(float s, float n, float left) {
+  return s * kPlotWidth / n + left;
+}
+
 struct RunSteps {
   int below;  // the row applies to a newest index below this
   int grid;
@@ -172,11 +178,11 @@ void DrawWholeRun(core::State& state, Graphics& g) {
   }
   const float n = RunLength(state);
   for (int i = 0; static_cast<float>(i) <= n; i += steps.grid) {
-    const float x = static_cast<float>(i) / n * kPlotWidth + kPlotLeft;
+    const float x = RunX(static_cast<float>(i), n, kPlotLeft);
     g.DrawLine({x, kPlotTop}, {x, kPlotBottom}, state.GrphMemori);
   }
   for (int i = 0; static_cast<float>(i) <= n; i += steps.label) {
-    g.SetPoint({static_cast<float>(i) / n * kPlotWidth + 29, kTimeLabelY}, state.GrphBack);
+    g.SetPoint({RunX(static_cast<float>(i), n, 29), kTimeLabelY}, state.GrphBack);
     DrawNumber(g, TimeLabel(static_cast<float>(i)), state.GrphYokoMozi);
   }
 
@@ -194,7 +200,7 @@ void DrawWholeRun(core::State& state, Graphics& g) {
 void PlotRunSample(core::State& state, Graphics& g, float s) {
   const int index = SeriesIndex(s);
   if (index < 0) return;
-  const float x = s / RunLength(state) * kPlotWidth + kPlotLeft;
+  const float x = RunX(s, RunLength(state), kPlotLeft);
   const float y = TempToY(state, state.TempSeries[index] / 100);
   const int c = state.OndokeiEki;
   if (s == 0) {

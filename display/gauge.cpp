@@ -36,10 +36,15 @@ float ScaleSpan(const core::State& state) {
   return span > 0 && std::isfinite(span) ? span : kFallbackSpan;
 }
 
+float ScaleTop(const core::State& state) {
+  const float span = state.ScaleMax - state.ScaleMin;
+  return span > 0 && std::isfinite(span) ? state.ScaleMax : state.ScaleMin + kFallbackSpan;
+}
+
 std::vector<ScaleMark> ScaleMarks(const core::State& state) {
   const float span = ScaleSpan(state);
   const int lo = ScaleInteger(state.ScaleMin);
-  const int hi = ScaleInteger(state.ScaleMin + span);
+  const int hi = ScaleInteger(ScaleTop(state));
   struct Pass {
     int step;
     bool drawn;
@@ -96,12 +101,12 @@ void SetLevel(core::State& state, Graphics& g, float t) {
       t = state.ScaleMin;
     }
   }
-  if (automatic ? t > state.ScaleMax : t > state.ScaleMin + ScaleSpan(state)) {
+  if (automatic ? t > state.ScaleMax : t > ScaleTop(state)) {
     if (automatic) {
       state.ScaleMax = std::floor((t + 10) / 10) * 10;
       DrawGauge(state, g);
     } else {
-      t = state.ScaleMin + ScaleSpan(state);
+      t = ScaleTop(state);
     }
   }
 

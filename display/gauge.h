@@ -25,6 +25,8 @@ float TempToY(const core::State& state, float t);
 
 // ScaleMax - ScaleMin, or 10 when that is not above 0: the span the scale is drawn with.
 float ScaleSpan(const core::State& state);
+// The top of the drawn scale: ScaleMax itself, or ScaleMin + 10 when the span is not above 0.
+float ScaleTop(const core::State& state);
 
 // One mark of the temperature scale that the gauge and the chart grid share. Marks come in
 // three passes, each counted from the bottom value rounded to an integer: every 10 degrees

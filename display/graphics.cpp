@@ -83,6 +83,18 @@ Graphics::Pixel Graphics::WorldToPixel(Point p) const {
           ToPixelCoordinate(vy1_ + std::nearbyint(oy))};
 }
 
+Point Graphics::PixelToWorld(Pixel p) const {
+  double x = p.x - vx1_;
+  double y = p.y - vy1_;
+  if (world_set_) {
+    // The inverse of WorldToPixel; a viewport one pixel wide (or high) maps every world
+    // point of that axis to it, so there the world window's start stands for all of them.
+    if (wx2_ != wx1_) x = vx2_ != vx1_ ? wx1_ + x * (wx2_ - wx1_) / (vx2_ - vx1_) : wx1_;
+    if (wy2_ != wy1_) y = vy2_ != vy1_ ? wy1_ + y * (wy2_ - wy1_) / (vy2_ - vy1_) : wy1_;
+  }
+  return {x, y};
+}
+
 void Graphics::PlotClipped(int x, int y, uint8_t colour) {
   if (x < clip_.x1 || x > clip_.x2 || y < clip_.y1 || y > clip_.y2) return;
   plane_.Set(x, y, colour);
@@ -277,6 +289,10 @@ void Graphics::RunDrawMacro(std::string_view macro) {
     return true;
   };
 
+  // The moves are whole pixels, counted from the pixel the pen lands on, so a glyph keeps
+  // its shape wherever the pen stands between pixels.
+  Pixel at = WorldToPixel(pen_);
+  bool moved = false;
   bool move_only = false;
   while (i < macro.size()) {
     const char command = macro[i++];
@@ -295,14 +311,14 @@ void Graphics::RunDrawMacro(std::string_view macro) {
     int64_t count = 1;
     int residue = 0;
     read_number(count, residue);
-    const Point to{pen_.x + static_cast<double>(move->step_x * count),
-                   pen_.y + static_cast<double>(move->step_y * count)};
-    if (!move_only) {
-      LinePixels(WorldToPixel(pen_), WorldToPixel(to), PaletteIndex(macro_colour_));
-    }
-    pen_ = to;
+    const Pixel to{ToPixelCoordinate(static_cast<double>(at.x) + move->step_x * count),
+                   ToPixelCoordinate(static_cast<double>(at.y) + move->step_y * count)};
+    if (!move_only) LinePixels(at, to, PaletteIndex(macro_colour_));
+    at = to;
+    moved = true;
     move_only = false;
   }
+  if (moved) pen_ = PixelToWorld(at);
   ++plane_.generation;
 }
 

@@ -9,8 +9,9 @@
 //
 // The pen: an operation that takes points leaves the pen on its last one (a line or box on
 // its second corner, SetPoint on its point, DrawCircle on the centre, PaintRegion on its
-// seed); a macro leaves it where its last move ended. The pen is a world point and is kept
-// unrounded.
+// seed); a macro leaves it where its last move ended. The pen is a world point, kept
+// unrounded by every operation but a macro, whose moves go whole pixels from the pixel the
+// pen lands on and leave the pen on the world point of the pixel where they end.
 
 #include <cstdint>
 #include <string_view>
@@ -49,9 +50,9 @@ class Graphics {
   // within the viewport. Iterative; never recurses per pixel. A seed outside the viewport
   // or on a `border` pixel paints nothing.
   void PaintRegion(Point p, int fill, int border);
-  // Runs a draw macro from the pen, in world units. U D L R E F G H move by the decimal
-  // count that follows (1 if none; up is smaller y; E3 is 3 right and 3 up), drawing a
-  // line with both ends in the macro colour; a B before a move only moves. C<n> sets the
+  // Runs a draw macro from the pixel the pen lands on. U D L R E F G H move by the decimal
+  // count of pixels that follows (1 if none; up is smaller y; E3 is 3 right and 3 up),
+  // drawing a line with both ends in the macro colour; a B before a move only moves. C<n> sets the
   // macro colour (C without a number changes nothing). Blanks are ignored everywhere, also
   // inside numbers; letters may be lower case; any other character is skipped.
   void RunDrawMacro(std::string_view macro);
@@ -73,6 +74,7 @@ class Graphics {
   };
 
   Pixel WorldToPixel(Point p) const;  // screen pixel, may lie outside the viewport
+  Point PixelToWorld(Pixel p) const;  // the world point of a screen pixel
   void PlotClipped(int x, int y, uint8_t colour);
   // The pixel-level strokes behind the public operations; they neither move the pen nor
   // bump the plane's generation.

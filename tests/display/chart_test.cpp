@@ -152,6 +152,15 @@ TEST_F(ChartTest, WholeRunOf501SamplesPlotsEverySecondOne) {
   EXPECT_EQ(At(381, Row(20)), kBack);
 }
 
+TEST_F(ChartTest, WholeRunPutsASampleBetweenTwoPixelsOnTheEvenOne) {
+  // 221 samples: sample 131 stands at 131 / 220 * 330 + 50 = 246.5, so on x 246.
+  for (int i = 0; i <= 220; ++i) s.TempSeries[i] = i <= 130 ? 2000 : 8000;
+  s.SampleCount = 221;
+  DrawWholeRun(s, g);
+  EXPECT_EQ(PixelsOf(kEki, Row(80), Row(80)).begin()->first, 246);
+  EXPECT_EQ(PixelsOf(kEki, Row(20), Row(20)).rbegin()->first, 245);  // sample 130
+}
+
 TEST_F(ChartTest, WholeRunOfAFullSeriesStaysInsideThePlot) {
   for (int i = 0; i < core::kSeriesSize; ++i) s.TempSeries[i] = 2000;
   s.SampleCount = core::kSeriesSize;

@@ -114,6 +114,8 @@ TEST_F(GaugeTest, TickAndNumeralPassesFollowTheSpan) {
       {2.5f, 12.5f, 12, 28, 51, true},
       {2.5f, 12.5f, 10, 32, 48, true},
       {2.5f, 12.5f, 7, 30, 50, true},
+      // The top is ScaleMax itself rounded, 89.5 -> 90, whatever ScaleMin + span gives.
+      {-39.9f, 89.5f, 90, 28, 52, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " t " << c.t);
@@ -236,6 +238,11 @@ TEST_F(GaugeTest, ManualScalingHoldsTheReadingOnTheScale) {
   EXPECT_EQ(LiquidTop(), 351);
   EXPECT_FLOAT_EQ(s.ScaleMax, 100);
   EXPECT_FLOAT_EQ(s.ScaleMin, -10);
+
+  Draw(-39.9f, 89.5f);
+  SetLevel(s, g, 130);
+  EXPECT_EQ(s.LevelTemp, 89.5f);  // the top itself, not ScaleMin + span
+  EXPECT_EQ(s.LevelY, 20);
 }
 
 TEST(AutoScaleFromDataTest, ChoosesTheScaleFromTheRecordedSamplesOrTheLiveReading) {

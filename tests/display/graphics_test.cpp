@@ -382,15 +382,30 @@ TEST_F(GraphicsTest, MacroColourCommandSetsTheColourOfLaterMoves) {
   EXPECT_EQ(plane->At(3, 30), 13);
 }
 
-TEST_F(GraphicsTest, MacroMovesAreWorldUnits) {
-  g.SetViewport(0, 0, 200, 200);
-  g.SetWorldWindow(0, 0, 100, 100);
-  g.SetPoint({10, 10}, 0);
-  g.RunDrawMacro("R5");
-  EXPECT_EQ(g.Pen(), (Point{15, 10}));
-  std::set<Px> expected;
-  for (int x = 20; x <= 30; ++x) expected.insert({x, 20});
-  EXPECT_EQ(Painted(*plane), expected);
+TEST_F(GraphicsTest, MacroMovesArePixelsFromThePixelThePenLandsOn) {
+  struct PenCase {
+    const char* name;
+    int vx2, vy2;  // viewport (0, 0)-(vx2, vy2) under the world window (0, 0)-(100, 100)
+    Point pen;
+    Px start;         // the pixel the pen lands on
+    Point pen_after;  // after "R5"
+  };
+  const PenCase cases[] = {
+      {"two pixels a unit", 200, 200, {10, 10}, {20, 20}, {12.5, 10}},
+      {"one pixel a unit, pen between pixels", 100, 100, {10.5, 11.5}, {10, 12}, {15, 12}},
+  };
+  for (const PenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    g.SetViewport(0, 0, c.vx2, c.vy2);
+    g.SetWorldWindow(0, 0, 100, 100);
+    g.SetPoint(c.pen, 0);
+    g.RunDrawMacro("R5");
+    EXPECT_EQ(g.Pen(), c.pen_after);
+    std::set<Px> expected;
+    for (int x = c.start.first; x <= c.start.first + 5; ++x) expected.insert({x, c.start.second});
+    EXPECT_EQ(Painted(*plane), expected);
+  }
 }
 
 TEST_F(GraphicsTest, ColoursOutsideThePaletteWrap) {

@@ -164,6 +164,32 @@ TEST_F(StrokeFontTest, DrawNumberWritesSignThenDigitsWithoutLeadingZeros) {
   }
 }
 
+TEST_F(StrokeFontTest, ANumberFromAPenBetweenPixelsKeepsItsShape) {
+  // Halves go to the even pixel; the glyphs are drawn whole from there.
+  struct PenCase {
+    Point pen;
+    int x, y;  // the pixel the pen lands on
+  };
+  const PenCase pens[] = {
+      {{100.5, 100.5}, 100, 100}, {{101.5, 99.5}, 102, 100}, {{99.6, 100.4}, 100, 100}};
+  for (int16_t value : {int16_t{-9876}, int16_t{12345}, int16_t{0}}) {
+    auto expected = std::make_unique<platform::GraphicsPlane>();
+    Graphics e{*expected};
+    for (const PenCase& c : pens) {
+      SCOPED_TRACE(testing::Message() << value << " from " << c.pen.x << "," << c.pen.y);
+      expected->pixels.fill(0);
+      e.SetPoint({static_cast<double>(c.x), static_cast<double>(c.y)}, 0);
+      DrawNumber(e, value, 5);
+      plane->pixels.fill(0);
+      g.SetPoint(c.pen, 0);
+      DrawNumber(g, value, 5);
+      EXPECT_TRUE(plane->pixels == expected->pixels);
+      EXPECT_EQ(g.Pen(), e.Pen());
+      EXPECT_EQ(g.Pen().y, c.y);
+    }
+  }
+}
+
 TEST_F(StrokeFontTest, DrawNumberPaintsOnlyInItsColour) {
   const std::pair<int, uint8_t> cases[] = {{12, 12}, {0, 0}, {15, 15}, {28, 12}, {-1, 15}};
   for (auto [colour, index] : cases) {
