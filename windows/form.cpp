@@ -70,12 +70,20 @@ void Control::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Changed();
+  PassFocusOn();
 }
 
 void Control::SetVisible(bool visible) {
   if (visible_ == visible) return;
   visible_ = visible;
   Changed();
+  PassFocusOn();
+}
+
+// A control that can no longer take the focus (hidden or disabled while it had it) hands it
+// to the next control in tab order, so the keyboard never stays on a control nobody sees.
+void Control::PassFocusOn() {
+  if (HasFocus() && !CanTakeFocus()) owner_.MoveFocus(owner_.NextInTabOrder(this, false));
 }
 
 void Control::SetValue(int value) {

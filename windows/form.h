@@ -149,6 +149,7 @@ class Control {
   friend class Form;
   friend class Runtime;
   void Changed();
+  void PassFocusOn();
   void StartTimer();
   void FireTimer(platform::Nanos now);  // runs on_timer and schedules the next deadline
   void SkipMissedTicks(platform::Nanos now);

@@ -44,6 +44,22 @@ struct FocusForm {
   std::vector<std::string> log;
 };
 
+TEST(Focus, AControlHiddenOrDisabledWithTheFocusHandsItOn) {
+  Harness h("");
+  FocusForm f(h);
+  f.form.Show();
+  f.form.Control("Owaru").SetVisible(false);  // as a threshold message hides Setumei
+  f.form.Control("Check1").SetEnabled(false);
+  const std::vector<std::string> expected = {
+      "got Owaru",   "lost Owaru", "got Check1",  // hidden: on to the next in tab order
+      "lost Check1", "got Text1",                 // disabled: on again
+  };
+  EXPECT_EQ(f.log, expected);
+  EXPECT_TRUE(f.form.Control("Text1").HasFocus());
+  f.form.Control("Text2").SetVisible(false);  // without the focus: nothing moves
+  EXPECT_TRUE(f.form.Control("Text1").HasFocus());
+}
+
 TEST(Focus, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus) {
   Harness h("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Shift+Tab\n");
   FocusForm f(h);
