@@ -56,12 +56,15 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       graphics_(*plane_),
       runtime_(std::make_unique<windows::Runtime>(clock, front_end, *plane_, *text_, console_)),
       ports_(clock) {
+  // The scenario (perhaps a file) is read once and shared by every simulated port.
+  sim::Scenario scenario;
+  if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
+  const sim::Faults faults = ParseFaults(options);
   for (int n = 1; n <= platform::kPortCount; ++n) {
     if (!options.com[n - 1].empty()) {
       ports_.SetDevice(n, options.com[n - 1]);
     } else if (options.sim) {
-      sim_ports_.push_back(std::make_unique<sim::SimPort>(
-          clock, sim::LoadScenario(options.scenario).scenario, ParseFaults(options)));
+      sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
     }
   }

@@ -40,7 +40,6 @@ class Program : public core::StartUpHost, public windows::WindowServices {
 
   core::State& State() { return *state_; }
   windows::Runtime& Runtime() { return *runtime_; }
-  platform::GraphicsPlane& Graphics() { return *plane_; }
   platform::TextConsole& Console() { return console_; }
   platform::Clock& Clock() { return clock_; }
   // Writes the headless state file; returns an error message or the empty text.
