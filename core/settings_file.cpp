@@ -214,9 +214,12 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
       ApplyRule(state, printer, line, reader.ReadLine(), trap);
     }
   }
-  // The gauge divides by ScaleMax - ScaleMin; order the scale as the settings dialog does.
-  if (state.ScaleMax < state.ScaleMin) std::swap(state.ScaleMax, state.ScaleMin);
-  if (state.ScaleMax - state.ScaleMin < 10) state.ScaleMax = state.ScaleMin + 10;
+  // The gauge divides by ScaleMax - ScaleMin. A scale whose top is not above its bottom is
+  // put in order as the settings dialog does; any other scale, however narrow, stands.
+  if (!(state.ScaleMax > state.ScaleMin)) {
+    if (state.ScaleMax < state.ScaleMin) std::swap(state.ScaleMax, state.ScaleMin);
+    if (state.ScaleMax - state.ScaleMin < 10) state.ScaleMax = state.ScaleMin + 10;
+  }
 }
 
 void ReadSettings(State& state, platform::LinePrinter& printer, const std::filesystem::path& dir) {

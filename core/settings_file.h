@@ -33,9 +33,10 @@ void SetDefaultSettings(State& state);
 // ends at a CR, an LF right after it belonging to the line end; any other LF stays in the
 // line; NUL bytes are dropped; the content ends at its first byte 26 (Ctrl-Z), as a
 // sensor-table file does. Numbers beyond 16 bits, a threshold's hundredths included,
-// saturate to -32768..32767 and record nothing. At the end the scale is brought into order
-// as the settings dialog does: ScaleMax and ScaleMin are exchanged when ScaleMax is the
-// lower, then ScaleMax is raised to ScaleMin + 10 when they lie closer.
+// saturate to -32768..32767 and record nothing. At the end a scale whose ScaleMax is not
+// above its ScaleMin is brought into order as the settings dialog does: the two are
+// exchanged when ScaleMax is the lower, then ScaleMax is raised to ScaleMin + 10 when they
+// lie closer. A scale whose top is above its bottom stands as written, even one degree wide.
 void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
                        ErrorTrap& trap);
 

@@ -7,10 +7,11 @@
 // stands at y 350 and its top at y 20; the bore is x 36..44 from y 8 to 365; the bulb is
 // centred on (40, 370) with radius 8.
 //
-// A scale whose top is not above its bottom (ScaleMax <= ScaleMin, which only a settings
-// file can give) is drawn as a 10-degree scale from ScaleMin: PixelsPerDegree is then 33
-// and readings are held on that drawn scale. ScaleMax and ScaleMin themselves are left as
-// they are.
+// Any scale whose top is above its bottom is drawn as it stands, a one-degree one too
+// (PixelsPerDegree 330). A scale whose top is not above its bottom (ScaleMax <= ScaleMin,
+// which neither the settings reader nor the settings dialog leaves) is drawn as a 10-degree
+// scale from ScaleMin: PixelsPerDegree is then 33 and readings are held on that drawn
+// scale. ScaleMax and ScaleMin themselves are left as they are.
 
 #include <cstdint>
 #include <vector>

@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         state.GrphMemori, state.GrphWaku, state.GrphLine, state.GrphTateMozi, state.GrphYokoMozi}) {
     FUZZ_CHECK(IsColour(colour));
   }
-  // The scale the gauge divides by: in order, at least ten degrees wide, within the bounds.
+  // The scale the gauge divides by: its top above its bottom, within the bounds (the top
+  // raised to 130 at most when the file gave a scale out of order).
   FUZZ_CHECK(state.ScaleMin >= -30 && state.ScaleMin <= 120);
-  FUZZ_CHECK(state.ScaleMax - state.ScaleMin >= 10);
+  FUZZ_CHECK(state.ScaleMax > state.ScaleMin);
   FUZZ_CHECK(state.ScaleMax <= 130);
   FUZZ_CHECK(state.RuleCount >= 0 && state.RuleCount <= core::kRuleMax);
   FUZZ_CHECK(state.ErrorCode == 0 || state.ErrorCode == core::kErrInputPastEnd);

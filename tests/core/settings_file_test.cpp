@@ -138,6 +138,9 @@ TEST(SettingLines, SensorKindScaleAndItsOrder) {
       {"Max=40\nMin=0", -1, -1, 40, -10},        // one line: Min= is part of the value
       {"Max=5\r\nMin=20", -1, -1, 20, 5},        // exchanged, 15 apart
       {"Max=25\r\nMin=25", -1, -1, 35, 25},      // raised to Min + 10
+      {"Max=1\r\nMin=0", -1, -1, 1, 0},          // a narrow scale in order stands
+      {"Max=22\r\nMin=21", -1, -1, 22, 21},
+      {"Min=-30\r\nMax=-29", -1, -1, -29, -30},
       {"Max=0\r\nMin=5", -1, -1, 10, 0},         // exchanged, then raised
       {"Max=120\r\nMin=120", -1, -1, 130, 120},  // raised beyond the bound, as the dialog does
       {"Max=99999\r\nMin=-99999", -1, -1, 120, -30},

@@ -102,11 +102,9 @@ TEST_F(ChartTest, TemperatureGridFollowsTheGaugeScale) {
     int t;
     bool label;
   };
-  const Case cases[] = {{-10, 100, 0, true},
-                        {-10, 100, 5, false},
-                        {0, 50, 5, true},
-                        {0, 20, 1, false},
-                        {0, 19, 1, true}};
+  const Case cases[] = {{-10, 100, 0, true}, {-10, 100, 5, false}, {0, 50, 5, true},
+                        {0, 20, 1, false},   {0, 19, 1, true},     {0, 1, 0, true},
+                        {0, 1, 1, true},     {21, 22, 22, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " t " << c.t);
     s.ScaleMin = c.min;
@@ -118,6 +116,14 @@ TEST_F(ChartTest, TemperatureGridFollowsTheGaugeScale) {
     EXPECT_EQ(At(60, y), kMemori);
     EXPECT_EQ(At(381, y), kBack);
     EXPECT_EQ(!PixelsOf(kTate, y - 1, y + 1).empty(), c.label);
+    if (c.max - c.min == 1) {  // the two ends and nothing between them
+      std::vector<int> grid_rows;
+      for (int row = 1; row <= 398; ++row) {
+        if (At(60, row) == kMemori) grid_rows.push_back(row);
+      }
+      EXPECT_EQ(grid_rows, (std::vector<int>{20, 350}));
+      EXPECT_TRUE(PixelsOf(kTate, 30, 340).empty());
+    }
   }
   EXPECT_EQ(At(0, 0), kWaku);
   EXPECT_EQ(At(399, 399), kWaku);

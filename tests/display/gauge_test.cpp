@@ -168,6 +168,32 @@ TEST_F(GaugeTest, AScaleWithoutSpanIsDrawnTenDegreesHigh) {
   }
 }
 
+TEST_F(GaugeTest, AOneDegreeScaleShowsItsTwoEnds) {
+  for (const float min : {0.0f, 21.0f}) {
+    SCOPED_TRACE(min);
+    s.AutoScale = 0;
+    Draw(min, min + 1);
+    EXPECT_FLOAT_EQ(s.PixelsPerDegree, 330);
+    EXPECT_EQ(At(28, 350), kMemori);  // the bottom on the 10-degree pass
+    EXPECT_EQ(At(32, 20), kMemori);   // the top only on the one-degree pass
+    EXPECT_NE(At(31, 20), kMemori);
+    EXPECT_TRUE(NumeralAt(350, static_cast<int16_t>(min)));
+    EXPECT_TRUE(NumeralAt(20, static_cast<int16_t>(min + 1)));
+    for (int y = 31; y <= 342; ++y) {
+      EXPECT_NE(At(32, y), kMemori) << "tick at " << y;
+      EXPECT_FALSE(AnyNumeralNear(y)) << "numeral at " << y;
+    }
+    SetLevel(s, g, min + 5);  // above the top: the column stands at the top
+    EXPECT_EQ(s.LevelY, 20);
+    EXPECT_FLOAT_EQ(s.LevelTemp, min + 1);
+    EXPECT_EQ(LiquidTop(), 20);
+    SetLevel(s, g, min - 3);
+    EXPECT_EQ(LiquidTop(), 351);
+    EXPECT_FLOAT_EQ(s.ScaleMax, min + 1);
+    EXPECT_FLOAT_EQ(s.ScaleMin, min);
+  }
+}
+
 TEST_F(GaugeTest, FirstReadingFillsTheColumnDownToTheBulb) {
   for (float t : {23.0f, 0.0f, -5.0f}) {
     SCOPED_TRACE(t);
