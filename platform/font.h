@@ -2,7 +2,9 @@
 // The text font, compiled into the program: an 8 x 16 glyph for every single-byte
 // Shift-JIS character and a 16 x 16 one for every two-byte character. A code without a
 // glyph (a user-defined character, lead bytes F0..F9, or no character at all) shows an
-// empty box. Byte 0x5C shows a yen sign and 0x7E an overline, as on the PC-98.
+// empty box. Byte 0x5C shows a yen sign and 0x7E an overline, as on the PC-98. The codes
+// 81 5F, 81 60, 81 61, 81 7C, 81 91, 81 92 and 81 CA look like their JIS X 0208 characters
+// (81 60 a wave dash at mid height), though they convert as code page 932 has them.
 
 #include <cstdint>
 

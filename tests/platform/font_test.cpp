@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 #include "platform/sjis.h"
@@ -104,6 +108,65 @@ TEST(FontTest, NarrowFullWidthGlyphsAreCentred) {
             "....#.#.........\n"
             ".....#..........\n"
             "......####......\n");
+}
+
+// Unifont's glyphs of `code_points` as the font puts them in two cells: 16 rows, an 8-wide
+// glyph centred.
+std::map<uint32_t, std::string> UnifontPictures(const std::set<uint32_t>& code_points) {
+  std::map<uint32_t, std::string> pictures;
+  std::ifstream in(ONDOKEI_UNIFONT_HEX);
+  EXPECT_TRUE(in) << ONDOKEI_UNIFONT_HEX;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const uint32_t cp = static_cast<uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
+    if (!code_points.contains(cp)) continue;
+    const std::string bits = line.substr(colon + 1);
+    const size_t digits = bits.size() / 16;
+    uint16_t rows[16];
+    for (int r = 0; r < 16; ++r) {
+      const auto v =
+          static_cast<uint16_t>(std::stoul(bits.substr(r * digits, digits), nullptr, 16));
+      rows[r] = digits == 2 ? static_cast<uint16_t>(v << 4) : v;
+    }
+    pictures[cp] = Picture(rows, 16);
+  }
+  return pictures;
+}
+
+TEST(FontTest, CodesWhereJisAndCodePage932DifferLookLikeTheJisCharacter) {
+  struct Case {
+    uint8_t lead, trail;
+    uint32_t jis, microsoft;
+  };
+  const Case cases[] = {
+      {0x81, 0x5F, 0x005C, 0xFF3C}, {0x81, 0x60, 0x301C, 0xFF5E}, {0x81, 0x61, 0x2016, 0x2225},
+      {0x81, 0x7C, 0x2212, 0xFF0D}, {0x81, 0x91, 0x00A2, 0xFFE0}, {0x81, 0x92, 0x00A3, 0xFFE1},
+      {0x81, 0xCA, 0x00AC, 0xFFE2},
+  };
+  std::set<uint32_t> wanted;
+  for (const Case& c : cases) wanted.insert({c.jis, c.microsoft});
+  const std::map<uint32_t, std::string> unifont = UnifontPictures(wanted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.lead} << int{c.trail});
+    ASSERT_TRUE(unifont.contains(c.jis) && unifont.contains(c.microsoft));
+    const std::string shown = Picture(FullWidthGlyph(c.lead, c.trail), 16);
+    EXPECT_EQ(shown, unifont.at(c.jis));
+    EXPECT_NE(shown, unifont.at(c.microsoft));
+  }
+  // The bytes still convert as code page 932 has them.
+  EXPECT_EQ(SjisToUtf8("\x81\x60"), "\xEF\xBD\x9E");  // U+FF5E
+
+  // The wave dash of the settings dialog's "（～５０）" is a wave at mid height.
+  const uint16_t* wave = FullWidthGlyph(0x81, 0x60);
+  int inked_rows = 0;
+  for (int r = 0; r < 16; ++r) {
+    if (wave[r] == 0) continue;
+    ++inked_rows;
+    EXPECT_TRUE(r >= 6 && r <= 9) << "ink in row " << r;
+  }
+  EXPECT_GE(inked_rows, 2);
 }
 
 TEST(FontTest, HalfWidthKatakanaAndHostCharacters) {

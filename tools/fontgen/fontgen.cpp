@@ -6,7 +6,9 @@
 // Shift-JIS (code page 932) can encode, found by converting every single byte and every
 // lead/trail pair with iconv. Single bytes are 8 x 16, two-byte characters 16 x 16; a
 // two-byte character whose Unifont glyph is only 8 wide is centred in its 16 columns. The
-// user-defined area (lead bytes F0..F9) and codes without a glyph get the empty box.
+// user-defined area (lead bytes F0..F9) and codes without a glyph get the empty box. Where
+// code page 932 and JIS X 0208 give a code different characters, the JIS one's glyph is
+// taken (kJisLooks).
 
 #include <iconv.h>
 
@@ -29,6 +31,25 @@ namespace fontgen {
 // Code page 932 converts these bytes to ASCII backslash and tilde; only their look differs.
 constexpr uint32_t kGlyphFor5C = 0x00A5;
 constexpr uint32_t kGlyphFor7E = 0x203E;
+
+// Seven two-byte codes where code page 932 converts to another character than the JIS X 0208
+// one the code stands for. The PC-98 font drew the JIS character, so its glyph is shown;
+// the bytes and their conversion stay as they are. 81 60 is a wave at mid height, not the
+// small tilde at the top of the cell that FULLWIDTH TILDE is in Unifont.
+struct JisLook {
+  uint16_t code;       // lead << 8 | trail
+  uint32_t microsoft;  // what code page 932 converts the code to
+  uint32_t jis;        // the JIS X 0208 character, whose glyph is drawn
+};
+constexpr JisLook kJisLooks[] = {
+    {0x815F, 0xFF3C, 0x005C},  // REVERSE SOLIDUS
+    {0x8160, 0xFF5E, 0x301C},  // WAVE DASH
+    {0x8161, 0x2225, 0x2016},  // DOUBLE VERTICAL LINE
+    {0x817C, 0xFF0D, 0x2212},  // MINUS SIGN
+    {0x8191, 0xFFE0, 0x00A2},  // CENT SIGN
+    {0x8192, 0xFFE1, 0x00A3},  // POUND SIGN
+    {0x81CA, 0xFFE2, 0x00AC},  // NOT SIGN
+};
 
 using Rows = std::vector<uint16_t>;  // 16 rows; bit 15 is the leftmost pixel
 
@@ -158,8 +179,17 @@ int Run(const char* hex_path, const char* out_path) {
     if (!IsLead(lead) || (lead >= 0xF0 && lead <= 0xF9)) continue;
     for (int trail = kTrailFirst; trail < kTrailFirst + kTrailCount; ++trail) {
       const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
-      const std::optional<uint32_t> cp = iconv.Decode(bytes);
+      std::optional<uint32_t> cp = iconv.Decode(bytes);
       if (!cp) continue;
+      for (const JisLook& look : kJisLooks) {
+        if (look.code != (lead << 8 | trail)) continue;
+        if (*cp != look.microsoft) {
+          std::fprintf(stderr, "fontgen: %02X%02X converts to U+%04X, not U+%04X\n", lead, trail,
+                       *cp, look.microsoft);
+          return 1;
+        }
+        cp = look.jis;
+      }
       uint16_t index = 0;
       if (const auto known = index_of_code_point.find(*cp); known != index_of_code_point.end()) {
         index = known->second;
