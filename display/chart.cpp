@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/gauge.h"
+#include "display/stroke_font.h"
 
 namespace display {
 
@@ -15,7 +16,8 @@ constexpr float kPlotWidth = 330;
 constexpr float kPlotTop = 20;
 constexpr float kPlotBottom = 350;
 constexpr float kTimeLabelY = 360;
-constexpr float kThick = 0.8f;  // offset of the extra strokes that thicken the data line
+constexpr int kInsideRight = 398;  // the last column inside the frame
+constexpr float kThick = 0.8f;     // offset of the extra strokes that thicken the data line
 
 void SetChartWindow(Graphics& g) {
   g.SetViewport(100, 0, 500, 399);
@@ -25,6 +27,26 @@ void SetChartWindow(Graphics& g) {
 int16_t TimeLabel(float sample) {
   return static_cast<int16_t>(std::nearbyint(sample / 2));
 }
+
+// The time labels of one view, drawn from left to right. A label takes the columns from
+// the pixel its pen lands on to where its pen ends, its leading blank included. A label
+// that would begin before the label drawn before it ends, or would end beyond the inside
+// of the frame, is left out: running together or cut, it would read as another number.
+class TimeLabelRow {
+ public:
+  void Draw(const core::State& state, Graphics& g, float x, float sample) {
+    const int16_t value = TimeLabel(sample);
+    const int start = static_cast<int>(std::nearbyint(x));  // one world unit per pixel
+    const int end = start + NumberAdvance(value);
+    if (start < free_from_ || end > kInsideRight) return;
+    g.SetPoint({x, kTimeLabelY}, state.GrphBack);
+    DrawNumber(g, value, state.GrphYokoMozi);
+    free_from_ = end;
+  }
+
+ private:
+  int free_from_ = 0;
+};
 
 // The index of sample s when it lies in the series; -1 otherwise.
 int SeriesIndex(float s) {
@@ -111,9 +133,10 @@ void DrawChartFrame(core::State& state, Graphics& g) {
     const float x = static_cast<float>(i) * kPageStep + kPlotLeft;
     g.DrawLine({x, kPlotTop}, {x, kPlotBottom}, state.GrphMemori);
   }
+  TimeLabelRow labels;
   for (int i = 0; i <= kPageSamples; i += 60) {
-    g.SetPoint({static_cast<float>(i) * kPageStep + 29, kTimeLabelY}, state.GrphBack);
-    DrawNumber(g, TimeLabel(static_cast<float>(i) + state.ChartOrigin), state.GrphYokoMozi);
+    labels.Draw(state, g, static_cast<float>(i) * kPageStep + 29,
+                static_cast<float>(i) + state.ChartOrigin);
   }
 }
 
@@ -181,9 +204,9 @@ void DrawWholeRun(core::State& state, Graphics& g) {
     const float x = RunX(static_cast<float>(i), n, kPlotLeft);
     g.DrawLine({x, kPlotTop}, {x, kPlotBottom}, state.GrphMemori);
   }
+  TimeLabelRow labels;
   for (int i = 0; static_cast<float>(i) <= n; i += steps.label) {
-    g.SetPoint({RunX(static_cast<float>(i), n, 29), kTimeLabelY}, state.GrphBack);
-    DrawNumber(g, TimeLabel(static_cast<float>(i)), state.GrphYokoMozi);
+    labels.Draw(state, g, RunX(static_cast<float>(i), n, 29), static_cast<float>(i));
   }
 
   if (RecordedSamples(state) == 0) return;

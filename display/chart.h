@@ -7,7 +7,8 @@
 // Chart coordinates are one world unit per pixel, y downward, x counted from screen x 100.
 // Both views share a frame and a temperature grid whose heights come from TempToY, so a
 // temperature stands at the same height as on the gauge. Time labels show a sample index
-// halved: seconds at two samples a second.
+// halved: seconds at two samples a second. A time label that would overlap the label drawn
+// before it, or would not fit whole inside the frame, is left out; its time line stays.
 //
 // SampleCount counts the recorded samples, TempSeries(0) .. TempSeries(SampleCount - 1);
 // nothing past them is ever drawn. The series holds kSeriesSize samples; once the last slot

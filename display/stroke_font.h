@@ -6,7 +6,9 @@
 // start; the blank draws nothing. DrawNumber (display/graphics.h) writes with it.
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace display {
@@ -35,5 +37,13 @@ inline constexpr std::array<Glyph, 12> kGlyphs = {{
 
 // The glyph of a character, or nothing for a character the font lacks.
 std::optional<Glyph> FindGlyph(char character);
+
+// The text DrawNumber writes for `value`: a blank before a value >= 0 or a minus sign
+// before a negative one, then its digits.
+std::string NumberText(int16_t value);
+
+// How far DrawNumber moves the pen to the right for `value`. The number's strokes lie
+// between the pen and that column, both included.
+int NumberAdvance(int16_t value);
 
 }  // namespace display

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -176,6 +177,78 @@ TEST_F(ChartTest, WholeRunOfAFullSeriesStaysInsideThePlot) {
   EXPECT_EQ(At(50, Row(20)), kEki);
   EXPECT_EQ(At(380, Row(20)), kEki);  // sample 9996, the last one on the stride of 6
   EXPECT_EQ(At(381, Row(20)), kBack);
+}
+
+// The columns each label's pixels take, one label alone at a time.
+std::vector<std::pair<int, int>> LabelColumns(
+    const std::vector<std::pair<float, int16_t>>& labels,
+    std::set<Px> (*render)(const std::vector<std::pair<float, int16_t>>&)) {
+  std::vector<std::pair<int, int>> columns;
+  for (const auto& label : labels) {
+    const std::set<Px> pixels = render({label});
+    int lo = 400, hi = -1;
+    for (const auto& [x, y] : pixels) {
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    columns.push_back({lo, hi});
+  }
+  return columns;
+}
+
+TEST_F(ChartTest, TimeLabelsThatWouldRunTogetherOrBeCutAreLeftOut) {
+  struct Case {
+    const char* name;
+    int count;     // recorded samples for the whole-run view; -1 for a page
+    float origin;  // the page's first sample
+    std::vector<std::pair<float, int16_t>> labels;  // the labels drawn: pen x, value
+  };
+  const Case cases[] = {
+      {"run of 1000", 1000, 0, {{29, 0}, {95, 100}, {161, 200}, {227, 300}, {293, 400}}},
+      // 1000 samples 47.8 pixels apart: 1500 would start inside 1000, 2500 inside 2000.
+      {"run of 6900", 6900, 0, {{29, 0}, {77, 500}, {125, 1000}, {220, 2000}, {316, 3000}}},
+      // 33 pixels apart: every second label; 5000 at the right edge would also be cut.
+      {"full run",
+       core::kSeriesSize,
+       0,
+       {{29, 0}, {62, 500}, {128, 1500}, {194, 2500}, {260, 3500}, {326, 4500}}},
+      // 1000 from x 359 would lose its last digit at the frame.
+      {"run of 2001", 2001, 0, {{29, 0}, {111.5f, 250}, {194, 500}, {276.5f, 750}}},
+      // 900 ends on the last column inside the frame; 4950 would not.
+      {"page from 1500",
+       -1,
+       1500,
+       {{29, 750}, {95, 780}, {161, 810}, {227, 840}, {293, 870}, {359, 900}}},
+      {"page from 9600", -1, 9600, {{29, 4800}, {95, 4830}, {161, 4860}, {227, 4890}, {293, 4920}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.count >= 0) {
+      Record(c.count, 20);
+      DrawWholeRun(s, g);
+    } else {
+      s.ChartOrigin = c.origin;
+      DrawChartFrame(s, g);
+    }
+    EXPECT_EQ(TimeLabelPixels(), Labels(c.labels));
+    // Whole inside the frame, and each apart from the one before by at least the blank
+    // that leads a number.
+    const auto columns = LabelColumns(c.labels, Labels);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      EXPECT_GE(columns[i].first, 1);
+      EXPECT_LE(columns[i].second, 398);
+      if (i > 0) {
+        EXPECT_GE(columns[i].first - columns[i - 1].second, 7) << "label " << i;
+      }
+    }
+  }
+  // The time lines stay where a label is left out.
+  Record(core::kSeriesSize, 20);
+  DrawWholeRun(s, g);
+  EXPECT_EQ(TimeLines().size(), 21u);
+  s.ChartOrigin = 9600;
+  DrawChartFrame(s, g);
+  EXPECT_EQ(TimeLines().size(), 16u);
 }
 
 TEST_F(ChartTest, RedrawShowsTheRecordedSamplesOfThePage) {

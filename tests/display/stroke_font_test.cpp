@@ -136,6 +136,7 @@ TEST_F(StrokeFontTest, DrawNumberAdvancesThePenAlongItsRow) {
     g.SetPoint({kPenX, kPenY}, 0);
     DrawNumber(g, c.value, 12);
     EXPECT_EQ(g.Pen(), (Point{kPenX + c.advance + 0.0, kPenY}));
+    EXPECT_EQ(NumberAdvance(c.value), c.advance);
     const Extent e = Measure(*plane);
     if (c.value < 0) {
       EXPECT_EQ(e.min_x, kPenX + 2);  // the minus sign starts at the pen
@@ -151,6 +152,7 @@ TEST_F(StrokeFontTest, DrawNumberAdvancesThePenAlongItsRow) {
 TEST_F(StrokeFontTest, DrawNumberWritesSignThenDigitsWithoutLeadingZeros) {
   for (const NumberCase& c : kNumbers) {
     SCOPED_TRACE(c.value);
+    EXPECT_EQ(NumberText(c.value), c.text);
     auto expected = std::make_unique<platform::GraphicsPlane>();
     Graphics e{*expected};
     e.SetPoint({kPenX, kPenY}, 0);
