@@ -230,21 +230,7 @@ std::optional<InputEvent> SdlFrontEnd::Translate(const void* sdl_event) {
         return std::nullopt;
       }
       if (code == SDLK_F12) {
-        if (e.key.repeat == 0) {
-          char name[64];
-          const std::time_t now = std::time(nullptr);
-          std::tm local{};
-          if (localtime_r(&now, &local) == nullptr ||
-              std::strftime(name, sizeof name, "ondokei-%Y%m%d-%H%M%S.png", &local) == 0) {
-            std::snprintf(name, sizeof name, "ondokei-%lld.png", static_cast<long long>(now));
-          }
-          const std::string failure = SaveScreenshot(name);
-          if (failure.empty()) {
-            std::fprintf(stderr, "ondokei: screenshot saved as %s\n", name);
-          } else {
-            std::fprintf(stderr, "ondokei: %s\n", failure.c_str());
-          }
-        }
+        if (e.key.repeat == 0) SaveScreenshot();
         return std::nullopt;
       }
       input.kind = InputEvent::Kind::kKey;
@@ -316,8 +302,21 @@ void SdlFrontEnd::ToggleFullScreen() {
   }
 }
 
-std::string SdlFrontEnd::SaveScreenshot(const std::string& path) const {
-  return WritePng(path, *last_frame_).error;
+void SdlFrontEnd::SaveScreenshot() const {
+  char base[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(base, sizeof base, "ondokei-%Y%m%d-%H%M%S", &local) == 0) {
+    std::snprintf(base, sizeof base, "ondokei-%lld", static_cast<long long>(now));
+  }
+  std::string saved;
+  const PngResult result = WriteNewPng(base, *last_frame_, saved);
+  if (result.ok()) {
+    std::fprintf(stderr, "ondokei: screenshot saved as %s\n", saved.c_str());
+  } else {
+    std::fprintf(stderr, "ondokei: %s\n", result.error.c_str());
+  }
 }
 
 }  // namespace platform

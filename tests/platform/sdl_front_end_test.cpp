@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/png.h"
 
@@ -182,7 +184,7 @@ TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
   EXPECT_EQ(got->key, Key::kEscape);
 }
 
-TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
+TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrameUnderANewNameEachTime) {
   char pattern[] = "/tmp/ondokei_shot_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   char old_dir[4096];
@@ -193,19 +195,27 @@ TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
   for (size_t i = 0; i < frame->bytes.size(); ++i) frame->bytes[i] = static_cast<uint8_t>(i % 251);
   front_end_->Present(*frame);
   PushKey(SDLK_F12);
+  PushKey(SDLK_F12);
   EXPECT_FALSE(Next().has_value());  // handled inside
 
-  std::string found;
+  std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("ondokei-") && name.ends_with(".png")) found = name;
+    found.push_back(entry.path().filename().string());
   }
-  ASSERT_FALSE(found.empty());
-  RgbImage image;
-  ASSERT_TRUE(ReadPng(found, image).ok());
-  EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes);
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), 2u);  // two pictures, nothing else
+  for (const std::string& name : found) {
+    EXPECT_TRUE(name.starts_with("ondokei-") && name.ends_with(".png")) << name;
+    RgbImage image;
+    ASSERT_TRUE(ReadPng(name, image).ok()) << name;
+    EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes) << name;
+  }
+  // ondokei-YYYYMMDD-HHMMSS.png is 27 characters; within one second the second is -2.
+  if (found[0].size() == 27 && found[0].substr(0, 23) == found[1].substr(0, 23)) {
+    EXPECT_EQ(found[1], found[0].substr(0, 23) + "-2.png");
+  }
 
-  std::remove(found.c_str());
+  for (const std::string& name : found) std::remove(name.c_str());
   ASSERT_EQ(chdir(old_dir), 0);
   rmdir(pattern);
 }
