@@ -13,7 +13,7 @@
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
-//     SDL_QUIT) are kTerminate.
+//     SDL_QUIT) and SIGHUP (passed on as SIGTERM) are kTerminate.
 // Only one may exist at a time. It needs the real clock.
 
 #include <memory>

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +173,40 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->kind, want);
   }
+}
+
+// Interrupting the program, ending it, and closing the terminal it was started from all end
+// it cleanly. A signal this test was started ignoring is ignored by the program too.
+TEST_F(SdlFrontEndTest, InterruptTerminateAndHangUpAreTerminate) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(sig, nullptr, &current), 0);
+    if (current.sa_handler == SIG_IGN) continue;
+    ASSERT_EQ(raise(sig), 0);
+    const std::optional<InputEvent> got =
+        front_end_->WaitEvent(clock_.Now() + 10'000 * kNanosPerMilli);
+    ASSERT_TRUE(got.has_value()) << strsignal(sig);
+    EXPECT_EQ(got->kind, InputEvent::Kind::kTerminate) << strsignal(sig);
+    EXPECT_FALSE(Next().has_value()) << strsignal(sig);
+  }
+}
+
+// A hang-up ignored at start-up (nohup) stays ignored.
+TEST(SdlFrontEndHangUpTest, IgnoredHangUpStaysIgnored) {
+  ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+  void (*old_handler)(int) = std::signal(SIGHUP, SIG_IGN);
+  ASSERT_NE(old_handler, SIG_ERR);
+  {
+    SteadyClock clock;
+    std::string error;
+    std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
+    ASSERT_NE(front_end, nullptr) << error;
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
+  }
+  std::signal(SIGHUP, old_handler);
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
