@@ -28,6 +28,9 @@ start_xvfb() {
   [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # A sanitizer build reports leaks at exit; those of the display's system libraries are
+  # not the program's.
+  export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 start_window() {
