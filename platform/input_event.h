@@ -19,19 +19,19 @@ enum class Key {
   kDown,
   kHome,
   kEnd,
-  kCharacter,  // a letter or digit key; `ch` holds it in lower case ('a', '7')
+  kCharacter,   // a letter or digit key; `ch` holds it in lower case ('a', '7')
   kFullScreen,  // host keys, handled by the front end's owner
   kScreenshot,
 };
 
 struct InputEvent {
   enum class Kind {
-    kKey,             // key, ch, shift, alt, ctrl
-    kText,            // text: UTF-8 typed text
-    kMouseDown,       // col, row: the text cell under the pointer
-    kCloseRequest,    // the host window's close button: the program asks before it quits
-    kTerminate,       // SIGINT or SIGTERM: the program ends at once, cleanly
-    kScriptClick,     // text: "FORM.CONTROL" of a headless script
+    kKey,               // key, ch, shift, alt, ctrl
+    kText,              // text: UTF-8 typed text
+    kMouseDown,         // col, row: the text cell under the pointer
+    kCloseRequest,      // the host window's close button: the program asks before it quits
+    kTerminate,         // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
+    kScriptClick,       // text: "FORM.CONTROL" of a headless script
     kScriptScreenshot,  // text: the file to write
     kScriptState,       // text: the file to write
     kEndOfInput,        // the script has ended: the run ends

@@ -1,8 +1,12 @@
 #include "platform/png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,8 @@ namespace {
 // Pictures larger than this are refused when reading, so a corrupt header cannot make us
 // allocate gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
+// WriteNewPng tries base.png, base-2.png ... up to this number.
+constexpr int kMaxNameNumber = 9999;
 
 // libpng reports errors by calling ErrorFn, which must not return: it longjmps back to the
 // setjmp in one of the small functions below. Those functions hold no object with a
@@ -115,6 +121,119 @@ std::string Failure(const std::string& what, const std::string& path, const char
   return s;
 }
 
+// A new file for a picture being written, in the folder of the picture's final name and
+// hidden there (its name starts with a dot). It is removed again unless it was moved to
+// its final name.
+class TemporaryFile {
+ public:
+  // Creates the file under a fresh name with O_EXCL, so no existing entry (a symbolic link
+  // planted at the name included) is ever opened. On failure error() is the errno value.
+  explicit TemporaryFile(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    // Short enough that the added dot and suffix keep it within a name's 255 bytes.
+    const std::string name = target.substr(folder.size(), 200);
+    error_ = EEXIST;
+    for (int attempt = 0; attempt < 100 && error_ == EEXIST; ++attempt) {
+      path_ = folder + "." + name + "." + RandomLetters(attempt) + ".tmp";
+      const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        error_ = errno;
+        continue;
+      }
+      file_.reset(fdopen(fd, "wb"));
+      if (!file_) {
+        error_ = errno;
+        close(fd);
+        Remove();
+        return;
+      }
+      error_ = 0;
+    }
+    if (error_ != 0) path_.clear();
+  }
+  // Nobody is left to hear of a failure here; the name was checked when it could be.
+  ~TemporaryFile() { Remove(); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int error() const { return error_; }
+  FILE* file() const { return file_.get(); }
+  const std::string& path() const { return path_; }
+
+  // Flushes the content to the disk and closes the file; returns 0 or the errno value.
+  int Finish() {
+    if (std::fflush(file_.get()) != 0 || fsync(fileno(file_.get())) != 0) return errno;
+    if (std::fclose(file_.release()) != 0) return errno;
+    return 0;
+  }
+  // The file has been renamed to its final name: nothing is left to remove.
+  void Placed() { path_.clear(); }
+  // Removes the temporary name; returns 0 or the errno value.
+  int Remove() {
+    if (path_.empty()) return 0;
+    if (unlink(path_.c_str()) != 0) return errno;
+    path_.clear();
+    return 0;
+  }
+
+ private:
+  static std::string RandomLetters(int attempt) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+      // O_EXCL keeps a guessed name safe; the clock only makes a clash unlikely.
+      bits = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<uint64_t>(getpid()) << 40) ^ (static_cast<uint64_t>(attempt) << 32);
+    }
+    std::string letters(8, ' ');
+    for (char& c : letters) {
+      c = kLetters[bits % (sizeof kLetters - 1)];
+      bits /= sizeof kLetters - 1;
+    }
+    return letters;
+  }
+
+  std::string path_;
+  File file_;
+  int error_ = 0;
+};
+
+// Writes the picture into `temp` and finishes it; returns what went wrong, empty on
+// success.
+std::string WriteTemporary(TemporaryFile& temp, int width, int height, const uint8_t* rgb) {
+  if (width <= 0 || height <= 0) return "empty picture";
+  if (temp.error() != 0) return std::strerror(temp.error());
+  ErrorText error;
+  {
+    WriteHandle handle(&error);
+    if (handle.png() == nullptr || handle.info() == nullptr) return "out of memory";
+    if (!WriteAll(handle.png(), handle.info(), temp.file(), width, height, rgb)) {
+      return error.text[0] != '\0' ? error.text : "write failed";
+    }
+  }
+  if (const int failure = temp.Finish(); failure != 0) return std::strerror(failure);
+  return "";
+}
+
+// Gives the finished temporary file the name `name` unless some entry has it already;
+// returns 0, EEXIST when the name is taken, or another errno value. Either way an existing
+// entry is left alone: renameat2 refuses to replace, and where the filesystem cannot do
+// that, a hard link (which never replaces either) takes the name instead.
+int PlaceUnlessTaken(TemporaryFile& temp, const std::string& name) {
+  if (renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    temp.Placed();
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(temp.path().c_str(), name.c_str()) != 0) return errno;
+  // The picture has its name; a temporary name that will not go is tried again on
+  // destruction.
+  (void)temp.Remove();
+  return 0;
+}
+
 }  // namespace
 
 RgbImage RgbImage::FromFrame(const RgbFrame& frame) {
@@ -122,21 +241,14 @@ RgbImage RgbImage::FromFrame(const RgbFrame& frame) {
 }
 
 PngResult WritePng(const std::string& path, int width, int height, const uint8_t* rgb) {
-  if (width <= 0 || height <= 0) return {Failure("cannot write", path, "empty picture")};
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return {Failure("cannot write", path, std::strerror(errno))};
-  ErrorText error;
-  {
-    WriteHandle handle(&error);
-    if (handle.png() == nullptr || handle.info() == nullptr) {
-      return {Failure("cannot write", path, "out of memory")};
-    }
-    if (!WriteAll(handle.png(), handle.info(), file.get(), width, height, rgb)) {
-      return {Failure("cannot write", path, error.text)};
-    }
-  }
-  if (std::fclose(file.release()) != 0)
+  TemporaryFile temp(path);
+  const std::string detail = WriteTemporary(temp, width, height, rgb);
+  if (!detail.empty()) return {Failure("cannot write", path, detail.c_str())};
+  // rename() puts the finished file in place at once, replacing whatever has the name.
+  if (std::rename(temp.path().c_str(), path.c_str()) != 0) {
     return {Failure("cannot write", path, std::strerror(errno))};
+  }
+  temp.Placed();
   return {};
 }
 
@@ -149,6 +261,23 @@ PngResult WritePng(const std::string& path, const RgbImage& image) {
     return {Failure("cannot write", path, "picture size does not match its bytes")};
   }
   return WritePng(path, image.width, image.height, image.bytes.data());
+}
+
+PngResult WriteNewPng(const std::string& base, const RgbFrame& frame, std::string& saved) {
+  const std::string first = base + ".png";
+  TemporaryFile temp(first);
+  const std::string detail = WriteTemporary(temp, kPlaneWidth, kPlaneHeight, frame.bytes.data());
+  if (!detail.empty()) return {Failure("cannot write", first, detail.c_str())};
+  for (int n = 1; n <= kMaxNameNumber; ++n) {
+    const std::string name = n == 1 ? first : base + "-" + std::to_string(n) + ".png";
+    const int error = PlaceUnlessTaken(temp, name);
+    if (error == 0) {
+      saved = name;
+      return {};
+    }
+    if (error != EEXIST) return {Failure("cannot write", name, std::strerror(error))};
+  }
+  return {Failure("cannot write", first, "every numbered name is taken")};
 }
 
 PngResult ReadPng(const std::string& path, RgbImage& image) {

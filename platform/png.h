@@ -29,11 +29,22 @@ struct PngResult {
   bool ok() const { return error.empty(); }
 };
 
-// Pre: rgb holds width * height * 3 bytes.
+// Every write goes first to a new temporary file in the target's folder (mode 0666 less
+// the umask, as any new file) and is flushed to the disk before the file takes its name,
+// so nobody sees half a picture and a failed write leaves nothing behind.
+
+// Writes the picture as `path`, replacing what stands there; a symbolic link at the name is
+// itself replaced, its target left alone. Pre: rgb holds width * height * 3 bytes.
 [[nodiscard]] PngResult WritePng(const std::string& path, int width, int height,
                                  const uint8_t* rgb);
 [[nodiscard]] PngResult WritePng(const std::string& path, const RgbFrame& frame);
 [[nodiscard]] PngResult WritePng(const std::string& path, const RgbImage& image);
+
+// Writes the frame as `base`.png, or as `base`-2.png, `base`-3.png ... when that name is
+// taken (by any kind of entry). An existing file is never replaced, not even by another
+// writer choosing a name at the same moment. On success `saved` holds the name used.
+[[nodiscard]] PngResult WriteNewPng(const std::string& base, const RgbFrame& frame,
+                                    std::string& saved);
 
 // Reads any PNG (palette, grey, with alpha, 16 bits, interlaced) as 8-bit RGB; alpha is
 // dropped. On failure `image` is left empty.

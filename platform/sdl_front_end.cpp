@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -43,6 +45,43 @@ class VideoSubsystem {
 
  private:
   bool ok_;
+};
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT. A hang-up (the terminal the program was
+// started from has closed) ends the program in just the same way: while it is held, SIGHUP
+// is passed on as SIGTERM. A hang-up that was ignored at start-up (nohup) stays ignored, as
+// SDL leaves alone a SIGINT or SIGTERM that somebody else already handles.
+class HangUpAsTerminate {
+ public:
+  HangUpAsTerminate() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      return;
+    }
+    struct sigaction action {};
+    action.sa_handler = PassOn;
+    if (sigemptyset(&action.sa_mask) != 0) return;
+    installed_ = sigaction(SIGHUP, &action, &previous_) == 0;
+  }
+  ~HangUpAsTerminate() {
+    // Putting back what was there cannot fail for an action sigaction() itself gave.
+    if (installed_) (void)sigaction(SIGHUP, &previous_, nullptr);
+  }
+  HangUpAsTerminate(const HangUpAsTerminate&) = delete;
+  HangUpAsTerminate& operator=(const HangUpAsTerminate&) = delete;
+
+ private:
+  // raise() is safe in a signal handler; SDL's own handler (or, without it, the default
+  // action) then deals with SIGTERM.
+  static void PassOn(int) {
+    const int saved_errno = errno;
+    (void)std::raise(SIGTERM);
+    errno = saved_errno;
+  }
+
+  struct sigaction previous_ {};
+  bool installed_ = false;
 };
 
 std::string Lower(std::string_view s) {
@@ -113,7 +152,8 @@ std::optional<Key> NamedKey(SDL_Keycode code) {
 }  // namespace
 
 struct SdlFrontEnd::Sdl {
-  VideoSubsystem video;
+  VideoSubsystem video;  // installs SDL's SIGINT and SIGTERM handlers
+  HangUpAsTerminate hang_up;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
@@ -230,21 +270,7 @@ std::optional<InputEvent> SdlFrontEnd::Translate(const void* sdl_event) {
         return std::nullopt;
       }
       if (code == SDLK_F12) {
-        if (e.key.repeat == 0) {
-          char name[64];
-          const std::time_t now = std::time(nullptr);
-          std::tm local{};
-          if (localtime_r(&now, &local) == nullptr ||
-              std::strftime(name, sizeof name, "ondokei-%Y%m%d-%H%M%S.png", &local) == 0) {
-            std::snprintf(name, sizeof name, "ondokei-%lld.png", static_cast<long long>(now));
-          }
-          const std::string failure = SaveScreenshot(name);
-          if (failure.empty()) {
-            std::fprintf(stderr, "ondokei: screenshot saved as %s\n", name);
-          } else {
-            std::fprintf(stderr, "ondokei: %s\n", failure.c_str());
-          }
-        }
+        if (e.key.repeat == 0) SaveScreenshot();
         return std::nullopt;
       }
       input.kind = InputEvent::Kind::kKey;
@@ -316,8 +342,21 @@ void SdlFrontEnd::ToggleFullScreen() {
   }
 }
 
-std::string SdlFrontEnd::SaveScreenshot(const std::string& path) const {
-  return WritePng(path, *last_frame_).error;
+void SdlFrontEnd::SaveScreenshot() const {
+  char base[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(base, sizeof base, "ondokei-%Y%m%d-%H%M%S", &local) == 0) {
+    std::snprintf(base, sizeof base, "ondokei-%lld", static_cast<long long>(now));
+  }
+  std::string saved;
+  const PngResult result = WriteNewPng(base, *last_frame_, saved);
+  if (result.ok()) {
+    std::fprintf(stderr, "ondokei: screenshot saved as %s\n", saved.c_str());
+  } else {
+    std::fprintf(stderr, "ondokei: %s\n", result.error.c_str());
+  }
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 //   - a 640 x 400 streaming texture shown at a whole-number scale with nearest-neighbour
 //     filtering, letterboxed in a resizable window; F11 toggles full screen;
 //   - F12 saves the last presented frame as ondokei-YYYYMMDD-HHMMSS.png in the current
-//     directory;
+//     directory, as ondokei-YYYYMMDD-HHMMSS-2.png, -3 ... when that name is taken (more
+//     presses within a second); an existing file is never replaced;
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home and End are kKey,
 //     and so is every letter or digit key (kCharacter, in lower case), with the Shift, Alt
 //     and Ctrl flags; what a key stroke types (a letter, a blank, kana from an input
@@ -12,7 +13,7 @@
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
-//     SDL_QUIT) are kTerminate.
+//     SDL_QUIT) and SIGHUP (passed on as SIGTERM) are kTerminate.
 // Only one may exist at a time. It needs the real clock.
 
 #include <memory>
@@ -50,8 +51,6 @@ class SdlFrontEnd : public FrontEnd {
   const std::string& VideoDriver() const { return driver_; }
 
   void ToggleFullScreen();
-  // Writes the last presented frame; returns the error, empty on success.
-  std::string SaveScreenshot(const std::string& path) const;
 
  private:
   struct Sdl;
@@ -59,6 +58,8 @@ class SdlFrontEnd : public FrontEnd {
   // Translates one SDL event; nothing for events the program does not see.
   std::optional<InputEvent> Translate(const void* sdl_event);
   void Redraw();
+  // F12: writes the last presented frame under a new name and says where on stderr.
+  void SaveScreenshot() const;
 
   Clock& clock_;
   std::unique_ptr<Sdl> sdl_;

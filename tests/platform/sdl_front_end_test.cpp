@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/png.h"
 
@@ -171,6 +175,40 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   }
 }
 
+// Interrupting the program, ending it, and closing the terminal it was started from all end
+// it cleanly. A signal this test was started ignoring is ignored by the program too.
+TEST_F(SdlFrontEndTest, InterruptTerminateAndHangUpAreTerminate) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(sig, nullptr, &current), 0);
+    if (current.sa_handler == SIG_IGN) continue;
+    ASSERT_EQ(raise(sig), 0);
+    const std::optional<InputEvent> got =
+        front_end_->WaitEvent(clock_.Now() + 10'000 * kNanosPerMilli);
+    ASSERT_TRUE(got.has_value()) << strsignal(sig);
+    EXPECT_EQ(got->kind, InputEvent::Kind::kTerminate) << strsignal(sig);
+    EXPECT_FALSE(Next().has_value()) << strsignal(sig);
+  }
+}
+
+// A hang-up ignored at start-up (nohup) stays ignored.
+TEST(SdlFrontEndHangUpTest, IgnoredHangUpStaysIgnored) {
+  ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+  void (*old_handler)(int) = std::signal(SIGHUP, SIG_IGN);
+  ASSERT_NE(old_handler, SIG_ERR);
+  {
+    SteadyClock clock;
+    std::string error;
+    std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
+    ASSERT_NE(front_end, nullptr) << error;
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
+  }
+  std::signal(SIGHUP, old_handler);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
   const Nanos deadline = clock_.Now() + 20 * kNanosPerMilli;
   EXPECT_FALSE(front_end_->WaitEvent(deadline).has_value());
@@ -182,7 +220,7 @@ TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
   EXPECT_EQ(got->key, Key::kEscape);
 }
 
-TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
+TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrameUnderANewNameEachTime) {
   char pattern[] = "/tmp/ondokei_shot_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   char old_dir[4096];
@@ -193,19 +231,27 @@ TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrame) {
   for (size_t i = 0; i < frame->bytes.size(); ++i) frame->bytes[i] = static_cast<uint8_t>(i % 251);
   front_end_->Present(*frame);
   PushKey(SDLK_F12);
+  PushKey(SDLK_F12);
   EXPECT_FALSE(Next().has_value());  // handled inside
 
-  std::string found;
+  std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("ondokei-") && name.ends_with(".png")) found = name;
+    found.push_back(entry.path().filename().string());
   }
-  ASSERT_FALSE(found.empty());
-  RgbImage image;
-  ASSERT_TRUE(ReadPng(found, image).ok());
-  EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes);
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), 2u);  // two pictures, nothing else
+  for (const std::string& name : found) {
+    EXPECT_TRUE(name.starts_with("ondokei-") && name.ends_with(".png")) << name;
+    RgbImage image;
+    ASSERT_TRUE(ReadPng(name, image).ok()) << name;
+    EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes) << name;
+  }
+  // ondokei-YYYYMMDD-HHMMSS.png is 27 characters; within one second the second is -2.
+  if (found[0].size() == 27 && found[0].substr(0, 23) == found[1].substr(0, 23)) {
+    EXPECT_EQ(found[1], found[0].substr(0, 23) + "-2.png");
+  }
 
-  std::remove(found.c_str());
+  for (const std::string& name : found) std::remove(name.c_str());
   ASSERT_EQ(chdir(old_dir), 0);
   rmdir(pattern);
 }

@@ -1,8 +1,10 @@
 # Sourced by the scripts that drive the real window: starts Xvfb on a free display and
-# ondokei with the simulated heating water in it, then clicks スタート. Sets `work` (a
-# temporary folder, the program's current folder), `app_pid` and `window`; everything is
-# stopped and removed when the calling script exits.
-#   start_recording_window ONDOKEI LOG
+# ondokei with the simulated heating water in it. Sets `work` (a temporary folder, the
+# program's current folder), `app_pid` and `window`; everything is stopped and removed when
+# the calling script exits. Every wait polls its condition against a deadline, so a busy
+# machine only makes the scripts slower.
+#   start_window ONDOKEI LOG            the window, shown
+#   start_recording_window ONDOKEI LOG  the same, then a click on スタート
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -13,12 +15,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_recording_window() {
-  local ondokei=$1 log=$2 display=""
+start_xvfb() {
+  local display=""
   exec 3<> "$work/displayfd"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     display=$(head -n 1 "$work/displayfd" 2>/dev/null || true)
     [ -n "$display" ] && break
     sleep 0.1
@@ -26,11 +28,34 @@ start_recording_window() {
   [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-  (cd "$work" && exec "$ondokei" --sim=heating --scale=1 >"$log" 2>&1) &
+  # A sanitizer build reports leaks at exit; those of the display's system libraries are
+  # not the program's.
+  export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+start_window() {
+  local ondokei=$1 log=$2
+  [ -n "$xvfb_pid" ] || start_xvfb
+  # Started as from a terminal: a background job of a script would otherwise ignore SIGINT.
+  (cd "$work" && exec env --default-signal=INT,TERM,HUP "$ondokei" --sim=heating --scale=1 \
+    >"$log" 2>&1) &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name '^ondokei' | head -n 1)
+  # Shown (mapped), so that a click lands on it rather than on the root window.
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ondokei' | head -n 1)
   [ -n "$window" ] || { echo "no window"; cat "$log"; exit 1; }
-  sleep 1
-  # スタート: the main window's Start button, cells 66..76 of rows 18..20 (8 x 16 each).
+}
+
+start_recording_window() {
+  start_window "$@"
+  # スタート: the main window's Start button, cells 66..76 of rows 18..20 (8 x 16 each). The
+  # click waits in the window's queue until the program reads its input.
   xdotool mousemove --window "$window" 568 312 click 1
+}
+
+# Whether the program is still running (a child that has ended but not been waited for
+# is not).
+app_running() {
+  local pid comm state
+  read -r pid comm state _ 2>/dev/null < "/proc/$app_pid/stat" || return 1
+  [ "$state" != Z ]
 }
