@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "display/graphics.h"
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
 #include "platform/front_end.h"
 #include "platform/port_provider.h"
 #include "platform/text_console.h"
@@ -49,6 +50,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
 
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
+  platform::Diagnostics& Diagnostics() override { return diagnostics_; }
   std::filesystem::path DataDirectory() override { return data_directory_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;
@@ -69,6 +71,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   std::unique_ptr<platform::GraphicsPlane> plane_;
   std::unique_ptr<platform::TextPlane> text_;
   platform::TextConsole console_;
+  platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<windows::Runtime> runtime_;
   platform::PortProvider ports_;

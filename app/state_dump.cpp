@@ -131,6 +131,7 @@ std::string StateJson(const core::State& state, const windows::Runtime& runtime,
   std::vector<std::string> lines;
   for (const std::string& line : console.History()) lines.push_back(platform::SjisToUtf8(line));
   w.StringArray("PrintedLines", lines);
+  w.Number("PrintedLinesDropped", static_cast<double>(console.DroppedLines()));
   w.Number("Clock", static_cast<double>(clock.Now() / platform::kNanosPerMilli));
   w.Bool("Running", runtime.Running());
   return w.Finish();

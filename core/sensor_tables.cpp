@@ -199,7 +199,7 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
 }
 
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     const std::filesystem::path& dir) {
+                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir) {
   ErrorTrap trap(state);
   struct SensorFile {
     std::string_view name;
@@ -212,7 +212,8 @@ void ReadSensorFiles(State& state, platform::LinePrinter& printer,
   };
   for (const SensorFile& file : kFiles) {
     state.ErrorCode = 0;
-    const std::optional<std::string> content = ReadDataFile(trap, dir, file.name);
+    const std::optional<std::string> content =
+        ReadDataFile(trap, diagnostics, dir, file.name, "using the built-in table");
     if (!content) continue;
     printer.PrintLine(file.reading_line);
     trap.Record(ReadTableValues(*content, state.*file.table));

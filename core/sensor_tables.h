@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "platform/diagnostics.h"
 #include "platform/line_printer.h"
 
 namespace core {
@@ -38,9 +39,9 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table);
 // Overrides LiquidTable from EKION.CSV, then AirTable from KION.CSV, both looked up in
 // `dir` whatever the case of their names, as far as each file goes. A missing file is
 // passed over silently; for a file that exists a reading line is printed, and a shortage
-// line after it when any value could not be read. Leaves ErrorCode at the outcome of the
-// second file.
+// line after it when any value could not be read. A file that exists but is not read is
+// named on `diagnostics`. Leaves ErrorCode at the outcome of the second file.
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     const std::filesystem::path& dir);
+                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir);
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "platform/sjis.h"
@@ -82,35 +84,72 @@ int64_t RunValue(std::string_view run) {
   return negative ? -magnitude : magnitude;
 }
 
-// The lines of a settings file. The content ends at its first byte 26 (Ctrl-Z), as a
-// sensor-table file does. A line ends at a CR, an LF right after it belonging to the line
-// end; any other LF stays in the line. NUL bytes are dropped.
+// The lines of a settings file, split in place. The content ends at its first byte 26
+// (Ctrl-Z), as a sensor-table file does. A line ends at a CR, an LF right after it
+// belonging to the line end; any other LF stays in the line. NUL bytes are dropped by
+// moving the rest of the line up over them, inside the line, so a line is handed out as a
+// piece of the content itself, which its reader may change (normalise) as it likes: the
+// reader never looks at those bytes again.
 class LineReader {
  public:
-  explicit LineReader(std::string_view content) : text_(content.substr(0, content.find('\x1a'))) {}
-
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  explicit LineReader(std::string& content)
+      : text_(content.data(), std::min(content.size(), content.find('\x1a'))) {}
 
   // The next line, or nothing at the end of the content.
-  std::optional<std::string> ReadLine() {
-    if (AtEnd()) return std::nullopt;
-    const std::size_t cr = text_.find('\r', pos_);
-    const std::size_t end = cr == std::string_view::npos ? text_.size() : cr;
-    std::string line;
-    line.reserve(end - pos_);
-    for (std::size_t i = pos_; i < end; ++i) {
-      if (text_[i] != '\0') line += text_[i];
-    }
-    pos_ = end;
+  std::optional<std::span<char>> ReadLine() {
+    if (pos_ >= text_.size()) return std::nullopt;
+    char* const start = text_.data() + pos_;
+    char* const cr = std::find(start, text_.data() + text_.size(), '\r');
+    const std::span<char> line(start, std::remove(start, cr, '\0'));
+    pos_ = static_cast<std::size_t>(cr - text_.data());
     if (pos_ < text_.size()) ++pos_;  // the CR
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return line;
   }
 
  private:
-  std::string_view text_;
+  std::span<char> text_;
   std::size_t pos_ = 0;
 };
+
+// The number of bytes of the blanks at the start of `line`.
+std::size_t LeadingBlanks(std::string_view line) {
+  std::size_t start = 0;
+  for (;;) {
+    if (start < line.size() && line[start] == ' ') {
+      start += 1;
+    } else if (line.substr(start, 2) == "\x81\x40") {
+      start += 2;
+    } else {
+      return start;
+    }
+  }
+}
+
+// Upper-cases a-z and the full-width a-z of `text` where it stands.
+void UpperCase(std::span<char> text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 'a' && byte <= 'z') {
+      text[i] = static_cast<char>(byte - ('a' - 'A'));
+    } else if (platform::IsSjisLeadByte(byte) && i + 1 < text.size()) {
+      const auto trail = static_cast<unsigned char>(text[i + 1]);
+      if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
+        text[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z
+      }
+      ++i;  // the trail byte is part of this character
+    }
+  }
+}
+
+// Normalises `line` where it stands, as NormaliseLine does, and returns the normalised
+// line: a piece of `line`.
+std::string_view NormaliseInPlace(std::span<char> line) {
+  const std::span<char> rest =
+      line.subspan(LeadingBlanks(std::string_view(line.data(), line.size())));
+  UpperCase(rest);
+  return {rest.data(), rest.size()};
+}
 
 void ApplySetting(State& state, const Key& key, int16_t n) {
   switch (key.kind) {
@@ -131,10 +170,12 @@ void ApplySetting(State& state, const Key& key, int16_t n) {
 
 // A rule line, already normalised; `text` is the line after it, if there was one.
 void ApplyRule(State& state, platform::LinePrinter& printer, std::string_view rule,
-               std::optional<std::string> text, ErrorTrap& trap) {
+               std::optional<std::span<const char>> text, ErrorTrap& trap) {
   state.RuleCount = std::min<int16_t>(state.RuleCount + 1, kRuleMax);
   const int slot = state.RuleCount;
-  if (trap.Record(text ? 0 : kErrInputPastEnd)) state.RuleText[slot] = std::move(*text);
+  if (trap.Record(text ? 0 : kErrInputPastEnd)) {
+    state.RuleText[slot].assign(text->data(), text->size());  // one copy, into its slot
+  }
 
   const char letter = rule[0];
   if (letter != 'U' && letter != 'D') return;  // T and C lines set no fields
@@ -161,29 +202,8 @@ int16_t ParseNumber(std::string_view text) {
 }
 
 std::string NormaliseLine(std::string_view line) {
-  std::size_t start = 0;
-  for (;;) {
-    if (start < line.size() && line[start] == ' ') {
-      start += 1;
-    } else if (line.substr(start, 2) == "\x81\x40") {
-      start += 2;
-    } else {
-      break;
-    }
-  }
-  std::string out(line.substr(start));
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(out[i]);
-    if (byte >= 'a' && byte <= 'z') {
-      out[i] = static_cast<char>(byte - ('a' - 'A'));
-    } else if (platform::IsSjisLeadByte(byte) && i + 1 < out.size()) {
-      const auto trail = static_cast<unsigned char>(out[i + 1]);
-      if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
-        out[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z
-      }
-      ++i;  // the trail byte is part of this character
-    }
-  }
+  std::string out(line.substr(LeadingBlanks(line)));
+  UpperCase(out);
   return out;
 }
 
@@ -195,11 +215,11 @@ void SetDefaultSettings(State& state) {
   state.ErrorCode = 0;
 }
 
-void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
+void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string content,
                        ErrorTrap& trap) {
   LineReader reader(content);
-  while (std::optional<std::string> raw = reader.ReadLine()) {
-    const std::string line = NormaliseLine(*raw);
+  while (const std::optional<std::span<char>> raw = reader.ReadLine()) {
+    const std::string_view line = NormaliseInPlace(*raw);
     if (line.empty() || line[0] == '\'') continue;
     const Key* key = nullptr;
     for (const Key& candidate : kKeys) {
@@ -209,7 +229,7 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
       }
     }
     if (key != nullptr) {
-      ApplySetting(state, *key, ParseNumber(std::string_view(line).substr(key->name.size())));
+      ApplySetting(state, *key, ParseNumber(line.substr(key->name.size())));
     } else if (std::string_view("UDTC").find(line[0]) != std::string_view::npos) {
       ApplyRule(state, printer, line, reader.ReadLine(), trap);
     }
@@ -222,14 +242,16 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
   }
 }
 
-void ReadSettings(State& state, platform::LinePrinter& printer, const std::filesystem::path& dir) {
+void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
+                  const std::filesystem::path& dir) {
   printer.PrintLine(kSettingDefaults);
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
-    if (const std::optional<std::string> content = ReadDataFile(trap, dir, "ONDO.TXT")) {
+    if (std::optional<std::string> content =
+            ReadDataFile(trap, diagnostics, dir, "ONDO.TXT", "using the defaults")) {
       printer.PrintLine(kReadingFile);
-      ApplySettingsText(state, printer, *content, trap);
+      ApplySettingsText(state, printer, std::move(*content), trap);
     }
   }
   printer.PrintLine(kSettingsDone);

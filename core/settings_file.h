@@ -9,6 +9,7 @@
 
 #include "core/error_trap.h"
 #include "core/state.h"
+#include "platform/diagnostics.h"
 #include "platform/line_printer.h"
 
 namespace core {
@@ -37,12 +38,16 @@ void SetDefaultSettings(State& state);
 // above its ScaleMin is brought into order as the settings dialog does: the two are
 // exchanged when ScaleMax is the lower, then ScaleMax is raised to ScaleMin + 10 when they
 // lie closer. A scale whose top is above its bottom stands as written, even one degree wide.
-void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string_view content,
+// The lines are split and normalised inside `content`, which is taken for that: move it in,
+// and a file of any size costs no copy beyond the message texts kept.
+void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string content,
                        ErrorTrap& trap);
 
 // Gives every setting its default, then applies ONDO.TXT from `dir` (found whatever the
 // case of its name, the exact spelling first) if it can be read, printing the progress
-// lines. A file that cannot be read leaves its error number in ErrorCode.
-void ReadSettings(State& state, platform::LinePrinter& printer, const std::filesystem::path& dir);
+// lines. A file that cannot be read leaves its error number in ErrorCode; one that exists
+// but is not read is named on `diagnostics`.
+void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
+                  const std::filesystem::path& dir);
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/state.h"
+#include "platform/diagnostics.h"
 #include "platform/line_printer.h"
 
 namespace core {
@@ -16,6 +17,9 @@ class StartUpHost {
   virtual ~StartUpHost() = default;
   // Where the start-up progress lines go: the text screen.
   virtual platform::LinePrinter& Printer() = 0;
+  // Where messages for whoever started the program go (standard error): the data files
+  // that exist but were not read, and why.
+  virtual platform::Diagnostics& Diagnostics() = 0;
   // The folder of ONDO.TXT, EKION.CSV and KION.CSV.
   virtual std::filesystem::path DataDirectory() = 0;
   // Selects the 640 x 400 graphics screen with the text plane over it and clears both

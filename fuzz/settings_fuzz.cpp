@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   platform::RecordingPrinter printer;
   {
     core::ErrorTrap trap(state);
-    core::ApplySettingsText(state, printer, content, trap);
+    core::ApplySettingsText(state, printer, std::string(content), trap);
   }
 
   for (const int16_t colour :

@@ -42,6 +42,14 @@ class Descriptor {
   int fd_;
 };
 
+// 0 for a regular file that is not too large, else the error ReadWholeFile gives for it.
+int RegularFileError(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return ENODEV;
+  if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) return EFBIG;
+  return 0;
+}
+
 }  // namespace
 
 std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::string_view name) {
@@ -59,15 +67,17 @@ std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::str
 }
 
 FileBytes ReadWholeFile(const std::filesystem::path& path) {
-  // O_NONBLOCK keeps a FIFO from holding the open; it is refused below anyway.
+  // Looked at before the open, so that no FIFO or device is opened at all (opening some
+  // devices does something); looked at again after it, on what was really opened.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {errno, {}};
+  if (const int error = RegularFileError(info); error != 0) return {error, {}};
+
+  // O_NONBLOCK keeps a FIFO put in place meanwhile from holding the open.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return {errno, {}};
-
-  struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return {errno, {}};
-  if (S_ISDIR(info.st_mode)) return {EISDIR, {}};
-  if (!S_ISREG(info.st_mode)) return {ENODEV, {}};
-  if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) return {EFBIG, {}};
+  if (const int error = RegularFileError(info); error != 0) return {error, {}};
 
   FileBytes result;
   result.bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -85,6 +95,20 @@ FileBytes ReadWholeFile(const std::filesystem::path& path) {
   }
   if (const int error = fd.Close(); error != 0) return {error, {}};
   return result;
+}
+
+std::string RefusalReason(int error) {
+  switch (error) {
+    case EISDIR:
+    case ENODEV:
+      return "not a regular file";
+    case EFBIG:
+      return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    case ELOOP:
+      return "too many levels of symbolic links";
+    default:
+      return "cannot be read (" + std::error_code(error, std::generic_category()).message() + ")";
+  }
 }
 
 }  // namespace platform

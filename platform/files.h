@@ -28,7 +28,14 @@ struct FileBytes {
 
 // Reads the regular file at `path` whole. A missing file gives ENOENT, a directory EISDIR,
 // any other non-regular file (a FIFO, a device) ENODEV, a file that may not be read EACCES,
-// a file above kMaxFileBytes EFBIG.
+// a file above kMaxFileBytes EFBIG, a loop of symbolic links ELOOP. A file that is not
+// regular is never read, and never opened when it is known for one beforehand; what is
+// opened is opened without waiting, so a FIFO or a device cannot hold the caller.
 FileBytes ReadWholeFile(const std::filesystem::path& path);
+
+// Why a file that exists was not read, given the error of ReadWholeFile, in a few plain
+// words for a message: "not a regular file", "larger than 64 MiB", "too many levels of
+// symbolic links", "cannot be read (Permission denied)".
+std::string RefusalReason(int error);
 
 }  // namespace platform

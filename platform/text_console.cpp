@@ -21,6 +21,10 @@ size_t FitBytes(std::string_view s, size_t cells) {
 }  // namespace
 
 void TextConsole::PrintLine(std::string_view line) {
+  if (history_.size() == kKeptLines) {
+    history_.pop_front();
+    ++dropped_lines_;
+  }
   history_.emplace_back(line);
   // An empty line still takes a row; a long one takes as many as it needs.
   do {

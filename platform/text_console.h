@@ -4,10 +4,14 @@
 // next row (cut at a whole Shift-JIS character), and printing past the last row scrolls
 // everything up by one. Forms are drawn over these rows.
 //
-// Clear() empties the screen (the screen clear of start-up); the record of every line
-// printed since the start (History) is kept for the state dump.
+// Clear() empties the screen (the screen clear of start-up); a record of the lines printed
+// since the start (History) is kept for the state dump: the most recent kKeptLines of them,
+// with a count of the older ones, so that a settings file of millions of rules cannot fill
+// the memory.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +24,19 @@ namespace platform {
 class TextConsole : public LinePrinter {
  public:
   static constexpr uint8_t kForeground = 15;
+  // How many of the most recent printed lines History keeps.
+  static constexpr std::size_t kKeptLines = 1000;
 
   void PrintLine(std::string_view line) override;
   void Clear();
 
   // The rows now on the screen, top first (at most kTextRows), Shift-JIS.
   const std::vector<std::string>& Rows() const { return rows_; }
-  // Every line printed since the start, in order, as printed.
-  const std::vector<std::string>& History() const { return history_; }
+  // The most recent lines printed since the start (at most kKeptLines), oldest first, as
+  // printed.
+  const std::deque<std::string>& History() const { return history_; }
+  // How many lines were printed before those of History.
+  uint64_t DroppedLines() const { return dropped_lines_; }
   // Bumped by every change of the rows.
   uint64_t Generation() const { return generation_; }
 
@@ -36,7 +45,8 @@ class TextConsole : public LinePrinter {
 
  private:
   std::vector<std::string> rows_;
-  std::vector<std::string> history_;
+  std::deque<std::string> history_;
+  uint64_t dropped_lines_ = 0;
   uint64_t generation_ = 0;
 };
 

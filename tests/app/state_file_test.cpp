@@ -1,13 +1,17 @@
 // The real ondokei binary, headless: the state file a script writes holds every key the
-// headless run promises, a bad script line or scenario file ends the run with a message
-// that names it, and quitting ends the run before the script's later lines.
+// headless run promises and the most recent printed lines, a bad script line or scenario
+// file ends the run with a message that names it, quitting ends the run before the
+// script's later lines, and a data file that is there but not read is named on standard
+// error.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,9 +29,11 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// Runs ondokei in a fresh folder holding `script`; keeps its exit code and its messages.
+// Runs ondokei in a fresh folder holding `script` and what `prepare` puts there; keeps its
+// exit code and its messages.
 struct Binary {
-  explicit Binary(const std::string& script, const std::string& options = "--sim") {
+  explicit Binary(const std::string& script, const std::string& options = "--sim",
+                  const std::function<void(const fs::path&)>& prepare = {}) {
     char tmpl[] = "/tmp/ondokei-bin-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
       ADD_FAILURE() << "cannot make a folder";
@@ -35,6 +41,7 @@ struct Binary {
     }
     folder = tmpl;
     std::ofstream(folder / "script.txt", std::ios::binary) << script;
+    if (prepare) prepare(folder);
     const std::string command = "cd '" + folder.string() +
                                 "' && '" ONDOKEI_BINARY_DIR "/app/ondokei' --headless " + options +
                                 " --script script.txt >out.txt 2>err.txt";
@@ -157,7 +164,60 @@ TEST(StateFile, HoldsEveryPromisedKey) {
   }
   ASSERT_EQ(keys.count("PrintedLines"), 1u);
   EXPECT_NE(keys.at("PrintedLines").find("\"設定終了\""), std::string::npos);
+  ASSERT_EQ(keys.count("PrintedLinesDropped"), 1u);
+  EXPECT_EQ(keys.at("PrintedLinesDropped"), "0");
   EXPECT_GE(std::stod(keys.at("Clock")), 2500);
+}
+
+// A settings file of 1200 rules prints 1203 lines: the state file holds the last 1000 in
+// order and counts the 203 before them.
+TEST(StateFile, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
+  std::string settings;
+  std::vector<std::string> printed = {"基本数値設定中", "Ondo.txt 読み込み中"};
+  for (int i = 0; i < 1200; ++i) {
+    settings += "U" + std::to_string(i % 300) + "\r\nwarm\r\n";
+    printed.push_back(std::to_string(i % 300 * 100));
+  }
+  printed.push_back("設定終了");
+  Binary run("state s.json\n", "--sim", [&](const fs::path& folder) {
+    std::ofstream(folder / "ONDO.TXT", std::ios::binary) << settings;
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.messages;
+  const auto keys = Keys(ReadAll(run.folder / "s.json"));
+  std::string kept = "[";
+  for (size_t i = printed.size() - 1000; i < printed.size(); ++i) {
+    kept += (kept.size() > 1 ? ", \"" : "\"") + printed[i] + "\"";
+  }
+  kept += "]";
+  ASSERT_EQ(keys.count("PrintedLines"), 1u);
+  EXPECT_EQ(keys.at("PrintedLines"), kept);
+  EXPECT_EQ(keys.at("PrintedLinesDropped"), "203");
+  EXPECT_EQ(keys.at("RuleCount"), "30");
+}
+
+// A folder, a FIFO and a device in place of the three data files: each is named on standard
+// error with what the program does instead, the run starts as without them and prints
+// only the settings lines, and the FIFO holds nothing up.
+TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
+  Binary run("state s.json\n", "--sim", [](const fs::path& folder) {
+    fs::create_directory(folder / "ONDO.TXT");
+    ASSERT_EQ(::mkfifo((folder / "ekion.csv").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "KION.CSV");
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.messages;
+  EXPECT_NE(run.messages.find("ondokei: ONDO.TXT: not a regular file, using the defaults\n"),
+            std::string::npos)
+      << run.messages;
+  EXPECT_NE(run.messages.find("ondokei: ekion.csv: not a regular file, using the built-in table\n"),
+            std::string::npos)
+      << run.messages;
+  EXPECT_NE(run.messages.find("ondokei: KION.CSV: not a regular file, using the built-in table\n"),
+            std::string::npos)
+      << run.messages;
+  const auto keys = Keys(ReadAll(run.folder / "s.json"));
+  EXPECT_EQ(keys.at("PrintedLines"), "[\"基本数値設定中\", \"設定終了\"]");
+  EXPECT_EQ(keys.at("SensorKind"), "-1");
+  EXPECT_EQ(keys.at("OndokeiBack"), "6");
 }
 
 TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {

@@ -1,15 +1,21 @@
 // The start-up readers on damaged data files: huge lines, NUL bytes, an early Ctrl-Z, broken
-// Shift-JIS, a folder in place of a file and a file that may not be read. The files are
+// Shift-JIS, and files that are there but are not read (a folder, a FIFO, a device, too
+// large, not readable, a loop of symbolic links). The files are
 // written at test time into a fresh folder and read through ReadSettings and
 // ReadSensorFiles, as start-up reads them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +23,11 @@
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
 #include "core/state.h"
+#include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "platform/line_printer.h"
 #include "platform/sjis.h"
+#include "tests/core/heap_peak.h"
 
 namespace {
 
@@ -64,11 +72,12 @@ class TempFolder {
 struct Settings {
   State state;
   platform::RecordingPrinter printer;
+  platform::RecordingDiagnostics diagnostics;
 };
 
 Settings ReadSettingsFrom(const fs::path& dir) {
   Settings r;
-  core::ReadSettings(r.state, r.printer, dir);
+  core::ReadSettings(r.state, r.printer, r.diagnostics, dir);
   return r;
 }
 
@@ -97,7 +106,8 @@ void ExpectOutcome(const State& s, const Outcome& want, const std::string& name)
 }
 
 // A line of 50 MiB is read whole: only the start of the line counts, and nothing that
-// follows on the same line (LFs do not end it) takes effect.
+// follows on the same line (LFs do not end it) takes effect. The reading holds the file
+// once and no copy of the line; a message text kept costs one more.
 TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   static_assert(kSize < platform::kMaxFileBytes);
@@ -132,7 +142,9 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
     ASSERT_EQ(c.content.size(), kSize) << c.name;
     TempFolder folder;
     ASSERT_TRUE(folder.Write("ONDO.TXT", c.content)) << c.name;
+    const support::HeapPeak heap;
     const Settings r = ReadSettingsFrom(folder.path());
+    EXPECT_LT(heap.Rise(), kSize + kSize / 4) << c.name;
     ExpectOutcome(r.state, c.want, c.name);
     std::vector<std::string> lines = {kDefaultsLine, kReadingLine};
     lines.insert(lines.end(), c.thresholds.begin(), c.thresholds.end());
@@ -146,7 +158,9 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   TempFolder folder;
   const std::string text = filled("", "\x82\xa0\n", "");
   ASSERT_TRUE(folder.Write("ONDO.TXT", "D3\r\n" + text + "\r\nPort=2\r\n"));
+  const support::HeapPeak heap;
   const Settings r = ReadSettingsFrom(folder.path());
+  EXPECT_LT(heap.Rise(), 2 * kSize + kSize / 4);
   EXPECT_EQ(r.state.RuleCount, 1);
   EXPECT_TRUE(r.state.RuleText[1] == text);
   EXPECT_EQ(r.state.PortNumber, 2);
@@ -221,7 +235,8 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
     State state;
     core::LoadBuiltInTables(state);
     platform::RecordingPrinter printer;
-    core::ReadSensorFiles(state, printer, folder.path());
+    platform::RecordingDiagnostics diagnostics;
+    core::ReadSensorFiles(state, printer, diagnostics, folder.path());
     core::SensorTable want = built_in;
     std::copy(c.first.begin(), c.first.end(), want.begin());
     EXPECT_EQ(state.LiquidTable, want) << c.name;
@@ -237,7 +252,8 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   State state;
   core::LoadBuiltInTables(state);
   platform::RecordingPrinter printer;
-  core::ReadSensorFiles(state, printer, folder.path());
+  platform::RecordingDiagnostics diagnostics;
+  core::ReadSensorFiles(state, printer, diagnostics, folder.path());
   EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
   EXPECT_EQ(state.AirTable[0], -100);
   EXPECT_EQ(state.AirTable[255], 155);
@@ -258,13 +274,14 @@ TEST(ReaderFaults, FolderInPlaceOfADataFile) {
   State state;
   core::LoadBuiltInTables(state);
   platform::RecordingPrinter printer;
-  core::ReadSensorFiles(state, printer, dir);
+  platform::RecordingDiagnostics diagnostics;
+  core::ReadSensorFiles(state, printer, diagnostics, dir);
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
 
   ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
-  core::ReadSensorFiles(state, printer, dir);
+  core::ReadSensorFiles(state, printer, diagnostics, dir);
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
@@ -286,10 +303,109 @@ TEST(ReaderFaults, UnreadableDataFiles) {
   State state;
   core::LoadBuiltInTables(state);
   platform::RecordingPrinter printer;
-  core::ReadSensorFiles(state, printer, dir);
+  platform::RecordingDiagnostics diagnostics;
+  core::ReadSensorFiles(state, printer, diagnostics, dir);
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
 }
 
 }  // namespace
+
+namespace {
+
+// What reading the three data files from a folder showed, on the screen and on standard
+// error.
+struct AllFiles {
+  Settings settings;
+  State tables;
+  platform::RecordingPrinter table_printer;
+  platform::RecordingDiagnostics table_diagnostics;
+};
+
+std::unique_ptr<AllFiles> ReadAllFiles(const fs::path& dir) {
+  auto r = std::make_unique<AllFiles>();
+  r->settings = ReadSettingsFrom(dir);
+  core::LoadBuiltInTables(r->tables);
+  core::ReadSensorFiles(r->tables, r->table_printer, r->table_diagnostics, dir);
+  return r;
+}
+
+// Opens and closes the write end of every FIFO in `files`, which ends any read or open that
+// waits on one.
+void ReleaseFifos(const std::vector<fs::path>& files) {
+  for (const fs::path& file : files) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+}  // namespace
+
+// A data file that is there but is not read (a folder, a FIFO, a device, too large, not
+// readable, a loop of symbolic links) is named on standard error as it is spelt on disk,
+// with the reason and what the program does instead; the screen and the settings are those
+// of a missing file. Nothing waits on a FIFO or a device: the reads have a deadline.
+TEST(ReaderFaults, FilesThatAreThereButNotReadAreNamed) {
+  struct Case {
+    std::string name;
+    std::function<bool(const fs::path&)> make;  // makes the file; false when it cannot
+    std::string reason;
+    bool needs_non_root = false;
+  };
+  const auto write = [](const fs::path& file) {
+    return static_cast<bool>(std::ofstream(file, std::ios::binary) << "Port=3\r\n");
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { return fs::create_directory(f); }, "not a regular file"},
+      {"a FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; },
+       "not a regular file"},
+      {"a device", [](const fs::path& f) { return ::symlink("/dev/zero", f.c_str()) == 0; },
+       "not a regular file"},
+      {"larger than the limit",
+       [](const fs::path& f) {  // sparse: no disk space taken
+         const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+         const bool sized =
+             fd >= 0 && ::ftruncate(fd, static_cast<off_t>(platform::kMaxFileBytes) + 1) == 0;
+         return fd >= 0 && ::close(fd) == 0 && sized;
+       },
+       "larger than 64 MiB"},
+      {"not readable", [&](const fs::path& f) { return write(f) && ::chmod(f.c_str(), 0) == 0; },
+       "cannot be read (Permission denied)", true},
+      {"a loop of symbolic links",
+       [](const fs::path& f) { return ::symlink(f.filename().c_str(), f.c_str()) == 0; },
+       "too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;  // root reads it all the same
+    TempFolder folder;
+    // Spelt as found on disk, whatever the case.
+    const std::vector<fs::path> files = {folder.path() / "ONDO.TXT", folder.path() / "Ekion.csv",
+                                         folder.path() / "kion.csv"};
+    for (const fs::path& file : files) ASSERT_TRUE(c.make(file)) << file;
+
+    auto reading = std::async(std::launch::async, ReadAllFiles, folder.path());
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "start-up waits on the files";
+      while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        ReleaseFifos(files);
+      }
+    }
+    const std::unique_ptr<AllFiles> r = reading.get();
+
+    EXPECT_EQ(r->settings.diagnostics.lines,
+              std::vector<std::string>{"ONDO.TXT: " + c.reason + ", using the defaults"});
+    EXPECT_EQ(r->settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
+    ExpectOutcome(r->settings.state, {.error = core::kErrPathFileAccess}, c.name);
+    EXPECT_EQ(r->settings.state.OndokeiBack, 6);
+
+    EXPECT_EQ(r->table_diagnostics.lines,
+              (std::vector<std::string>{"Ekion.csv: " + c.reason + ", using the built-in table",
+                                        "kion.csv: " + c.reason + ", using the built-in table"}));
+    EXPECT_TRUE(r->table_printer.lines.empty());
+    EXPECT_EQ(r->tables.LiquidTable, core::BuiltInLiquidTable());
+    EXPECT_EQ(r->tables.AirTable, core::BuiltInAirTable());
+    EXPECT_EQ(r->tables.ErrorCode, core::kErrPathFileAccess);
+  }
+}

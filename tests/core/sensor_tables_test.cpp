@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_trap.h"
+#include "platform/diagnostics.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -163,13 +164,14 @@ TEST(ReadTableValues, OutOfRangeKeepsTheElementAndReadsOn) {
 struct Files {
   core::State state;
   platform::RecordingPrinter printer;
+  platform::RecordingDiagnostics diagnostics;
 };
 
 Files ReadFrom(const std::filesystem::path& dir) {
   Files files;
   core::LoadBuiltInTables(files.state);
   files.state.ErrorCode = 99;  // cleared before the first file
-  core::ReadSensorFiles(files.state, files.printer, dir);
+  core::ReadSensorFiles(files.state, files.printer, files.diagnostics, dir);
   return files;
 }
 

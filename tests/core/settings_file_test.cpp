@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -254,12 +255,13 @@ TEST(RuleLines, ThirtyOneRulesOverwriteSlotThirty) {
 struct Read {
   State state;
   platform::RecordingPrinter printer;
+  platform::RecordingDiagnostics diagnostics;
 };
 
 Read ReadFrom(const std::filesystem::path& dir) {
   Read read;
   read.state.ErrorCode = 99;
-  core::ReadSettings(read.state, read.printer, dir);
+  core::ReadSettings(read.state, read.printer, read.diagnostics, dir);
   return read;
 }
 
@@ -304,6 +306,8 @@ TEST(ReadSettings, NoFileGivesTheDefaults) {
     EXPECT_EQ(s.RuleCount, 0);
     EXPECT_NE(s.ErrorCode, 0) << folder;
   }
+  EXPECT_TRUE(ReadFrom(kData / "no_such_folder").diagnostics.lines.empty())
+      << "a missing file is no news";
 }
 
 TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
@@ -315,6 +319,7 @@ TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
             (std::vector<std::string>{kDefaultsLine, kReadingLine, kDoneLine}));
   EXPECT_EQ(empty.state.ErrorCode, 0);
   EXPECT_EQ(empty.state.PortNumber, 1);
+  EXPECT_TRUE(empty.diagnostics.lines.empty());
 }
 
 }  // namespace

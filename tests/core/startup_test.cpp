@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
+#include "platform/diagnostics.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -20,6 +21,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
       : state_(state), dir_(std::move(dir)), device_missing_(device_missing) {}
 
   platform::LinePrinter& Printer() override { return *this; }
+  platform::Diagnostics& Diagnostics() override { return diagnostics; }
   void PrintLine(std::string_view line) override {
     log.push_back("print " + platform::SjisToUtf8(line));
   }
@@ -37,6 +39,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   void RunEventLoop() override { log.push_back("loop"); }
 
   std::vector<std::string> log;
+  platform::RecordingDiagnostics diagnostics;
   core::SensorTable active_at_screen{};
   core::SensorTable active_at_connect{};
 
