@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "display/graphics.h"
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
 #include "platform/front_end.h"
 #include "platform/port_provider.h"
 #include "platform/text_console.h"
@@ -71,6 +72,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   platform::TextConsole console_;
   display::Graphics graphics_;
   std::unique_ptr<windows::Runtime> runtime_;
+  platform::StderrDiagnostics link_messages_;  // the box lost and found again
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   windows::Form* pirun_ = nullptr;
