@@ -58,7 +58,7 @@ struct Link {
     });
   }
   // The server answers on a thread of its own; on a loaded machine one reading's wait may
-  // pass before its answer comes, and the late answer is then taken by the next reading.
+  // pass before its answer comes, and the late answer is then dropped by the next reading.
   bool ReadSoon() {
     for (int i = 0; i < 20; ++i) {
       if (core::ReadChannel(state, ports, 1)) return true;
