@@ -392,16 +392,19 @@ TEST(PtyLink, LostBoxCountsAgainOnlyAfterItsHandshake) {
     ByteBox other([](uint8_t) { return std::vector<ByteBox::Piece>{{{}, "\x63"}}; });
     PointAt(path, other.Path());
     link.state.PortReply = 9;
+    const auto handshakes = [&] {
+      const std::string received = other.Received();
+      return std::count(received.begin(), received.end(), '\xff');
+    };
     for (int i = 0; i < 4; ++i) {
       link.clock.Advance(platform::kReopenSpacing);
       EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1)) << i;
+      // The next open flushes what the device has not read yet: let it read the handshake.
+      ASSERT_TRUE(WaitUntil([&] { return handshakes() == i + 1; })) << i;
     }
     EXPECT_EQ(link.state.PortReply, 9);
     EXPECT_EQ(link.state.DeviceMissing, -1);
-    ASSERT_TRUE(WaitUntil([&] { return other.Received().size() >= 4 * 4; }));
-    const std::string received = other.Received();
-    EXPECT_EQ(std::count(received.begin(), received.end(), '\xff'), 4);  // four handshakes
-    EXPECT_EQ(received.find('\xf2'), std::string::npos);                 // and no reading
+    EXPECT_EQ(other.Received().find('\xf2'), std::string::npos);  // not one read command
 
     Protocol back;
     ByteBox returned(Speaking(back));
