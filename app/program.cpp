@@ -56,6 +56,7 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       graphics_(*plane_),
       runtime_(std::make_unique<windows::Runtime>(clock, front_end, *plane_, *text_, console_)),
       ports_(clock) {
+  ports_.SetDiagnostics(link_messages_);
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;

@@ -74,6 +74,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<windows::Runtime> runtime_;
+  platform::StderrDiagnostics link_messages_;  // the box lost and found again
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   windows::Form* pirun_ = nullptr;

@@ -1,6 +1,8 @@
 #include "core/box_link.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/error_trap.h"
 #include "core/number_text.h"
@@ -47,6 +49,101 @@ bool AsksForPort(int16_t error_code) {
          error_code == kErrDeviceUnavailable;
 }
 
+// Sends `opening` (the handshake's bytes still to go), each waiting at most `send_wait` for
+// clear-to-send, then compares the reply with the identification byte by byte, each byte
+// waited for kReadWait, stopping at the first that is wrong or does not come. `go_on` hears
+// every error number; after a send it says whether to go on.
+template <typename GoOn>
+bool Identify(platform::SerialPort& port, std::initializer_list<uint8_t> opening,
+              platform::Nanos send_wait, GoOn go_on) {
+  for (const uint8_t byte : opening) {
+    if (!go_on(port.Send(byte, send_wait))) return false;
+  }
+  for (int i = 0; i < kIdentificationLength; ++i) {
+    const platform::ReadResult reply = port.ReadByte(kReadWait);
+    go_on(reply.error);
+    if (!reply.byte || *reply.byte != static_cast<uint8_t>(kBoxIdentification[i])) return false;
+  }
+  return true;
+}
+
+// Drops what came unasked and returns how many bytes were waiting. When something was
+// waiting, or `expect_late` says that an answer may still be on its way, the line is then
+// watched for kReadWait at a time and what comes is dropped, until a watch passes quietly or
+// kQuietRounds are used up.
+int ClearInput(platform::SerialPort& port, bool expect_late) {
+  const int waiting = port.DropInput();
+  bool noisy = waiting > 0 || expect_late;
+  for (int round = 0; noisy && round < kQuietRounds; ++round) {
+    noisy = port.ReadByte(kReadWait).byte.has_value();
+    if (noisy) port.DropInput();
+  }
+  return waiting;
+}
+
+std::string BoxOn(const platform::PortProvider& ports, int16_t n) {
+  return "the box on " + ports.Name(n);
+}
+
+// The port could not be used or the box stopped answering: readings wait for a new
+// handshake.
+void LoseBox(State& state, platform::PortProvider& ports, int16_t n) {
+  platform::LinkWatch& watch = ports.Watch(n);
+  if (watch.lost) return;
+  if (watch.answered) ports.Say(BoxOn(ports, n) + " stopped answering");
+  watch.lost = true;
+  watch.unanswered = false;
+  state.DeviceMissing = -1;
+  ports.Port(n).Close();
+}
+
+// One try, when it is the port's turn, to reopen the port and hear the box identify itself.
+bool FindBoxAgain(State& state, platform::PortProvider& ports, int16_t n) {
+  platform::SerialPort& port = ports.Port(n);
+  if (!ports.TakeReopenTurn(n) || port.Reopen() != 0) return false;
+  if (!Identify(port, {0, 0, 0, 255}, kReadWait, [](int error) { return error == 0; })) {
+    port.Close();  // whatever answers there is not the box
+    return false;
+  }
+  platform::LinkWatch& watch = ports.Watch(n);
+  ports.Say(BoxOn(ports, n) + (watch.answered ? " answers again" : " answers"));
+  watch = platform::LinkWatch{};
+  watch.answered = true;
+  state.DeviceMissing = 0;
+  return true;
+}
+
+// A reading without an answer: the link is lost when the port went away or when no reading
+// has been answered for kLostAfter.
+void NoAnswer(State& state, platform::PortProvider& ports, int16_t n) {
+  platform::LinkWatch& watch = ports.Watch(n);
+  const platform::Nanos now = ports.Now();
+  if (!ports.Port(n).IsOpen() || (watch.unanswered && now - watch.unanswered_since >= kLostAfter)) {
+    LoseBox(state, ports, n);
+  } else if (!watch.unanswered) {
+    watch.unanswered = true;
+    watch.unanswered_since = now;
+  }
+}
+
+// The answer to `command`, sent at `sent_at`: the first byte that comes, unless that byte is
+// the command itself and another follows, which makes the first the line's echo. The other
+// byte is waited for only on a line known to echo (to the end of the read wait); elsewhere
+// it counts only when it is there already, so that a reading of the command's value costs
+// no time.
+std::optional<uint8_t> ReadAnswer(platform::SerialPort& port, uint8_t command,
+                                  platform::Nanos sent_at, platform::PortProvider& ports,
+                                  platform::LinkWatch& watch) {
+  const platform::ReadResult first = port.ReadByte(kReadWait);
+  if (!first.byte || *first.byte != command) return first.byte;
+  const platform::Nanos left =
+      watch.echoes ? std::max<platform::Nanos>(sent_at + kReadWait - ports.Now(), 0) : 0;
+  const platform::ReadResult second = port.ReadByte(left);
+  if (!second.byte) return first.byte;
+  watch.echoes = true;
+  return second.byte;
+}
+
 }  // namespace
 
 std::string PortPromptTitle() {
@@ -87,11 +184,17 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
     if (!answer->empty()) state.PortNumber = AnswerToPortNumber(*answer);
   }
 
-  for (const uint8_t byte : {0, 0, 255}) trap.Record(static_cast<int16_t>(port->SendByte(byte)));
-  for (int i = 0; i < kIdentificationLength; ++i) {
-    const platform::ReadResult reply = port->ReadByte(kReadWait);
-    trap.Record(static_cast<int16_t>(reply.error));
-    if (!reply.byte || *reply.byte != static_cast<uint8_t>(kBoxIdentification[i])) return;
+  const bool identified =
+      Identify(*port, {0, 0, 255}, platform::kClearToSendWait, [&trap](int error) {
+        trap.Record(static_cast<int16_t>(error));
+        return true;
+      });
+  platform::LinkWatch& watch = ports.Watch(state.PortNumber);
+  watch = platform::LinkWatch{};
+  watch.answered = identified;
+  if (!identified) {
+    ClearInput(*port, true);  // the rest of a wrong or late identification
+    return;
   }
   state.DeviceMissing = 0;
 }
@@ -100,15 +203,28 @@ bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel) {
   state.PortCommand = channel;
   const int16_t n = ClampPortNumber(state.PortNumber);
   platform::SerialPort& port = ports.Port(n);
-  if (!port.IsOpen()) {
-    if (!ports.TakeReopenTurn(n) || port.Reopen() != 0) return false;
-  }
+  platform::LinkWatch& watch = ports.Watch(n);
+  if (!port.IsOpen()) LoseBox(state, ports, n);
+  if (watch.lost && !FindBoxAgain(state, ports, n)) return false;
+  // An answer that was the command's own byte, followed by a byte that nobody asked for:
+  // the line echoes, and the echo is skipped from now on.
+  if (ClearInput(port, watch.unanswered) > 0 && watch.answer_was_command) watch.echoes = true;
+  const auto command = static_cast<uint8_t>(241 + channel);
+  const platform::Nanos sent_at = ports.Now();
   // A box that is there raises clear-to-send at once; waiting the full second of the
   // start-up would stall every reading while it is switched off.
-  if (port.Send(static_cast<uint8_t>(241 + channel), kReadWait) != 0) return false;
-  const platform::ReadResult reply = port.ReadByte(kReadWait);
-  if (!reply.byte) return false;
-  state.PortReply = *reply.byte;
+  std::optional<uint8_t> answer;
+  if (port.Send(command, kReadWait) == 0) {
+    answer = ReadAnswer(port, command, sent_at, ports, watch);
+  }
+  if (!answer) {
+    NoAnswer(state, ports, n);
+    return false;
+  }
+  watch.unanswered = false;
+  watch.answered = true;
+  watch.answer_was_command = *answer == command;
+  state.PortReply = *answer;
   return true;
 }
 

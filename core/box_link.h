@@ -27,6 +27,13 @@ static_assert(sizeof kBoxIdentification == kIdentificationLength + 1);
 // one delays the 200 ms live reading by no more than a quarter of its period.
 inline constexpr platform::Nanos kReadWait = 50 * platform::kNanosPerMilli;
 
+// How long the box may leave readings unanswered before the link counts as lost.
+inline constexpr platform::Nanos kLostAfter = 1000 * platform::kNanosPerMilli;
+
+// How many times the input is watched for a read wait when bytes keep coming unasked
+// before a command (a burst, the rest of an answer), before the command goes out anyway.
+inline constexpr int kQuietRounds = 8;
+
 // The form runtime's input box: shows `prompt_sjis` under `title_sjis` with an empty entry
 // field and returns the typed text on OK, the empty text on Cancel, or nothing when the
 // program is ending while the box is open (ConnectBox then gives up at once).
@@ -42,16 +49,32 @@ int16_t ClampPortNumber(int16_t port_number);
 // Opens the port of PortNumber, asking for another number with the input box for as long
 // as the port is missing, cannot be opened or does not raise clear-to-send, then runs the
 // handshake. Sets PortCommand = 1, PortReply = 0, and DeviceMissing = 0 when the box
-// identified itself, -1 otherwise. Failures are absorbed by the error trap (ErrorCode holds
-// the last one); the port stays open for ReadChannel.
+// identified itself, -1 otherwise. After a failed identification the rest of the answer is
+// dropped, so that no reading takes it. Failures are absorbed by the error trap (ErrorCode
+// holds the last one); the port stays open for ReadChannel.
 void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& input_box);
 
-// Sets PortCommand = channel, sends 241 + channel to the port of PortNumber and waits up
-// to kReadWait for one byte, which goes to PortReply. Returns whether a byte came; when none
-// came or the send failed, PortReply keeps its value. Never blocks for long: a failed send
-// returns at once (a send waits at most the port's clear-to-send time, which a box that
-// identified itself raises). A port that went away is reopened at the same device, at most
-// once per kReopenSpacing, without a new handshake.
+// Sets PortCommand = channel, drops what came unasked, sends 241 + channel to the port of
+// PortNumber and waits up to kReadWait for the answer, which goes to PortReply. Returns
+// whether an answer came; when none came, PortReply keeps its value.
+//
+// A line that echoes sends the command back before the answer. It shows itself by a first
+// byte equal to the command with another right behind it, or by an answer that was the
+// command's byte followed by a byte found waiting before the next command; on such a line
+// a first byte equal to the command, followed by another within the wait, is the echo and
+// the second is the answer.
+//
+// Bytes waiting before the command are no answer to it: they are dropped, and while they
+// keep coming, or when the last command went unanswered (its answer may still be on the
+// way), the line is first watched until it has been quiet for kReadWait (at most
+// kQuietRounds times).
+//
+// The link is lost when the port could not be used or no reading was answered for
+// kLostAfter: DeviceMissing becomes -1, the port closes, and from then on each reading, at
+// most once per kReopenSpacing, reopens the port and runs the handshake, each of its waits
+// kReadWait long. Only when the box identified itself do readings count again
+// (DeviceMissing = 0); until then they fail. The ports' diagnostics hear of each loss and
+// each return.
 bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel);
 
 }  // namespace core

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // A reading never holds the program up for long, whatever the port does.
     FUZZ_CHECK(reading.took <= 2 * core::kReadWait);
     FUZZ_CHECK(reading.command_after == reading.channel);
-    FUZZ_CHECK(reading.got == (reading.answered == 1));
     if (reading.got) {
+      // The answer came after the command: no byte from before it is ever a reading.
+      FUZZ_CHECK(reading.answered_after_send >= 1);
       FUZZ_CHECK(reading.reply_after == reading.last_answer);
       FUZZ_CHECK(reading.last_sent == 241 + reading.channel);
     } else {

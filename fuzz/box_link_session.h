@@ -19,6 +19,7 @@
 // The end of the input reads as zeros. After kMaxAsks questions the ports stop failing
 // and the input box names one of them, so ConnectBox always ends.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,7 @@ class FuzzPort : public platform::FakeSerial {
     const int result = FakeSerial::Send(byte, clear_to_send_wait);
     clear_to_send = true;
     fail_io = 0;
+    if (result == 0) answered_at_send = answered.size();
     return result;
   }
 
@@ -92,17 +94,18 @@ class FuzzPort : public platform::FakeSerial {
     const uint8_t how = input_.Take();
     if (how == 1) fail_io = platform::kDeviceIoError;
     if (how == 2) Close();
-    if (how == 3) replies.push_back(input_.Take());
-    if (how > 3) replies.push_back(how);
+    if (how == 3) input.push_back(input_.Take());
+    if (how > 3) input.push_back(how);
     const platform::ReadResult result = FakeSerial::ReadByte(timeout);
     fail_io = 0;
-    replies.clear();  // a byte offered to a closed port is lost
+    input.clear();  // a byte offered to a closed port is lost
     if (result.timed_out()) clock_.Advance(timeout);
     if (result.byte) answered += static_cast<char>(*result.byte);
     return result;
   }
 
   std::string answered;                       // every byte ReadByte gave, in order
+  std::size_t answered_at_send = 0;           // answered.size() at the last byte sent
   std::vector<platform::Nanos> reopen_times;  // the clock at every Reopen
 
  private:
@@ -129,10 +132,11 @@ struct BoxReading {
   int16_t reply_before = 0;
   int16_t reply_after = 0;
   int16_t command_after = 0;
-  platform::Nanos took = 0;  // on the virtual clock
-  std::size_t answered = 0;  // bytes the port gave during the call
-  uint8_t last_answer = 0;   // the port's last answered byte, if any
-  uint8_t last_sent = 0;     // the port's last sent byte, if any
+  platform::Nanos took = 0;             // on the virtual clock
+  std::size_t answered = 0;             // bytes the port gave during the call
+  std::size_t answered_after_send = 0;  // of them, those after the call's last byte sent
+  uint8_t last_answer = 0;              // the port's last answered byte, if any
+  uint8_t last_sent = 0;                // the port's last sent byte, if any
 };
 
 // What a whole session did.
@@ -199,6 +203,8 @@ inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
     reading.reply_after = state.PortReply;
     reading.command_after = state.PortCommand;
     reading.answered = port.answered.size() - answered_before;
+    reading.answered_after_send =
+        port.answered.size() - std::max(answered_before, port.answered_at_send);
     if (!port.answered.empty()) reading.last_answer = static_cast<uint8_t>(port.answered.back());
     if (!port.sent.empty()) reading.last_sent = port.sent.back();
     session.readings.push_back(reading);

@@ -6,6 +6,7 @@ int FakeSerial::Open(const std::string& device) {
   device_ = device;
   opened.push_back(device);
   open_ = !missing;
+  answering_ = false;
   return missing ? kDeviceUnavailable : 0;
 }
 
@@ -23,6 +24,7 @@ int FakeSerial::Send(uint8_t byte, Nanos clear_to_send_wait) {
   }
   if (!clear_to_send) return kDeviceTimeout;
   sent.push_back(byte);
+  answering_ = true;
   return 0;
 }
 
@@ -33,10 +35,20 @@ ReadResult FakeSerial::ReadByte(Nanos /*timeout*/) {
     open_ = false;
     return {.byte = std::nullopt, .error = fail_io};
   }
-  if (replies.empty()) return {};
-  const uint8_t byte = replies.front();
-  replies.pop_front();
+  std::deque<uint8_t>& from = !input.empty() || !answering_ ? input : replies;
+  if (from.empty()) return {};
+  const uint8_t byte = from.front();
+  from.pop_front();
   return {.byte = byte, .error = 0};
+}
+
+int FakeSerial::DropInput() {
+  if (!open_) return 0;
+  const int n = static_cast<int>(input.size());
+  input.clear();
+  answering_ = false;
+  dropped += n;
+  return n;
 }
 
 }  // namespace platform

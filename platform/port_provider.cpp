@@ -50,4 +50,15 @@ bool PortProvider::TakeReopenTurn(int n) {
   return true;
 }
 
+LinkWatch& PortProvider::Watch(int n) {
+  return At(n).watch;
+}
+
+std::string PortProvider::Name(int n) const {
+  const Slot& slot = At(n);
+  std::string name = "COM" + std::to_string(n);
+  if (slot.port == nullptr || slot.port == slot.owned.get()) name += " (" + slot.device + ")";
+  return name;
+}
+
 }  // namespace platform

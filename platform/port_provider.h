@@ -1,13 +1,16 @@
 #pragma once
 // Which port stands for each of COM1..COM4. By default COMn is the POSIX serial device
 // /dev/ttyS(n-1); the host may name another device for a port (--comN=PATH) or put an
-// in-process port there (the simulated box).
+// in-process port there (the simulated box). Each port also keeps how its link is doing
+// between readings, and the provider knows where the link's messages go.
 
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
 #include "platform/serial_port.h"
 
 namespace platform {
@@ -16,6 +19,16 @@ inline constexpr int kPortCount = 4;
 
 // The shortest time between two attempts to reopen a port that went away.
 inline constexpr Nanos kReopenSpacing = 500 * kNanosPerMilli;
+
+// What the box link keeps about one port from one reading to the next.
+struct LinkWatch {
+  bool lost = false;                // readings count again only after the box identified itself
+  bool answered = false;            // the box has answered since the link was last lost
+  bool unanswered = false;          // the last reading got no answer
+  Nanos unanswered_since = 0;       // the first reading of the current run without an answer
+  bool answer_was_command = false;  // the last answer was the byte of its own command
+  bool echoes = false;              // the line sends each command back before the answer
+};
 
 class PortProvider {
  public:
@@ -32,6 +45,16 @@ class PortProvider {
   // True when COMn may try to reopen now: at most once per kReopenSpacing. Each true counts
   // as an attempt.
   bool TakeReopenTurn(int n);
+  LinkWatch& Watch(int n);
+  Nanos Now() const { return clock_.Now(); }
+  // "COM1 (/dev/ttyUSB0)" for a device, "COM1" for a port put in from outside.
+  std::string Name(int n) const;
+
+  // Where Say sends its lines (not owned, must outlive this); without one they go nowhere.
+  void SetDiagnostics(Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
+  void Say(std::string_view line) {
+    if (diagnostics_ != nullptr) diagnostics_->Say(line);
+  }
 
  private:
   struct Slot {
@@ -40,11 +63,13 @@ class PortProvider {
     SerialPort* port = nullptr;         // the port in use: `owned` or one set from outside
     Nanos next_reopen = 0;
     bool reopened_before = false;
+    LinkWatch watch;
   };
   Slot& At(int n);
   const Slot& At(int n) const;
 
   const Clock& clock_;
+  Diagnostics* diagnostics_ = nullptr;
   std::array<Slot, kPortCount> slots_;
 };
 

@@ -165,4 +165,22 @@ ReadResult PosixSerial::ReadByte(Nanos timeout) {
   }
 }
 
+int PosixSerial::DropInput() {
+  int dropped = 0;
+  while (IsOpen()) {
+    uint8_t bytes[4096];
+    const ssize_t n = ::read(fd_.Get(), bytes, sizeof bytes);
+    if (n > 0) {
+      dropped += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Nothing more to read. A hang-up that reads as end of file here is found by the next
+    // send or read, which report it.
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;
+    (void)Lost(errno);
+  }
+  return dropped;
+}
+
 }  // namespace platform

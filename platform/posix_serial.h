@@ -5,7 +5,8 @@
 // Waits run on the real (steady) clock, since a real device answers in real time:
 // - a send waits up to its clear-to-send wait, polling TIOCMGET. A device
 //   without modem lines (a pseudo-terminal answers ENOTTY or EINVAL) counts as raised;
-// - a read waits up to its timeout in ppoll.
+// - a read waits up to its timeout in ppoll;
+// - dropping the input reads what is there without waiting.
 
 #include <string>
 
@@ -56,6 +57,7 @@ class PosixSerial : public SerialPort {
   bool IsOpen() const override { return fd_.Valid(); }
   int Send(uint8_t byte, Nanos clear_to_send_wait) override;
   ReadResult ReadByte(Nanos timeout) override;
+  int DropInput() override;
 
  private:
   int WaitClearToSend(Nanos deadline);

@@ -54,8 +54,11 @@ class SerialPort {
   // Sends one byte with the port's full clear-to-send wait.
   int SendByte(uint8_t byte) { return Send(byte, kClearToSendWait); }
   // Waits at most `timeout` on the program's clock for one byte. Bytes that arrive later stay
-  // queued for the next read.
+  // queued until they are read or dropped.
   virtual ReadResult ReadByte(Nanos timeout) = 0;
+  // Drops every byte that has come and is not read yet, without waiting; returns how many.
+  // A closed port has none.
+  virtual int DropInput() = 0;
   // A failure that means the device is gone (a hang-up, an I/O error, a vanished device)
   // closes the port by itself: IsOpen() is false afterwards and Reopen() may bring it back.
 };

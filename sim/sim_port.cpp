@@ -51,4 +51,14 @@ platform::ReadResult SimPort::ReadByte(platform::Nanos timeout) {
   return {.byte = next.byte, .error = 0};
 }
 
+int SimPort::DropInput() {
+  if (!open_) return 0;
+  int dropped = 0;
+  while (!answers_.empty() && answers_.front().due <= clock_.Now()) {
+    answers_.pop_front();
+    ++dropped;
+  }
+  return dropped;
+}
+
 }  // namespace sim

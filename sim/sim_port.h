@@ -3,7 +3,8 @@
 // Its time starts when the port is made. Answers are queued with the time they are due
 // (the slow fault delays them); a read takes a byte that is due within its wait, moving
 // the clock on to the byte's time (a virtual clock jumps, the real one sleeps), and
-// otherwise waits its whole time and fails, the late byte staying queued for later reads.
+// otherwise waits its whole time and fails, the late byte staying queued until it is read
+// or dropped; dropping the input drops the answers that are due by now.
 // While unplugged the device cannot be opened, and a send or read fails with a device
 // I/O error and closes the port.
 
@@ -29,6 +30,7 @@ class SimPort : public platform::SerialPort {
   bool IsOpen() const override { return open_; }
   int Send(uint8_t byte, platform::Nanos clear_to_send_wait) override;
   platform::ReadResult ReadByte(platform::Nanos timeout) override;
+  int DropInput() override;
 
  private:
   struct Pending {

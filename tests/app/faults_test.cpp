@@ -176,33 +176,34 @@ TEST(SlowBox, AnswersJustInsideTheReadWaitAreReadNormally) {
   ExpectSeries(Recorded(*s.state), Expected(steps, SampleTimes({{go, end}})));
 }
 
-// Answers that come after the read wait stay queued, as every received byte does: the
-// identification fails, and each later reading takes the byte that is waiting, first the
-// rest of the identification, then the box's earlier answers. Nothing is made up: every
-// reading and every sample is a byte that the box sent.
-TEST(SlowBox, AnswersJustOutsideTheReadWaitAreTakenByLaterReadings) {
+// Answers that come after the read wait are no answers: each is dropped before the next
+// command goes out, so no reading and no sample is ever a byte meant for an earlier command.
+// The identification fails, every reading fails with the live value's mark, and the
+// measurement stops a second after its start as with a box that is not there.
+TEST(SlowBox, AnswersJustOutsideTheReadWaitAreNeverReadings) {
   const uint8_t still = apptest::AirByte(22);
   const TempFile scenario("still.txt", "0 " + std::to_string(still) + "\n");
   Script script;
   script.At(0, "state start").At(2000, "click Pirun.Start");
-  for (int i = 1; i <= 30; ++i) script.At(2000 + 1000 * i, "state t" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) script.At(2000 + 1000 * i, "state t" + std::to_string(i));
   ProgramRun run(script.Text(), {scenario.SimOption(), "--sim-fault=slow=55"});
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.State("start").Num("DeviceMissing"), -1);
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= 10; ++i) {
     const auto& t = run.State("t" + std::to_string(i));
-    EXPECT_EQ(t.Num("PortReply"), still) << i;  // the identification's rest is read by now
-    EXPECT_EQ(t.Str("Pirun.Start.Caption"), "ストップ") << i;  // the box never fell silent
+    EXPECT_EQ(t.Num("PortReply"), 0) << i;
+    EXPECT_EQ(t.Str("Pirun.Text1.Text"), "  --") << i;
+    EXPECT_EQ(t.Num("SampleCount"), 0) << i;
   }
-  const auto samples = Recorded(*run.State("t30").state);
-  EXPECT_GE(samples.size(), 55u);
-  for (size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i], 2200) << i;
+  const auto& t10 = run.State("t10");
+  EXPECT_EQ(t10.Str("Pirun.Start.Caption"), "スタート");
+  EXPECT_EQ(t10.Str("MsgBox.Text"), kBoxSilent);
 }
 
 // A box that answers the handshake with another identification: the not-connected line is
 // printed, the window shows, and the readings are tried all the same. The bytes of the
-// identification that the handshake left unread are the first readings; after them the
-// box's own bytes come through.
+// identification that the handshake left unread are dropped: every reading is the box's
+// own byte.
 TEST(WrongIdentification, ReportedAndReadingsStillTried) {
   Steps steps{10, {apptest::AirByte(22)}};
   const TempFile scenario("still.txt", steps.Text());

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "core/error_trap.h"
+#include "platform/diagnostics.h"
 #include "platform/fake_serial.h"
 #include "platform/port_provider.h"
 #include "platform/sjis.h"
@@ -168,37 +170,44 @@ TEST_F(BoxLinkTest, PromptAndTitleBytes) {
   EXPECT_EQ(PortPromptTitle(), platform::Utf8ToSjis("「ぴるん」がつながっていません！"));
 }
 
-TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByte) {
+// The whole answer has come (it waits in the input): the handshake compares up to the first
+// wrong or missing byte, drops the rest, and watches the line once more before it gives up.
+TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
   struct Case {
     std::string reply;
-    int reads;
+    int compared;
+    int dropped;
   };
-  for (const Case& c : {Case{"XIRUN1", 1}, Case{"PIRUN2", 6}, Case{"PIR", 4}, Case{"", 1}}) {
+  for (const Case& c :
+       {Case{"XIRUN1", 1, 6}, Case{"PIRUN2", 6, 1}, Case{"PIR", 4, 0}, Case{"", 1, 0}}) {
     State fresh;
     fresh.PortNumber = 1;
     platform::FakeSerial port;
-    port.replies = Bytes(c.reply);
-    port.replies.push_back(200);
+    port.input = Bytes(c.reply);
+    port.input.push_back(200);
     platform::PortProvider provider{clock};
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, port);
     ConnectBox(fresh, provider, InputBox({}));
     EXPECT_EQ(fresh.DeviceMissing, -1) << c.reply;
-    EXPECT_EQ(port.reads, c.reads) << c.reply;
+    EXPECT_EQ(port.reads, c.compared + 1) << c.reply;  // one more watch for late bytes
+    EXPECT_EQ(port.dropped, c.dropped) << c.reply;
+    EXPECT_TRUE(port.input.empty()) << c.reply;
     EXPECT_EQ(fresh.PortReply, 0) << c.reply;
   }
   EXPECT_TRUE(prompts.empty());
 }
 
-// The handshake reads no further than the first wrong byte; what the port holds after it
-// is dropped by the next reading (see the simulated box's tests), which a scripted fake
-// port, without an input queue of its own, does not imitate.
-TEST_F(BoxLinkTest, FirstByteMismatchReadsNoFurther) {
+// Nothing of a wrong identification is left for the readings: the first one gets its own
+// answer.
+TEST_F(BoxLinkTest, FirstByteMismatchLeavesNothingForTheReadings) {
   state.PortNumber = 1;
-  Com(1).replies = Bytes("WRONG!");
+  Com(1).input = Bytes("WRONG!");
   ConnectBox(state, ports, InputBox({}));
   EXPECT_EQ(state.DeviceMissing, -1);
-  EXPECT_EQ(Com(1).reads, 1);
-  EXPECT_EQ(Com(1).replies.size(), 5u);
+  EXPECT_EQ(Com(1).dropped, 5);
+  Com(1).replies = {33};
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 33);
 }
 
 TEST_F(BoxLinkTest, OtherErrorLeavesThePortLoopWithoutAsking) {
@@ -233,15 +242,87 @@ TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
   EXPECT_EQ(state.PortReply, 26);
 }
 
-TEST_F(BoxLinkTest, LostPortIsReopenedAtMostEveryHalfSecond) {
-  state.PortNumber = 2;
-  Com(2).replies = Bytes(kBoxIdentification);
+// Bytes that came unasked before a command are dropped; while they keep coming the line is
+// watched until it is quiet. Either way the reading is the answer to its own command.
+TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
+  state.PortNumber = 1;
+  Com(1).replies = Bytes(kBoxIdentification);
   ConnectBox(state, ports, InputBox({}));
   ASSERT_EQ(state.DeviceMissing, 0);
 
+  Com(1).input = {7, 8, 9};  // noise, or answers that came too late
+  Com(1).replies = {40};
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 40);
+  EXPECT_EQ(Com(1).dropped, 3);
+
+  // Nothing waiting: no watch, no time lost.
+  const int reads = Com(1).reads;
+  Com(1).replies = {41};
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 41);
+  EXPECT_EQ(Com(1).reads - reads, 1);
+}
+
+// A line that sends every command back: an echo that comes with its answer is skipped at
+// once; on a line that has shown it echoes, the answer behind an echo is waited for. A
+// reading whose value happens to be the command's byte stays an ordinary reading.
+TEST_F(BoxLinkTest, EchoOfTheCommandIsNoAnswer) {
+  state.PortNumber = 1;
+  Com(1).replies = Bytes(kBoxIdentification);
+  ConnectBox(state, ports, InputBox({}));
+
+  Com(1).replies = {242};  // the value 242, no echo
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 242);
+
+  Com(1).replies = {242, 60};  // the echo, then the answer
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 60);
+  Com(1).replies = {242};  // the echo, and the answer does not come
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 242);
+}
+
+TEST_F(BoxLinkTest, EchoFoundByTheByteLeftBehindIt) {
+  state.PortNumber = 1;
+  Com(1).replies = Bytes(kBoxIdentification);
+  ConnectBox(state, ports, InputBox({}));
+  Com(1).replies = {242};  // the echo; its answer came a moment later
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  Com(1).input = {61};
+  Com(1).replies = {242, 62};
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.PortReply, 62);
+  EXPECT_EQ(Com(1).dropped, 1);
+}
+
+// The link of a box that identified itself, on COM2, and what the diagnostics heard.
+class LostBoxTest : public BoxLinkTest {
+ protected:
+  LostBoxTest() {
+    ports.SetDiagnostics(said);
+    state.PortNumber = 2;
+    Com(2).replies = Bytes(kBoxIdentification);
+    ConnectBox(state, ports, InputBox({}));
+  }
+  // Readings until one counts, a reopen turn apart; false when none did within `tries`.
+  bool ReadWithinTurns(int tries) {
+    for (int i = 0; i < tries; ++i) {
+      clock.Advance(platform::kReopenSpacing);
+      if (ReadChannel(state, ports, 1)) return true;
+    }
+    return false;
+  }
+  platform::RecordingDiagnostics said;
+};
+
+TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
+  ASSERT_EQ(state.DeviceMissing, 0);
   Com(2).fail_io = platform::kDeviceIoError;  // the adapter is pulled out
   EXPECT_FALSE(ReadChannel(state, ports, 1));
   EXPECT_FALSE(Com(2).IsOpen());
+  EXPECT_EQ(state.DeviceMissing, -1);
   Com(2).fail_io = 0;
   Com(2).missing = true;
   const size_t opens = Com(2).opened.size();
@@ -259,14 +340,68 @@ TEST_F(BoxLinkTest, LostPortIsReopenedAtMostEveryHalfSecond) {
     EXPECT_EQ(Com(2).opened.size() - opens, step.attempts) << step.at;
   }
 
-  Com(2).missing = false;  // plugged in again
-  Com(2).replies = {120};
+  Com(2).missing = false;  // plugged in again: it proves who it is, then the reading counts
+  Com(2).replies = Bytes(kBoxIdentification);
+  Com(2).replies.push_back(120);
   clock.Set(1000 * kNanosPerMilli);
   Com(2).sent.clear();
   EXPECT_TRUE(ReadChannel(state, ports, 1));
   EXPECT_EQ(state.PortReply, 120);
-  EXPECT_EQ(Com(2).sent, std::vector<uint8_t>{242});  // no new handshake
+  EXPECT_EQ(state.DeviceMissing, 0);
+  EXPECT_EQ(Com(2).sent, (std::vector<uint8_t>{0, 0, 0, 255, 242}));
   EXPECT_EQ(Com(2).opened.back(), "/dev/ttyS1");
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"the box on COM2 stopped answering",
+                                                  "the box on COM2 answers again"}));
+}
+
+// Lost by a second of silence; then something else answers at the port, which gives no
+// readings however willingly it answers; then the box is back.
+TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
+  state.PortReply = 50;
+  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  clock.Advance(kLostAfter - 1);
+  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.DeviceMissing, 0);  // not yet a second
+  EXPECT_TRUE(said.lines.empty());
+  clock.Advance(1);
+  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(state.DeviceMissing, -1);
+  EXPECT_FALSE(Com(2).IsOpen());
+
+  for (int i = 0; i < 5; ++i) Com(2).replies.insert(Com(2).replies.end(), 12, 99);
+  Com(2).sent.clear();
+  EXPECT_FALSE(ReadWithinTurns(5));
+  EXPECT_EQ(state.PortReply, 50);
+  EXPECT_EQ(state.DeviceMissing, -1);
+  // Five handshakes, and not one read command.
+  EXPECT_EQ(std::count(Com(2).sent.begin(), Com(2).sent.end(), 255), 5);
+  EXPECT_EQ(std::count(Com(2).sent.begin(), Com(2).sent.end(), 242), 0);
+
+  Com(2).replies = Bytes(kBoxIdentification);
+  Com(2).replies.push_back(130);
+  ASSERT_TRUE(ReadWithinTurns(1));
+  EXPECT_EQ(state.PortReply, 130);
+  EXPECT_EQ(state.DeviceMissing, 0);
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"the box on COM2 stopped answering",
+                                                  "the box on COM2 answers again"}));
+}
+
+// A box that never answered is not announced as lost; once it identifies itself it is.
+TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
+  platform::RecordingDiagnostics said;
+  ports.SetDiagnostics(said);
+  state.PortNumber = 1;
+  ConnectBox(state, ports, InputBox({}));
+  ASSERT_EQ(state.DeviceMissing, -1);
+  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  clock.Advance(kLostAfter);
+  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_TRUE(said.lines.empty());
+  Com(1).replies = Bytes(kBoxIdentification);
+  Com(1).replies.push_back(5);
+  clock.Advance(platform::kReopenSpacing);
+  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_EQ(said.lines, std::vector<std::string>{"the box on COM1 answers"});
 }
 
 }  // namespace

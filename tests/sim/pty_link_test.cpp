@@ -2,15 +2,25 @@
 // server, or against a pseudo-terminal that the test drives itself.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/box_link.h"
+#include "platform/diagnostics.h"
 #include "platform/port_provider.h"
 #include "platform/posix_serial.h"
 #include "sim/pty_server.h"
@@ -48,7 +58,7 @@ struct Link {
     });
   }
   // The server answers on a thread of its own; on a loaded machine one reading's wait may
-  // pass before its answer comes, and the late answer is then taken by the next reading.
+  // pass before its answer comes, and the late answer is then dropped by the next reading.
   bool ReadSoon() {
     for (int i = 0; i < 20; ++i) {
       if (core::ReadChannel(state, ports, 1)) return true;
@@ -60,6 +70,155 @@ struct Link {
   core::State state;
   int asked = 0;
 };
+
+// Waits until `done` holds, for at most ten seconds on the real clock.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A device of the test's own on a pseudo-terminal: a thread reads what the program sends and
+// writes back, piece by piece, what `answer` gives for each byte. Bytes sent unasked are
+// written as the pseudo-terminal takes them. Destroying it pulls the device out.
+class ByteBox {
+ public:
+  struct Piece {
+    std::chrono::milliseconds after{0};  // the wait before this piece
+    std::string bytes;
+  };
+  using Answer = std::function<std::vector<Piece>(uint8_t byte)>;
+
+  explicit ByteBox(Answer answer) : answer_(std::move(answer)) {
+    std::string error;
+    EXPECT_TRUE(PseudoTerminal::Make(pty_, error)) << error;
+    if (pty_.master.Valid()) thread_ = std::thread([this] { Serve(); });
+  }
+  ~ByteBox() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  ByteBox(const ByteBox&) = delete;
+  ByteBox& operator=(const ByteBox&) = delete;
+
+  const std::string& Path() const { return pty_.path; }
+  void SendUnasked(std::string bytes) {
+    std::lock_guard lock(mutex_);
+    unasked_ += bytes;
+  }
+  size_t UnaskedLeft() const {
+    std::lock_guard lock(mutex_);
+    return unasked_.size();
+  }
+  std::string Received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  int Answered() const { return answered_; }  // answers written to the end
+
+ private:
+  // Writes what the pseudo-terminal takes now; false when it takes nothing.
+  bool WriteSome(std::string& bytes) {
+    const ssize_t n = ::write(pty_.master.Get(), bytes.data(), bytes.size());
+    if (n <= 0) return false;
+    bytes.erase(0, static_cast<size_t>(n));
+    return true;
+  }
+  void WriteAll(std::string bytes) {
+    while (!bytes.empty() && !stop_) {
+      if (!WriteSome(bytes)) {
+        pollfd p{pty_.master.Get(), POLLOUT, 0};
+        (void)::poll(&p, 1, 5);
+      }
+    }
+  }
+  void Serve() {
+    while (!stop_) {
+      pollfd p{pty_.master.Get(), POLLIN, 0};
+      if (UnaskedLeft() > 0) p.events |= POLLOUT;
+      if (::poll(&p, 1, 5) <= 0) continue;  // a short timeout, to see the stop flag
+      if (p.revents & POLLOUT) {
+        std::lock_guard lock(mutex_);
+        while (!unasked_.empty() && WriteSome(unasked_)) {
+        }
+      }
+      if (!(p.revents & POLLIN)) continue;
+      uint8_t bytes[256];
+      const ssize_t n = ::read(pty_.master.Get(), bytes, sizeof bytes);
+      for (ssize_t i = 0; i < n; ++i) {
+        {
+          std::lock_guard lock(mutex_);
+          received_ += static_cast<char>(bytes[i]);
+        }
+        for (const Piece& piece : answer_(bytes[i])) {
+          std::this_thread::sleep_for(piece.after);
+          WriteAll(piece.bytes);
+        }
+        ++answered_;
+      }
+    }
+  }
+
+  Answer answer_;
+  PseudoTerminal pty_;
+  mutable std::mutex mutex_;
+  std::string unasked_;
+  std::string received_;
+  std::atomic<int> answered_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The value with which the box answers its k-th read command: never 242, so that an echo
+// cannot pass for an answer, and never 250, the byte of the bursts below.
+uint8_t Value(int k) {
+  return static_cast<uint8_t>(1 + k % 200);
+}
+
+// The box's side of the protocol for a ByteBox, with faults the test switches on and off.
+struct Protocol {
+  enum Echo { kNoEcho, kEchoWithTheAnswer, kEchoBeforeTheAnswer };
+  std::atomic<bool> answers{true};     // false: silent
+  std::atomic<bool> late_next{false};  // the next read command is answered 55 ms late
+  std::atomic<Echo> echo{kNoEcho};
+  int zeros = 0;  // on the box's thread only
+  int commands = 0;
+
+  std::vector<ByteBox::Piece> operator()(uint8_t byte) {
+    using std::chrono::milliseconds;
+    const int zeros_before = zeros;
+    zeros = byte == 0 ? zeros + 1 : 0;
+    if (!answers) return {};
+    if (byte == 255 && zeros_before >= 3) return {{milliseconds(0), core::kBoxIdentification}};
+    if (byte != 242) return {};
+    const std::string value(1, static_cast<char>(Value(++commands)));
+    if (late_next.exchange(false)) return {{milliseconds(55), value}};
+    switch (echo.load()) {
+      case kEchoWithTheAnswer:
+        return {{milliseconds(0), "\xf2" + value}};
+      case kEchoBeforeTheAnswer:
+        return {{milliseconds(0), "\xf2"}, {milliseconds(5), value}};
+      case kNoEcho:
+        break;
+    }
+    return {{milliseconds(0), value}};
+  }
+};
+
+ByteBox::Answer Speaking(Protocol& protocol) {
+  return [&protocol](uint8_t byte) { return protocol(byte); };
+}
+
+// Points the link at `path` to `target`, in one step.
+void PointAt(const std::string& path, const std::string& target) {
+  const std::string temporary = path + ".new";
+  (void)::unlink(temporary.c_str());
+  ASSERT_EQ(::symlink(target.c_str(), temporary.c_str()), 0) << std::strerror(errno);
+  ASSERT_EQ(::rename(temporary.c_str(), path.c_str()), 0) << std::strerror(errno);
+}
 
 std::unique_ptr<PtyServer> Serve(const Faults& faults, const std::string& link = "") {
   std::string error;
@@ -80,14 +239,14 @@ TEST(PtyLink, GoodHandshakeThenReadings) {
   EXPECT_EQ(link.state.PortReply, 77);
 }
 
-TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestStaysQueued) {
+TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestIsDropped) {
   auto server = Serve(Faults{.wrong_id = true});
   ASSERT_TRUE(server);
   Link link(server->DevicePath());
   link.Connect();
   EXPECT_EQ(link.state.DeviceMissing, -1);
-  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
-  EXPECT_EQ(link.state.PortReply, kWrongIdentification[1]);
+  ASSERT_TRUE(link.ReadSoon());
+  EXPECT_EQ(link.state.PortReply, 77);  // the box's reading, not a byte of "WRONG!"
 }
 
 TEST(PtyLink, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
@@ -102,24 +261,168 @@ TEST(PtyLink, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
   EXPECT_EQ(link.state.PortReply, 5);
 }
 
+// The box answers the first command with two bytes, 26 (the end-of-file character of text
+// mode) and 4: the reading takes one byte, and the other is no answer to the next command.
 TEST(PtyLink, ReadChannelSendsOnly242AndTakesOneByte) {
-  PseudoTerminal pty;
-  std::string error;
-  ASSERT_TRUE(PseudoTerminal::Make(pty, error)) << error;
-  Link link(pty.path);
-  ASSERT_EQ(link.ports.Port(1).Open(pty.path), 0);
-  // Two bytes wait for the program, one of them the end-of-file character of text mode.
-  const uint8_t queued[] = {26, 4};
-  ASSERT_EQ(::write(pty.master.Get(), queued, 2), 2);
+  int commands = 0;
+  ByteBox device([&commands](uint8_t) {
+    return std::vector<ByteBox::Piece>{{{}, ++commands == 1 ? "\x1a\x04" : "\x04"}};
+  });
+  Link link(device.Path());
+  ASSERT_EQ(link.ports.Port(1).Open(device.Path()), 0);
   link.state.PortNumber = 1;
   ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
   EXPECT_EQ(link.state.PortReply, 26);
   EXPECT_EQ(link.state.PortCommand, 1);
-  uint8_t sent[8];
-  ASSERT_EQ(::read(pty.master.Get(), sent, sizeof sent), 1);
-  EXPECT_EQ(sent[0], 242);
+  ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 1; }));
   ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
   EXPECT_EQ(link.state.PortReply, 4);
+  EXPECT_EQ(device.Received(), "\xf2\xf2");
+}
+
+// Noise, a late answer, an echo of every command and a burst: each reading that counts is
+// the box's answer to its own command, and after each disturbance the next reading counts
+// (the next few on a loaded machine, where the box's thread may miss a read wait).
+TEST(PtyLink, EveryReadingIsTheAnswerToItsOwnCommand) {
+  Protocol box;
+  ByteBox device(Speaking(box));
+  Link link(device.Path());
+  link.Connect();
+  ASSERT_EQ(link.state.DeviceMissing, 0);
+  int commands = 0;
+  // One reading; when it counts it must be the answer to its own command.
+  const auto read = [&] {
+    ++commands;
+    const bool got = core::ReadChannel(link.state, link.ports, 1);
+    if (got) {
+      EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
+    }
+    return got;
+  };
+  const auto counts_soon = [&] {
+    for (int i = 0; i < 20; ++i) {
+      if (read()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(counts_soon());
+
+  SCOPED_TRACE("three stray bytes");
+  device.SendUnasked("\x07\x08\x09");
+  ASSERT_TRUE(WaitUntil([&] { return device.UnaskedLeft() == 0; }));
+  EXPECT_TRUE(counts_soon());
+
+  SCOPED_TRACE("an answer 55 ms late");
+  box.late_next = true;
+  const int answered = device.Answered();
+  read();
+  ASSERT_TRUE(WaitUntil([&] { return device.Answered() > answered; }));
+  EXPECT_TRUE(counts_soon());
+
+  SCOPED_TRACE("an echo with each answer");
+  box.echo = Protocol::kEchoWithTheAnswer;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(counts_soon());
+
+  SCOPED_TRACE("a burst of 14 KB");
+  box.echo = Protocol::kNoEcho;
+  device.SendUnasked(std::string(14 * 1024, '\xfa'));
+  ASSERT_TRUE(WaitUntil([&] { return device.UnaskedLeft() < 14 * 1024; }));
+  while (device.UnaskedLeft() > 0) read();  // the pseudo-terminal holds less than the burst
+  EXPECT_TRUE(counts_soon());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(counts_soon());
+}
+
+// A line whose echo comes a moment before the answer: the first reading may take the echo,
+// which shows the line for what it is; from then on every reading is its own answer.
+TEST(PtyLink, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
+  Protocol box;
+  ByteBox device(Speaking(box));
+  Link link(device.Path());
+  link.Connect();
+  ASSERT_EQ(link.state.DeviceMissing, 0);
+  box.echo = Protocol::kEchoBeforeTheAnswer;
+  int commands = 1;
+  if (core::ReadChannel(link.state, link.ports, 1)) {
+    EXPECT_TRUE(link.state.PortReply == 242 || link.state.PortReply == Value(commands));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 4 + 1; }));  // the handshake's four
+  int counted = 0;
+  for (int i = 0; i < 40 && counted < 5; ++i) {
+    ++commands;
+    if (!core::ReadChannel(link.state, link.ports, 1)) continue;
+    EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
+    ++counted;
+  }
+  EXPECT_EQ(counted, 5);
+}
+
+// The box goes away (pulled out, or silent for a second); something else answers at its
+// path, willingly but without the identification, and gives no readings; the box comes
+// back and counts again after its handshake. Standard error hears of each change once.
+TEST(PtyLink, LostBoxCountsAgainOnlyAfterItsHandshake) {
+  for (const bool pulled_out : {true, false}) {
+    SCOPED_TRACE(pulled_out ? "pulled out" : "silent");
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = dir.path() + "/ttyUSB0";
+    Protocol box;
+    auto device = std::make_unique<ByteBox>(Speaking(box));
+    PointAt(path, device->Path());
+    Link link(path);
+    platform::RecordingDiagnostics said;
+    link.ports.SetDiagnostics(said);
+    link.Connect();
+    ASSERT_EQ(link.state.DeviceMissing, 0);
+    ASSERT_TRUE(link.ReadSoon());
+
+    if (pulled_out) {
+      device.reset();
+      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+    } else {
+      box.answers = false;
+      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+      link.clock.Advance(core::kLostAfter);
+      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+    }
+    EXPECT_EQ(link.state.DeviceMissing, -1);
+    const std::string box_on = "the box on COM1 (" + path + ")";
+    const std::string lost = box_on + " stopped answering";
+    EXPECT_EQ(said.lines, std::vector<std::string>{lost});
+
+    ByteBox other([](uint8_t) { return std::vector<ByteBox::Piece>{{{}, "\x63"}}; });
+    PointAt(path, other.Path());
+    link.state.PortReply = 9;
+    const auto handshakes = [&] {
+      const std::string received = other.Received();
+      return std::count(received.begin(), received.end(), '\xff');
+    };
+    for (int i = 0; i < 4; ++i) {
+      link.clock.Advance(platform::kReopenSpacing);
+      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1)) << i;
+      // The next open flushes what the device has not read yet: let it read the handshake.
+      ASSERT_TRUE(WaitUntil([&] { return handshakes() == i + 1; })) << i;
+    }
+    EXPECT_EQ(link.state.PortReply, 9);
+    EXPECT_EQ(link.state.DeviceMissing, -1);
+    EXPECT_EQ(other.Received().find('\xf2'), std::string::npos);  // not one read command
+
+    Protocol back;
+    ByteBox returned(Speaking(back));
+    if (pulled_out) {
+      PointAt(path, returned.Path());
+    } else {
+      box.answers = true;
+      PointAt(path, device->Path());
+    }
+    for (int i = 0; i < 40 && link.state.DeviceMissing != 0; ++i) {
+      link.clock.Advance(platform::kReopenSpacing);
+      (void)core::ReadChannel(link.state, link.ports, 1);
+    }
+    ASSERT_EQ(link.state.DeviceMissing, 0);
+    ASSERT_TRUE(link.ReadSoon());
+    EXPECT_NE(link.state.PortReply, 9);
+    EXPECT_EQ(said.lines, (std::vector<std::string>{lost, box_on + " answers again"}));
+  }
 }
 
 TEST(PtyLink, EveryByteValuePassesUnchangedBothWays) {

@@ -104,12 +104,19 @@ TEST(SimPort, ConnectsAndReadsTheScenarioOnTheProgramClock) {
   EXPECT_EQ(box.clock.Now(), 600 * kSecond);  // a prompt answer costs no time
 }
 
+// The handshake gives up after one wait; then the line is watched until it has been quiet
+// for one more, dropping what comes, so that a late identification reaches no reading.
 TEST(SimPort, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
-  for (const Faults& faults : {Faults{.silent = true}, Slow(60)}) {
-    SimBox box(faults);
+  struct Case {
+    Faults faults;
+    Nanos connected_at;
+  };
+  for (const Case& c : {Case{Faults{.silent = true}, 2 * core::kReadWait},
+                        Case{Slow(60), 60 * kNanosPerMilli + core::kReadWait}}) {
+    SimBox box(c.faults);
     box.Connect();
     EXPECT_EQ(box.state.DeviceMissing, -1);
-    EXPECT_EQ(box.clock.Now(), core::kReadWait);  // the handshake gave up after one read
+    EXPECT_EQ(box.clock.Now(), c.connected_at);
   }
 }
 
@@ -123,14 +130,30 @@ TEST(SimPort, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
   EXPECT_EQ(box.clock.Now(), 10 * kSecond + core::kReadWait);
 }
 
-TEST(SimPort, LateIdentificationStaysQueuedForTheReadings) {
+// Every answer 60 ms late, past the read wait: neither the identification nor an earlier
+// reading's answer is ever taken for a reading, also when readings follow each other at
+// once. Each late answer is dropped before the next command.
+TEST(SimPort, LateAnswersAreNeverReadings) {
   SimBox box(Slow(60));
   box.Connect();
   ASSERT_EQ(box.state.DeviceMissing, -1);
-  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
-  EXPECT_EQ(box.state.PortReply, 'P');  // the identification came after the handshake gave up
-  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
-  EXPECT_EQ(box.state.PortReply, 'I');
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(core::ReadChannel(box.state, box.ports, 1)) << i;
+    EXPECT_EQ(box.state.PortReply, 0) << i;
+  }
+}
+
+TEST(SimPort, DroppingTheInputDropsTheAnswersThatAreDue) {
+  platform::VirtualClock clock(0);
+  SimPort port(clock, ByteIsSeconds(), Slow(80));
+  ASSERT_EQ(port.Open("sim"), 0);
+  clock.Set(3 * kSecond);
+  ASSERT_EQ(port.SendByte(242), 0);
+  clock.Set(3 * kSecond + 79 * kNanosPerMilli);
+  EXPECT_EQ(port.DropInput(), 0);  // not here yet
+  clock.Set(3 * kSecond + 80 * kNanosPerMilli);
+  EXPECT_EQ(port.DropInput(), 1);
+  EXPECT_TRUE(port.ReadByte(core::kReadWait).timed_out());
 }
 
 }  // namespace
