@@ -1,19 +1,19 @@
 #include "app/program.h"
 
-#include "app/state_dump.h"
+#include "host/state_dump.h"
 #include "core/box_link.h"
-#include "platform/png.h"
+#include "host/png.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
-#include "windows/window_texts.h"
+#include "forms/window_texts.h"
 
 namespace app {
 namespace {
 
 // The two forms: grey (7) with black text (0).
-windows::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
+forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
                        int width, bool control_box) {
-  windows::FormSpec spec;
+  forms::FormSpec spec;
   spec.name = std::move(name);
   spec.caption = std::move(caption);
   spec.top = top;
@@ -54,7 +54,7 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       plane_(std::make_unique<platform::GraphicsPlane>()),
       text_(std::make_unique<platform::TextPlane>()),
       graphics_(*plane_),
-      runtime_(std::make_unique<windows::Runtime>(clock, front_end, *plane_, *text_, console_)),
+      runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
       ports_(clock) {
   ports_.SetDiagnostics(link_messages_);
   // The scenario (perhaps a file) is read once and shared by every simulated port.
@@ -69,13 +69,13 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       ports_.SetPort(n, *sim_ports_.back());
     }
   }
-  pirun_ = &runtime_->AddForm(Form("Pirun", windows::Texts().pirun_caption, 0, 63, 25, 17, true));
+  pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
   fsettei_ =
-      &runtime_->AddForm(Form("Fsettei", windows::Texts().fsettei_caption, 2, 18, 21, 42, false));
-  windows::DefineMainWindow(*pirun_);
-  windows::DefineSettingsDialog(*fsettei_);
+      &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
+  forms::DefineMainWindow(*pirun_);
+  forms::DefineSettingsDialog(*fsettei_);
   main_window_ =
-      std::make_unique<windows::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+      std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
@@ -135,11 +135,11 @@ void Program::QuitProgram() {
 }
 
 std::string Program::WriteState(const std::string& path) {
-  return WriteStateFile(path, *state_, *runtime_, console_, clock_);
+  return host::WriteStateFile(path, *state_, *runtime_, console_, clock_);
 }
 
 std::string Program::WriteScreenshot(const std::string& path) {
-  return platform::WritePng(path, runtime_->CurrentFrame()).error;
+  return host::WritePng(path, runtime_->CurrentFrame()).error;
 }
 
 }  // namespace app

@@ -18,12 +18,12 @@
 #include "platform/port_provider.h"
 #include "platform/text_console.h"
 #include "sim/sim_port.h"
-#include "windows/main_window.h"
-#include "windows/runtime.h"
+#include "forms/main_window.h"
+#include "forms/runtime.h"
 
 namespace app {
 
-class Program : public core::StartUpHost, public windows::WindowServices {
+class Program : public core::StartUpHost, public forms::WindowServices {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
   Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
@@ -40,7 +40,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   core::State& State() { return *state_; }
-  windows::Runtime& Runtime() { return *runtime_; }
+  forms::Runtime& Runtime() { return *runtime_; }
   platform::TextConsole& Console() { return console_; }
   platform::Clock& Clock() { return clock_; }
   // Writes the headless state file; returns an error message or the empty text.
@@ -57,7 +57,7 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   void ShowMainWindow() override;
   void RunEventLoop() override;
 
-  // windows::WindowServices
+  // forms::WindowServices
   int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) override;
   bool ModalOpen() const override;
   bool ReadSensor(core::State& state) override;
@@ -73,13 +73,13 @@ class Program : public core::StartUpHost, public windows::WindowServices {
   platform::TextConsole console_;
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
-  std::unique_ptr<windows::Runtime> runtime_;
+  std::unique_ptr<forms::Runtime> runtime_;
   platform::StderrDiagnostics link_messages_;  // the box lost and found again
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
-  windows::Form* pirun_ = nullptr;
-  windows::Form* fsettei_ = nullptr;
-  std::unique_ptr<windows::MainWindow> main_window_;
+  forms::Form* pirun_ = nullptr;
+  forms::Form* fsettei_ = nullptr;
+  std::unique_ptr<forms::MainWindow> main_window_;
   int exit_code_ = 0;
 };
 

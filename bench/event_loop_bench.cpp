@@ -11,8 +11,8 @@
 #include "platform/graphics_plane.h"
 #include "platform/text_console.h"
 #include "platform/text_plane.h"
-#include "windows/form.h"
-#include "windows/runtime.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ class IdleFrontEnd : public platform::FrontEnd {
 };
 
 // A form shaped like the main window: five buttons, labels, two text boxes, three timers.
-void AddPanel(windows::Form& f, int64_t& ticks) {
+void AddPanel(forms::Form& f, int64_t& ticks) {
   for (int i = 0; i < 5; ++i) {
-    f.Add({.kind = windows::ControlKind::kCommandButton,
+    f.Add({.kind = forms::ControlKind::kCommandButton,
            .name = "B" + std::to_string(i),
            .top = 8 + 3 * i,
            .left = 2,
@@ -48,29 +48,29 @@ void AddPanel(windows::Form& f, int64_t& ticks) {
            .caption = "button"});
   }
   for (int i = 0; i < 6; ++i) {
-    f.Add({.kind = windows::ControlKind::kLabel,
+    f.Add({.kind = forms::ControlKind::kLabel,
            .name = "L" + std::to_string(i),
            .top = i,
            .width = 15,
            .caption = "label"});
   }
-  f.Add({.kind = windows::ControlKind::kTextBox,
+  f.Add({.kind = forms::ControlKind::kTextBox,
          .name = "Text1",
          .top = 1,
          .left = 1,
          .height = 3,
          .width = 11});
-  f.Add({.kind = windows::ControlKind::kTextBox,
+  f.Add({.kind = forms::ControlKind::kTextBox,
          .name = "Text2",
          .top = 5,
          .height = 6,
          .width = 15,
          .visible = false,
          .multi_line = true});
-  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer1", .interval = 200}).on_timer =
+  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer1", .interval = 200}).on_timer =
       [&ticks] { ++ticks; };
-  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer2"});
-  f.Add({.kind = windows::ControlKind::kTimer, .name = "Timer3"});
+  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer2"});
+  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer3"});
 }
 
 void BM_IdleWakeUp(benchmark::State& state) {
@@ -83,8 +83,8 @@ void BM_IdleWakeUp(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     IdleFrontEnd front(clock, 1000);
-    windows::Runtime runtime(clock, front, *graphics, text, console);
-    windows::Form& f =
+    forms::Runtime runtime(clock, front, *graphics, text, console);
+    forms::Form& f =
         runtime.AddForm({.name = "Pirun", .top = 0, .left = 63, .height = 25, .width = 17});
     AddPanel(f, ticks);
     f.Show();

@@ -30,7 +30,7 @@
 #include "core/box_link.h"
 #include "core/state.h"
 #include "platform/clock.h"
-#include "platform/fake_serial.h"
+#include "tests/support/fake_serial.h"
 #include "platform/port_provider.h"
 #include "platform/serial_port.h"
 
@@ -64,7 +64,7 @@ class Input {
 };
 
 // A fake port whose every outcome is decided by the input.
-class FuzzPort : public platform::FakeSerial {
+class FuzzPort : public support::FakeSerial {
  public:
   FuzzPort(Input& input, platform::VirtualClock& clock, const bool& calm)
       : input_(input), clock_(clock), calm_(calm) {}

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/script.h"
+#include "host/script.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool HasBlankOrLineEnd(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const platform::ScriptParseResult result = platform::ParseScript(text);
+  const host::ScriptParseResult result = host::ParseScript(text);
 
   std::size_t line_count = 1;
   for (const char c : text) line_count += c == '\n';
@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   FUZZ_CHECK(result.error.empty());
   int previous_line = 0;
-  for (const platform::ScriptCommand& command : result.commands) {
+  for (const host::ScriptCommand& command : result.commands) {
     FUZZ_CHECK(command.line > previous_line);
     FUZZ_CHECK(static_cast<std::size_t>(command.line) <= line_count);
     previous_line = command.line;
-    using Kind = platform::ScriptCommand::Kind;
+    using Kind = host::ScriptCommand::Kind;
     switch (command.kind) {
       case Kind::kWait:
-        FUZZ_CHECK(command.millis >= 0 && command.millis <= platform::kMaxScriptWaitMillis);
+        FUZZ_CHECK(command.millis >= 0 && command.millis <= host::kMaxScriptWaitMillis);
         break;
       case Kind::kClick: {
         const std::size_t dot = command.text.find('.');
@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
-  const auto as_given = platform::ParseKeyName(name);
-  const auto upper_cased = platform::ParseKeyName(upper);
+  const auto as_given = host::ParseKeyName(name);
+  const auto upper_cased = host::ParseKeyName(upper);
   FUZZ_CHECK(as_given.has_value() == upper_cased.has_value());
   if (as_given) {
     FUZZ_CHECK(as_given->key == upper_cased->key && as_given->ch == upper_cased->ch);

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/line_printer.h"
+#include "tests/support/recording.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   core::State state;
   core::SetDefaultSettings(state);
-  platform::RecordingPrinter printer;
+  support::RecordingPrinter printer;
   {
     core::ErrorTrap trap(state);
     core::ApplySettingsText(state, printer, std::string(content), trap);

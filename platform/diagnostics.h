@@ -4,9 +4,7 @@
 // know it.
 
 #include <cstdio>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -25,11 +23,5 @@ class StderrDiagnostics final : public Diagnostics {
   }
 };
 
-// Keeps every line, in order; used by tests.
-class RecordingDiagnostics final : public Diagnostics {
- public:
-  void Say(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
 
 }  // namespace platform

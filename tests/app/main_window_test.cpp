@@ -12,7 +12,7 @@
 #include "tests/app/run_model.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
-#include "windows/window_texts.h"
+#include "forms/window_texts.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
 // The texts where a converter may pick the wrong code: the degree sign, the wave dash,
 // the full-width blank and question mark, and the half-width "!".
 TEST(MainWindowTexts, ShiftJisBytes) {
-  const windows::WindowTexts& t = windows::Texts();
+  const forms::WindowTexts& t = forms::Texts();
   const std::pair<const std::string*, const char*> cases[] = {
       {&t.celsius, "\x81\x8E"},
       {&t.seconds, "\x95\x62"},

@@ -9,9 +9,10 @@
 
 #include "core/error_trap.h"
 #include "platform/diagnostics.h"
-#include "platform/fake_serial.h"
+#include "tests/support/fake_serial.h"
 #include "platform/port_provider.h"
 #include "platform/sjis.h"
+#include "tests/support/recording.h"
 
 namespace core {
 namespace {
@@ -28,7 +29,7 @@ class BoxLinkTest : public ::testing::Test {
   BoxLinkTest() {
     for (int n = 1; n <= 4; ++n) ports.SetPort(n, com[static_cast<size_t>(n - 1)]);
   }
-  platform::FakeSerial& Com(int n) { return com[static_cast<size_t>(n - 1)]; }
+  support::FakeSerial& Com(int n) { return com[static_cast<size_t>(n - 1)]; }
 
   // Answers with `answers` in turn (then with the empty text); `on_ask` runs before each.
   InputBoxFn InputBox(std::vector<std::string> answers, std::function<void()> on_ask = {}) {
@@ -45,7 +46,7 @@ class BoxLinkTest : public ::testing::Test {
   State state;
   platform::VirtualClock clock;
   platform::PortProvider ports{clock};
-  std::array<platform::FakeSerial, 4> com;
+  std::array<support::FakeSerial, 4> com;
   std::vector<std::string> prompts;
   std::vector<std::string> titles;
   std::vector<int16_t> codes_when_asked;
@@ -76,7 +77,7 @@ TEST_F(BoxLinkTest, PortNumberOutsideOneToFourIsClamped) {
        {Case{0, 1}, Case{-1, 1}, Case{INT16_MIN, 1}, Case{2, 2}, Case{5, 4}, Case{7, 4}}) {
     State fresh;
     fresh.PortNumber = c.port_number;
-    platform::FakeSerial port;
+    support::FakeSerial port;
     platform::PortProvider only{clock};
     for (int n = 1; n <= 4; ++n) only.SetPort(n, n == c.opened ? port : Com(n));
     ConnectBox(fresh, only, InputBox({}));
@@ -144,7 +145,7 @@ TEST_F(BoxLinkTest, AnswerIsTheNumberAtItsStartRoundedHalfToEven) {
   for (const Case& c : cases) {
     State fresh;
     fresh.PortNumber = 4;
-    std::array<platform::FakeSerial, 4> fakes;
+    std::array<support::FakeSerial, 4> fakes;
     platform::PortProvider provider{clock};
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, fakes[static_cast<size_t>(n - 1)]);
     fakes[3].missing = true;
@@ -182,7 +183,7 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
        {Case{"XIRUN1", 1, 6}, Case{"PIRUN2", 6, 1}, Case{"PIR", 4, 0}, Case{"", 1, 0}}) {
     State fresh;
     fresh.PortNumber = 1;
-    platform::FakeSerial port;
+    support::FakeSerial port;
     port.input = Bytes(c.reply);
     port.input.push_back(200);
     platform::PortProvider provider{clock};
@@ -314,7 +315,7 @@ class LostBoxTest : public BoxLinkTest {
     }
     return false;
   }
-  platform::RecordingDiagnostics said;
+  support::RecordingDiagnostics said;
 };
 
 TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
@@ -388,7 +389,7 @@ TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
 
 // A box that never answered is not announced as lost; once it identifies itself it is.
 TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
-  platform::RecordingDiagnostics said;
+  support::RecordingDiagnostics said;
   ports.SetDiagnostics(said);
   state.PortNumber = 1;
   ConnectBox(state, ports, InputBox({}));

@@ -12,7 +12,7 @@
 
 #include "core/box_link.h"
 #include "fuzz/box_link_session.h"
-#include "platform/script.h"
+#include "host/script.h"
 
 namespace {
 
@@ -30,14 +30,14 @@ std::string Fixture(const std::string& name) {
 // A lone CR and NUL bytes inside a line are bytes of the line, not line ends: the click
 // keeps them, and the line numbers stay those of the LF-separated lines.
 TEST(FuzzRegression, ScriptControlBytesInAClickPath) {
-  const platform::ScriptParseResult result =
-      platform::ParseScript(Fixture("script_control_bytes_in_click.txt"));
+  const host::ScriptParseResult result =
+      host::ParseScript(Fixture("script_control_bytes_in_click.txt"));
   ASSERT_TRUE(result.ok()) << result.error;
   ASSERT_EQ(result.commands.size(), 2u);
-  EXPECT_EQ(result.commands[0].kind, platform::ScriptCommand::Kind::kState);
+  EXPECT_EQ(result.commands[0].kind, host::ScriptCommand::Kind::kState);
   EXPECT_EQ(result.commands[0].line, 2);
   EXPECT_EQ(result.commands[0].text, "1000000000000");
-  EXPECT_EQ(result.commands[1].kind, platform::ScriptCommand::Kind::kClick);
+  EXPECT_EQ(result.commands[1].kind, host::ScriptCommand::Kind::kClick);
   EXPECT_EQ(result.commands[1].line, 3);
   EXPECT_EQ(result.commands[1].text, "Ms\0\0`@\0\rpzgBox.Yes"s);
 }

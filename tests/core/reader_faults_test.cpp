@@ -28,6 +28,7 @@
 #include "platform/line_printer.h"
 #include "platform/sjis.h"
 #include "tests/core/heap_peak.h"
+#include "tests/support/recording.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ class TempFolder {
 
 struct Settings {
   State state;
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
 };
 
 Settings ReadSettingsFrom(const fs::path& dir) {
@@ -234,8 +235,8 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
     ASSERT_TRUE(folder.Write("EKION.CSV", c.content)) << c.name;
     State state;
     core::LoadBuiltInTables(state);
-    platform::RecordingPrinter printer;
-    platform::RecordingDiagnostics diagnostics;
+    support::RecordingPrinter printer;
+    support::RecordingDiagnostics diagnostics;
     core::ReadSensorFiles(state, printer, diagnostics, folder.path());
     core::SensorTable want = built_in;
     std::copy(c.first.begin(), c.first.end(), want.begin());
@@ -251,8 +252,8 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   ASSERT_TRUE(folder.Write("KION.CSV", full));
   State state;
   core::LoadBuiltInTables(state);
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
   core::ReadSensorFiles(state, printer, diagnostics, folder.path());
   EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
   EXPECT_EQ(state.AirTable[0], -100);
@@ -273,8 +274,8 @@ TEST(ReaderFaults, FolderInPlaceOfADataFile) {
 
   State state;
   core::LoadBuiltInTables(state);
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
   core::ReadSensorFiles(state, printer, diagnostics, dir);
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
@@ -302,8 +303,8 @@ TEST(ReaderFaults, UnreadableDataFiles) {
 
   State state;
   core::LoadBuiltInTables(state);
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
   core::ReadSensorFiles(state, printer, diagnostics, dir);
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
@@ -319,8 +320,8 @@ namespace {
 struct AllFiles {
   Settings settings;
   State tables;
-  platform::RecordingPrinter table_printer;
-  platform::RecordingDiagnostics table_diagnostics;
+  support::RecordingPrinter table_printer;
+  support::RecordingDiagnostics table_diagnostics;
 };
 
 std::unique_ptr<AllFiles> ReadAllFiles(const fs::path& dir) {

@@ -10,6 +10,7 @@
 #include "core/error_trap.h"
 #include "platform/diagnostics.h"
 #include "platform/sjis.h"
+#include "tests/support/recording.h"
 
 namespace {
 
@@ -163,8 +164,8 @@ TEST(ReadTableValues, OutOfRangeKeepsTheElementAndReadsOn) {
 
 struct Files {
   core::State state;
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
 };
 
 Files ReadFrom(const std::filesystem::path& dir) {

@@ -7,6 +7,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/sjis.h"
+#include "tests/support/recording.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(NormaliseLine, BlanksAndCaseByCharacter) {
 
 struct Applied {
   State state;
-  platform::RecordingPrinter printer;
+  support::RecordingPrinter printer;
 };
 
 // The defaults, then `content` applied.
@@ -254,8 +255,8 @@ TEST(RuleLines, ThirtyOneRulesOverwriteSlotThirty) {
 
 struct Read {
   State state;
-  platform::RecordingPrinter printer;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
 };
 
 Read ReadFrom(const std::filesystem::path& dir) {

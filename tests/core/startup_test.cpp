@@ -8,6 +8,7 @@
 #include "core/sensor_tables.h"
 #include "platform/diagnostics.h"
 #include "platform/sjis.h"
+#include "tests/support/recording.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   void RunEventLoop() override { log.push_back("loop"); }
 
   std::vector<std::string> log;
-  platform::RecordingDiagnostics diagnostics;
+  support::RecordingDiagnostics diagnostics;
   core::SensorTable active_at_screen{};
   core::SensorTable active_at_connect{};
 

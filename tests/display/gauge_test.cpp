@@ -10,7 +10,7 @@
 #include "display/graphics.h"
 #include "platform/compositor.h"
 #include "platform/graphics_plane.h"
-#include "platform/png.h"
+#include "host/png.h"
 #include "platform/text_plane.h"
 #include "tests/support/golden.h"
 
@@ -297,12 +297,12 @@ TEST(AutoScaleFromDataTest, ChoosesTheScaleFromTheRecordedSamplesOrTheLiveReadin
 }
 
 // The gauge's columns, x 0..100, as they appear on the screen.
-platform::RgbImage GaugeImage(const platform::GraphicsPlane& plane) {
+host::RgbImage GaugeImage(const platform::GraphicsPlane& plane) {
   auto text = std::make_unique<platform::TextPlane>();
   auto frame = std::make_unique<platform::RgbFrame>();
   platform::Composite(plane, *text, *frame);
   constexpr int kWidth = 101;
-  platform::RgbImage image{kWidth, platform::kPlaneHeight, {}};
+  host::RgbImage image{kWidth, platform::kPlaneHeight, {}};
   for (int y = 0; y < platform::kPlaneHeight; ++y) {
     const auto row = frame->bytes.begin() + y * platform::kPlaneWidth * 3;
     image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);

@@ -18,7 +18,7 @@ TEST(GoldenTest, UpdateThenMatchThenReportDifferences) {
   char pattern[] = "/tmp/ondokei_golden_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  platform::RgbImage image{4, 3, std::vector<uint8_t>(36, 50)};
+  host::RgbImage image{4, 3, std::vector<uint8_t>(36, 50)};
 
   EXPECT_NONFATAL_FAILURE(ExpectMatchesGoldenIn(dir, image, "g"), "ONDOKEI_UPDATE_GOLDEN=1");
   EXPECT_TRUE(Exists(dir + "/g.actual.png"));
@@ -32,12 +32,12 @@ TEST(GoldenTest, UpdateThenMatchThenReportDifferences) {
 
   image.bytes[3 * 5] = 255;  // pixel (1, 1)
   EXPECT_NONFATAL_FAILURE(ExpectMatchesGoldenIn(dir, image, "g"), "1 pixels, the first at (1, 1)");
-  platform::RgbImage diff;
-  ASSERT_TRUE(platform::ReadPng(dir + "/g.diff.png", diff).ok());
+  host::RgbImage diff;
+  ASSERT_TRUE(host::ReadPng(dir + "/g.diff.png", diff).ok());
   EXPECT_EQ(diff.At(1, 1), (platform::Rgb{255, 0, 0}));
   EXPECT_EQ(diff.At(0, 0), (platform::Rgb{16, 16, 16}));
-  platform::RgbImage actual;
-  ASSERT_TRUE(platform::ReadPng(dir + "/g.actual.png", actual).ok());
+  host::RgbImage actual;
+  ASSERT_TRUE(host::ReadPng(dir + "/g.actual.png", actual).ok());
   EXPECT_EQ(actual.bytes, image.bytes);
 
   for (const char* f : {"g.png", "g.actual.png", "g.diff.png"})

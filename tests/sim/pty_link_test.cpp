@@ -24,6 +24,7 @@
 #include "platform/port_provider.h"
 #include "platform/posix_serial.h"
 #include "sim/pty_server.h"
+#include "tests/support/recording.h"
 
 namespace sim {
 namespace {
@@ -369,7 +370,7 @@ TEST(PtyLink, LostBoxCountsAgainOnlyAfterItsHandshake) {
     auto device = std::make_unique<ByteBox>(Speaking(box));
     PointAt(path, device->Path());
     Link link(path);
-    platform::RecordingDiagnostics said;
+    support::RecordingDiagnostics said;
     link.ports.SetDiagnostics(said);
     link.Connect();
     ASSERT_EQ(link.state.DeviceMissing, 0);

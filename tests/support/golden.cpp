@@ -14,8 +14,8 @@ bool UpdateRequested() {
 }
 
 // The golden dimmed to a third of its brightness, with every differing pixel pure red.
-platform::RgbImage DiffImage(const platform::RgbImage& expected, const platform::RgbImage& actual) {
-  platform::RgbImage diff{expected.width, expected.height,
+host::RgbImage DiffImage(const host::RgbImage& expected, const host::RgbImage& actual) {
+  host::RgbImage diff{expected.width, expected.height,
                           std::vector<uint8_t>(expected.bytes.size())};
   for (size_t i = 0; i < expected.bytes.size(); i += 3) {
     const bool same = expected.bytes[i] == actual.bytes[i] &&
@@ -30,7 +30,7 @@ platform::RgbImage DiffImage(const platform::RgbImage& expected, const platform:
 
 }  // namespace
 
-void ExpectMatchesGoldenIn(const std::string& dir, const platform::RgbImage& actual,
+void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
                            std::string_view name) {
   const std::string base = dir + "/" + std::string(name);
   const std::string golden_path = base + ".png";
@@ -38,23 +38,23 @@ void ExpectMatchesGoldenIn(const std::string& dir, const platform::RgbImage& act
   const std::string diff_path = base + ".diff.png";
 
   if (UpdateRequested()) {
-    const platform::PngResult written = platform::WritePng(golden_path, actual);
+    const host::PngResult written = host::WritePng(golden_path, actual);
     EXPECT_TRUE(written.ok()) << written.error;
     std::remove(actual_path.c_str());
     std::remove(diff_path.c_str());
     return;
   }
 
-  platform::RgbImage expected;
-  const platform::PngResult read = platform::ReadPng(golden_path, expected);
+  host::RgbImage expected;
+  const host::PngResult read = host::ReadPng(golden_path, expected);
   if (!read.ok()) {
-    (void)platform::WritePng(actual_path, actual);
+    (void)host::WritePng(actual_path, actual);
     ADD_FAILURE() << read.error << "\nThe screen is in " << actual_path
                   << "; to accept it: ONDOKEI_UPDATE_GOLDEN=1 ctest --preset default";
     return;
   }
   if (expected.width != actual.width || expected.height != actual.height) {
-    (void)platform::WritePng(actual_path, actual);
+    (void)host::WritePng(actual_path, actual);
     ADD_FAILURE() << golden_path << " is " << expected.width << "x" << expected.height
                   << ", the screen " << actual.width << "x" << actual.height << "; see "
                   << actual_path;
@@ -78,8 +78,8 @@ void ExpectMatchesGoldenIn(const std::string& dir, const platform::RgbImage& act
       }
     }
   }
-  const platform::PngResult a = platform::WritePng(actual_path, actual);
-  const platform::PngResult d = platform::WritePng(diff_path, DiffImage(expected, actual));
+  const host::PngResult a = host::WritePng(actual_path, actual);
+  const host::PngResult d = host::WritePng(diff_path, DiffImage(expected, actual));
   const platform::Rgb e = expected.At(first_x, first_y);
   const platform::Rgb g = actual.At(first_x, first_y);
   ADD_FAILURE() << "the screen differs from " << golden_path << " in " << differing

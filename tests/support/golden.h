@@ -13,19 +13,19 @@
 #include <string_view>
 
 #include "platform/graphics_plane.h"
-#include "platform/png.h"
+#include "host/png.h"
 
 namespace support {
 
 // Compares `actual` with DIR/NAME.png exactly, or rewrites it when ONDOKEI_UPDATE_GOLDEN=1.
-void ExpectMatchesGoldenIn(const std::string& dir, const platform::RgbImage& actual,
+void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
                            std::string_view name);
 
 #ifdef ONDOKEI_GOLDEN_DIR
 inline void ExpectMatchesGolden(const platform::RgbFrame& frame, std::string_view name) {
-  ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, platform::RgbImage::FromFrame(frame), name);
+  ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, host::RgbImage::FromFrame(frame), name);
 }
-inline void ExpectMatchesGolden(const platform::RgbImage& image, std::string_view name) {
+inline void ExpectMatchesGolden(const host::RgbImage& image, std::string_view name) {
   ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, image, name);
 }
 #endif

@@ -8,9 +8,9 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "app/state_dump.h"
-#include "platform/headless_front_end.h"
-#include "platform/script.h"
+#include "host/state_dump.h"
+#include "host/headless_front_end.h"
+#include "host/script.h"
 
 namespace support {
 namespace {
@@ -90,13 +90,13 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     ADD_FAILURE() << parsed.error;
     return;
   }
-  platform::ScriptParseResult commands = platform::ParseScript(script);
+  host::ScriptParseResult commands = host::ParseScript(script);
   if (!commands.ok()) {
     ADD_FAILURE() << commands.error;
     return;
   }
   platform::VirtualClock clock;
-  platform::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
+  host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
   auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
   app::Program& p = *program;
@@ -104,7 +104,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     if (ev.kind == platform::InputEvent::Kind::kScriptState) {
       Snapshot s;
       s.state = std::make_unique<core::State>(p.State());
-      s.json = app::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock());
+      s.json = host::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock());
       s.values = SplitLines(s.json);
       states[ev.text] = std::move(s);
     } else if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/png.h"
+#include "host/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 9) {
     std::fprintf(stderr, "usage: png_colour_count FILE R G B X1 Y1 X2 Y2\n");
     return 2;
   }
-  platform::RgbImage image;
-  const platform::PngResult r = platform::ReadPng(argv[1], image);
+  host::RgbImage image;
+  const host::PngResult r = host::ReadPng(argv[1], image);
   if (!r.ok()) {
     std::fprintf(stderr, "%s\n", r.error.c_str());
     return 2;

@@ -1,0 +1,91 @@
+// ondokei: the classroom thermometer. Parses the host options, then runs the program in a
+// window on the real clock, or headless from a script on a virtual clock.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "host/headless_front_end.h"
+#include "host/script.h"
+#include "host/sdl_front_end.h"
+
+namespace {
+
+int RunHeadless(const app::Options& options) {
+  std::ifstream in(options.script, std::ios::binary);
+  if (!in) {
+    std::cerr << "ondokei: cannot read the script " << options.script << "\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  host::ScriptParseResult parsed = host::ParseScript(text.str());
+  if (!parsed.ok()) {
+    std::cerr << "ondokei: " << options.script << ": " << parsed.error << "\n";
+    return 2;
+  }
+  platform::VirtualClock clock;
+  host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
+  front_end.SetFramesOnDemand(true);
+  app::Program program(options, clock, front_end, std::filesystem::current_path());
+  program.on_host_event = [&](const platform::InputEvent& ev) {
+    std::string error;
+    if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
+      error = program.WriteScreenshot(ev.text);
+    } else if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+      error = program.WriteState(ev.text);
+    }
+    if (!error.empty()) front_end.ScriptError(ev.line, error);
+  };
+  const int code = program.Run();
+  return code != 0 ? code : front_end.ExitCode();
+}
+
+int RunWindow(const app::Options& options) {
+  platform::SteadyClock clock;
+  host::SdlOptions sdl_options;
+  sdl_options.scale = options.scale;
+  sdl_options.full_screen = options.fullscreen;
+  std::string error;
+  auto front_end = host::SdlFrontEnd::Create(clock, sdl_options, error);
+  if (!front_end) {
+    std::cerr << "ondokei: cannot open the window: " << error << "\n";
+    return 1;
+  }
+  if (front_end->IsInvisible()) {
+    std::cerr << "ondokei: there is no display here (SDL fell back to its '"
+              << front_end->VideoDriver()
+              << "' driver), so the window would be invisible.\n"
+                 "Start ondokei from a desktop session, or run it without a window:\n"
+                 "  ondokei --headless --sim --script FILE\n";
+    return 1;
+  }
+  app::Program program(options, clock, *front_end, std::filesystem::current_path());
+  return program.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const app::ParsedOptions parsed = app::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "ondokei: " << parsed.error << "\n\n" << app::UsageText();
+    return 2;
+  }
+  const app::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+  const std::string sim_error = app::CheckSimulation(options);
+  if (!sim_error.empty()) {
+    std::cerr << "ondokei: " << sim_error << "\n";
+    return 2;
+  }
+  return options.headless ? RunHeadless(options) : RunWindow(options);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The main window "Pirun" and the settings dialog "Fsettei": their controls, and the
+// handlers that drive the program after start-up. Timer1 reads the sensor five times a
+// second and moves the gauge; Timer2 records a sample every half second while measuring;
+// Timer3 ends a threshold message. The buttons switch between stopped and measuring, erase
+// the series, open the settings dialog and the explanation, and quit.
+//
+// The run state is the caption of Start: "スタート" means stopped, anything else measuring.
+// Every pause (the explanation, the settings, a "no" to quitting, a stop) keeps every
+// recorded sample: SampleCount always counts the recorded samples.
+
+#include <string>
+
+#include "core/rules.h"
+#include "core/state.h"
+#include "display/graphics.h"
+#include "platform/clock.h"
+#include "forms/form.h"
+
+namespace forms {
+
+// What the two windows need from the program around them.
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  // A modal message box; returns 1 (OK), 6 (yes) or 7 (no).
+  virtual int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) = 0;
+  // Is a message box or the input box open right now?
+  virtual bool ModalOpen() const = 0;
+  // Sends the read command for channel 1 and takes the reply into PortReply. False when no
+  // byte came; PortReply then keeps its value.
+  virtual bool ReadSensor(core::State& state) = 0;
+  // Clears both planes and ends the program.
+  virtual void QuitProgram() = 0;
+  virtual platform::Nanos Now() const = 0;
+};
+
+// Adds the controls of the two forms in their list order (later covers earlier).
+void DefineMainWindow(Form& pirun);
+void DefineSettingsDialog(Form& fsettei);
+
+class MainWindow : public core::MessagePanel {
+ public:
+  // How long the box may stay silent during a measurement before the measurement stops.
+  static constexpr platform::Nanos kSilenceLimit = 1000 * platform::kNanosPerMilli;
+
+  // Pre: the forms were defined by DefineMainWindow and DefineSettingsDialog.
+  MainWindow(core::State& state, display::Graphics& graphics, Form& pirun, Form& fsettei,
+             WindowServices& services);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // The host window's close button: asks as the quit button does and quits on yes.
+  void CloseRequested();
+
+  // A threshold message (CheckRules).
+  void ShowMessage(const std::string& text_sjis, int back_colour, int64_t interval_ms) override;
+
+  bool Measuring() const;
+
+ private:
+  // Handlers of the main window.
+  void Load();
+  void Timer1Tick();
+  void Timer2Tick();
+  void Timer3Tick();
+  void StartClick();
+  void DataResetClick();
+  void OwariClick();
+  void SetteiClick();
+  void SetumeiClick();
+  // Handlers of the settings dialog.
+  void OwaruClick();
+  void FCancelClick();
+  void ScaleBoxGotFocus(Control& box);
+  void ScaleBoxKeyPress(int& key_ascii, Control& next);
+  void ScaleBoxLostFocus(Control& box, bool is_max);
+
+  // Recurring steps.
+  bool SensorRead(float& t);
+  void StopMeasuring();
+  void ResumeMeasuring();
+  void ResumeChartView();
+  void ShowBoxSilent();
+  void ShowSensorKind();
+  void FillDialogChoices();
+  void AutoScale();
+
+  core::State& state_;
+  display::Graphics& g_;
+  Form& pirun_;
+  Form& fsettei_;
+  WindowServices& services_;
+  platform::Nanos silent_since_ = 0;     // start of the current run of failed readings
+  platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
+  bool silent_ = false;
+  bool ever_read_ = false;  // a reading has come from the box since the start
+};
+
+}  // namespace forms

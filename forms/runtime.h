@@ -1,0 +1,148 @@
+#pragma once
+// The form runtime: the forms, the modal message and input boxes, and the event loop that
+// delivers input and timer ticks to them, one handler at a time, on one thread.
+//
+//   platform::TextConsole console;
+//   forms::Runtime runtime(clock, front_end, graphics, text, console);
+//   forms::Form& pirun = runtime.AddForm({...});   // see forms/form.h
+//   pirun.Show();
+//   if (runtime.MsgBox(Sjis("本当に終了しますか？"), 4, Sjis("おんどけい")) == 6) ...
+//   std::string port = runtime.InputBox(prompt, title);
+//   int exit_code = runtime.Run();
+//
+// The loop runs until Quit() or until no form is loaded. It sleeps in
+// FrontEnd::WaitEvent until the next timer deadline or input, never spinning; after every
+// batch of handlers it redraws the text plane if anything changed and presents a frame
+// only when a plane changed.
+//
+// Modal boxes run a nested loop until they close: while one is open only the topmost box
+// gets input, no timer fires, and the ticks that fall due are lost (each timer goes on at
+// its next deadline after the box closes). A close request (the host window's close
+// button) runs on_close_request at any time, also under a modal box; the handler may open
+// a box of its own.
+//
+// Script clicks ("FORM.CONTROL"): an unknown form or control is a script error that stops
+// the run; a known control under an open modal box, or on a hidden form, or hidden or
+// disabled itself, is ignored as a mouse click there would be. "MsgBox.Yes", "MsgBox.No",
+// "MsgBox.OK", "InputBox.OK" and "InputBox.Cancel" press the buttons of the open box; they
+// are script errors when no such box or button is open.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/compositor.h"
+#include "platform/front_end.h"
+#include "platform/graphics_plane.h"
+#include "platform/text_console.h"
+#include "platform/text_plane.h"
+#include "forms/form.h"
+
+namespace forms {
+
+struct ModalBox;
+
+// What a state dump shows of the open modal box (the topmost one).
+struct OpenBoxInfo {
+  bool is_input_box = false;
+  std::string text;   // the message box's text or the input box's prompt, Shift-JIS
+  std::string title;  // Shift-JIS
+};
+
+class Runtime : public FormHost {
+ public:
+  Runtime(platform::Clock& clock, platform::FrontEnd& front_end, platform::GraphicsPlane& graphics,
+          platform::TextPlane& text, platform::TextConsole& console);
+  ~Runtime() override;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Form& AddForm(const FormSpec& spec);
+  // Pre: the form exists.
+  Form& GetForm(std::string_view name);
+  Form* FindForm(std::string_view name);
+  const std::vector<std::unique_ptr<Form>>& Forms() const { return forms_; }
+
+  // Runs the event loop; returns the exit code: 0, or 1 after a script error.
+  int Run();
+  // Ends the run: every loop, nested ones too, returns as soon as the handler that called
+  // this returns.
+  void Quit() { running_ = false; }
+  bool Running() const { return running_; }
+  // 0, or 1 once a script error stopped the run (also one inside a box before Run).
+  int ExitCode() const { return exit_code_; }
+
+  // Button sets: 0 "了解" (1); 1 "了解" (1), "キャンセル" (2); 3 "&Y/はい" (6), "&N/いいえ" (7),
+  // "キャンセル" (2); 4 "&Y/はい" (6), "&N/いいえ" (7); 5 "再試行" (4), "キャンセル" (2); any
+  // other set shows set 0. Byte 13 in the text starts a new line. Returns the pressed
+  // button's value, or 0 when the run ended while the box was open.
+  int MsgBox(std::string_view text, int buttons, std::string_view title = {});
+  // Returns the typed text (Shift-JIS) on OK or Enter, the empty text on Cancel or Esc, or
+  // when the run ended while the box was open.
+  std::string InputBox(std::string_view prompt, std::string_view title = {});
+  // The topmost open box, or nothing.
+  std::optional<OpenBoxInfo> OpenBox() const;
+
+  // The host window's close button. Unset: the run ends.
+  std::function<void()> on_close_request;
+  // kScriptScreenshot, kScriptState and the host keys (kFullScreen, kScreenshot): the
+  // front end's owner handles them. The screen is redrawn first, so CurrentFrame() is
+  // up to date. kTerminate comes here too, and then the run ends.
+  std::function<void(const platform::InputEvent&)> on_host_event;
+
+  // Redraws the text plane when anything changed and, for a front end that wants every
+  // frame, presents a frame when a plane changed. The loop calls it after every batch of
+  // handlers.
+  void Redraw();
+  // The screen as it is now, composited.
+  const platform::RgbFrame& CurrentFrame();
+
+  // How often the loop has woken from FrontEnd::WaitEvent.
+  uint64_t WakeUps() const { return wake_ups_; }
+  platform::TextConsole& Console() { return console_; }
+  platform::Clock& GetClock() { return clock_; }
+
+  // FormHost
+  platform::Nanos Now() const override { return clock_.Now(); }
+  void MarkDirty() override { dirty_ = true; }
+  void FormShown(Form& form) override;
+  void FormHidden(Form& form) override;
+  void CloseRequested() override;
+
+ private:
+  // Delivers events until `done` is true or the run ends.
+  void Loop(const std::function<bool()>& done);
+  // Fires every timer due by now, each at most once, earliest deadline first.
+  void FireDueTimers();
+  platform::Nanos NextTimerDeadline() const;
+  void Dispatch(const platform::InputEvent& ev);
+  void ScriptClick(const platform::InputEvent& ev);
+  void ScriptFailed(int line, const std::string& message);
+  Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
+  Form* FormAt(int col, int row);
+  int RunModal(ModalBox& box);
+  bool AnyFormLoaded() const;
+
+  platform::Clock& clock_;
+  platform::FrontEnd& front_end_;
+  platform::GraphicsPlane& graphics_;
+  platform::TextPlane& text_;
+  platform::TextConsole& console_;
+  platform::FramePresenter presenter_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<Form*> z_order_;     // shown forms, bottom first
+  std::vector<ModalBox*> modals_;  // open boxes, bottom first
+  bool running_ = true;
+  bool dirty_ = true;
+  uint64_t console_generation_ = UINT64_MAX;
+  uint64_t drawn_generation_ = UINT64_MAX;  // the text plane's generation after our last draw
+  int exit_code_ = 0;
+  uint64_t wake_ups_ = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,80 @@
+// The handlers of the settings dialog "Fsettei": the scale (automatic, or a manual highest
+// and lowest value) and the kind of sensor. They belong to MainWindow because the dialog
+// pauses and resumes the main window's measurement.
+
+#include <algorithm>
+#include <utility>
+
+#include "core/number_text.h"
+#include "core/sensor_tables.h"
+#include "display/gauge.h"
+#include "forms/main_window.h"
+#include "forms/window_texts.h"
+
+namespace forms {
+namespace {
+
+// The number a scale box holds; an empty box counts as the number text of `current`.
+float BoxNumber(const Control& box, float current) {
+  const std::string& text = box.Text();
+  return static_cast<float>(core::ReadNumber(text.empty() ? core::NumberText(current) : text));
+}
+
+}  // namespace
+
+void MainWindow::OwaruClick() {
+  state_.AutoScale = -static_cast<float>(fsettei_.Control("Check1").Value());
+  if (state_.AutoScale != 0) {
+    AutoScale();
+  } else {
+    const float a =
+        std::clamp(BoxNumber(fsettei_.Control("Text1"), state_.ScaleMin), -40.0f, 100.0f);
+    const float b =
+        std::clamp(BoxNumber(fsettei_.Control("Text2"), state_.ScaleMax), -30.0f, 120.0f);
+    state_.ScaleMin = a;
+    state_.ScaleMax = b;
+    if (state_.ScaleMax < state_.ScaleMin) std::swap(state_.ScaleMax, state_.ScaleMin);
+    if (state_.ScaleMax - state_.ScaleMin < 10) state_.ScaleMax = state_.ScaleMin + 10;
+  }
+  if (fsettei_.Control("Option3", 0).Value() == -1) {
+    state_.SensorKind = -1;
+  } else {
+    state_.SensorKind = 0;
+  }
+  ShowSensorKind();
+  core::SelectSensorTable(state_);
+  display::DrawGauge(state_, g_);
+  state_.ShownMax = state_.ScaleMax;
+  state_.ShownMin = state_.ScaleMin;
+  fsettei_.Hide();
+  pirun_.Show();
+  ResumeChartView();
+}
+
+void MainWindow::FCancelClick() {
+  FillDialogChoices();
+  fsettei_.Hide();
+  pirun_.Show();
+  ResumeChartView();
+}
+
+void MainWindow::ScaleBoxGotFocus(Control& box) {
+  box.SetText("");
+}
+
+void MainWindow::ScaleBoxKeyPress(int& key_ascii, Control& next) {
+  if (key_ascii != 13) return;
+  fsettei_.Control("Check1").SetValue(0);
+  next.SetFocus();
+  key_ascii = 0;
+}
+
+void MainWindow::ScaleBoxLostFocus(Control& box, bool is_max) {
+  if (box.Text().empty()) {
+    box.SetText(core::NumberText(is_max ? state_.ScaleMax : state_.ScaleMin));
+  } else {
+    fsettei_.Control("Check1").SetValue(0);
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,53 @@
+#pragma once
+// Reading and writing 8-bit RGB PNG files. Failures come back as values, never as
+// exceptions or aborts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_plane.h"
+
+namespace host {
+
+// A width x height picture, 3 bytes (r, g, b) per pixel, row by row.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bytes;
+
+  platform::Rgb At(int x, int y) const {
+    const uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  static RgbImage FromFrame(const platform::RgbFrame& frame);
+};
+
+// Empty when the operation succeeded; otherwise what went wrong, naming the file.
+struct PngResult {
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Every write goes first to a new temporary file in the target's folder (mode 0666 less
+// the umask, as any new file) and is flushed to the disk before the file takes its name,
+// so nobody sees half a picture and a failed write leaves nothing behind.
+
+// Writes the picture as `path`, replacing what stands there; a symbolic link at the name is
+// itself replaced, its target left alone. Pre: rgb holds width * height * 3 bytes.
+[[nodiscard]] PngResult WritePng(const std::string& path, int width, int height,
+                                 const uint8_t* rgb);
+[[nodiscard]] PngResult WritePng(const std::string& path, const platform::RgbFrame& frame);
+[[nodiscard]] PngResult WritePng(const std::string& path, const RgbImage& image);
+
+// Writes the frame as `base`.png, or as `base`-2.png, `base`-3.png ... when that name is
+// taken (by any kind of entry). An existing file is never replaced, not even by another
+// writer choosing a name at the same moment. On success `saved` holds the name used.
+[[nodiscard]] PngResult WriteNewPng(const std::string& base, const platform::RgbFrame& frame,
+                                    std::string& saved);
+
+// Reads any PNG (palette, grey, with alpha, 16 bits, interlaced) as 8-bit RGB; alpha is
+// dropped. On failure `image` is left empty.
+[[nodiscard]] PngResult ReadPng(const std::string& path, RgbImage& image);
+
+}  // namespace host

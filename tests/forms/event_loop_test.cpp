@@ -1,0 +1,127 @@
+// The event loop: when it ends, when it presents, the load event, the host hook, and the
+// controls' names and visible properties.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace windows_test {
+namespace {
+
+using forms::ControlKind;
+
+TEST(EventLoop, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
+  const struct {
+    const char* button;
+    int clicks_after;
+  } cases[] = {{"Unload", 0}, {"Quit", 0}, {"Hide", 1}};
+  for (const auto& c : cases) {
+    Harness h(std::string("click F.") + c.button + "\nwait 1000\nclick G.Count\n");
+    forms::Form& f = h.AddForm("F");
+    forms::Form& g = h.AddForm("G");
+    int count = 0;
+    g.Add({.kind = ControlKind::kCommandButton, .name = "Count"}).on_click = [&] { ++count; };
+    f.Add({.kind = ControlKind::kCommandButton, .name = "Unload"}).on_click = [&] {
+      f.Unload();
+      g.Unload();
+    };
+    f.Add({.kind = ControlKind::kCommandButton, .name = "Quit"}).on_click = [&] {
+      h.runtime->Quit();
+    };
+    f.Add({.kind = ControlKind::kCommandButton, .name = "Hide"}).on_click = [&] {
+      f.Hide();  // hidden forms stay loaded: the run goes on
+    };
+    f.Show();
+    g.Show();
+    EXPECT_EQ(h.runtime->Run(), 0) << c.button;
+    EXPECT_FALSE(h.runtime->Running());
+    EXPECT_EQ(count, c.clicks_after) << c.button;
+    EXPECT_EQ(h.clock.Now(), c.clicks_after ? 1000 * kMs : 0) << c.button;
+  }
+}
+
+TEST(EventLoop, PresentsOnlyWhenAPlaneChanged) {
+  Harness h("wait 900\n");
+  forms::Form& f = h.AddForm();
+  auto& label = f.Add({.kind = ControlKind::kLabel, .name = "L", .width = 5});
+  int ticks = 0;
+  auto& idle = f.Add({.kind = ControlKind::kTimer, .name = "Idle", .interval = 200});
+  idle.on_timer = [&] { label.SetCaption("same"); };  // the same text every time
+  f.Add({.kind = ControlKind::kTimer, .name = "Busy", .interval = 500}).on_timer = [&] {
+    label.SetCaption(std::to_string(++ticks));
+  };
+  f.Show();
+  h.runtime->Run();
+  ASSERT_EQ(ticks, 1);
+  // The first frame, "same" at the first 200 ms tick, "1" at 500 ms, "same" at 600 ms.
+  EXPECT_EQ(h.front->PresentCount(), 4);
+}
+
+TEST(EventLoop, LoadRunsOnceOnTheFirstShowBeforeTheFormAppears) {
+  Harness h;
+  forms::Form& f = h.AddForm();
+  std::vector<bool> visible_during_load;
+  f.on_load = [&] { visible_during_load.push_back(f.Visible()); };
+  f.Show();
+  f.Hide();
+  f.Show();
+  EXPECT_EQ(visible_during_load, std::vector<bool>{false});
+  EXPECT_TRUE(f.Loaded());
+}
+
+TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
+  Harness h("click F.B\nscreenshot shot.png\nstate state.json\n");
+  forms::Form& f = h.AddForm();
+  auto& button = f.Add(
+      {.kind = ControlKind::kCommandButton, .name = "B", .height = 3, .width = 8, .caption = "a"});
+  button.on_click = [&] { button.SetCaption("b"); };
+  f.Show();
+  std::vector<std::string> seen;
+  h.runtime->on_host_event = [&](const platform::InputEvent& ev) {
+    seen.push_back(std::to_string(static_cast<int>(ev.kind)) + " " + ev.text + " " +
+                   std::to_string(ev.line));
+    EXPECT_EQ(h.text.At(4, 2).byte, 'b') << "redrawn before the hook";
+    EXPECT_NE(h.front->LastFrame(), nullptr);
+  };
+  h.runtime->Run();
+  using Kind = platform::InputEvent::Kind;
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      std::to_string(static_cast<int>(Kind::kScriptScreenshot)) + " shot.png 2",
+                      std::to_string(static_cast<int>(Kind::kScriptState)) + " state.json 3"}));
+}
+
+TEST(Controls, AreFoundByNameAndListTheirVisibleProperties) {
+  Harness h;
+  forms::Form& f = h.AddForm("Fsettei");
+  f.Add({.kind = ControlKind::kOptionButton,
+         .name = "Option3",
+         .index = 0,
+         .caption = "a",
+         .value = -1});
+  f.Add({.kind = ControlKind::kLabel, .name = "Label1", .index = 0, .caption = "c"});
+  f.Add({.kind = ControlKind::kTimer, .name = "Timer2", .enabled = false, .interval = 500});
+  f.Add({.kind = ControlKind::kTextBox, .name = "Text1", .text = "t", .back_color = 14});
+  f.Add({.kind = ControlKind::kCheckBox, .name = "Check1", .caption = "k", .value = 1});
+  auto names = [&](const char* name) {
+    std::string out;
+    for (const auto& p : f.Control(name).Properties()) out += p.name + " ";
+    return out;
+  };
+  EXPECT_EQ(f.Find("Option3(1)"), nullptr);
+  EXPECT_EQ(f.Control("Option3(0)").BaseName(), "Option3");
+  EXPECT_EQ(names("Option3(0)"), "Caption Value Visible Enabled BackColor ForeColor ");
+  EXPECT_EQ(names("Label1(0)"), "Caption Visible Enabled BackColor ForeColor ");
+  EXPECT_EQ(names("Timer2"), "Enabled Interval ");
+  EXPECT_EQ(names("Text1"), "Text Visible Enabled BackColor ForeColor ");
+  const auto props = f.Control("Check1").Properties();
+  EXPECT_EQ(std::get<int64_t>(props[1].value), 1);
+  EXPECT_EQ(std::get<std::string>(f.Control("Text1").Properties()[0].value), "t");
+  EXPECT_EQ(std::get<bool>(f.Control("Timer2").Properties()[0].value), false);
+  EXPECT_EQ(std::get<int64_t>(f.Control("Timer2").Properties()[1].value), 500);
+}
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,58 @@
+#pragma once
+// A form runtime on the virtual clock, fed by a headless script.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/graphics_plane.h"
+#include "host/headless_front_end.h"
+#include "host/script.h"
+#include "platform/sjis.h"
+#include "platform/text_console.h"
+#include "platform/text_plane.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
+
+namespace windows_test {
+
+inline std::string S(std::string_view utf8) {
+  return platform::Utf8ToSjis(utf8);
+}
+
+inline constexpr platform::Nanos kMs = platform::kNanosPerMilli;
+
+struct Harness {
+  explicit Harness(std::string_view script = "") {
+    auto parsed = host::ParseScript(script);
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    front =
+        std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
+  }
+
+  // A shown form of 20 x 10 cells at the top left.
+  forms::Form& AddForm(std::string name = "F") {
+    return runtime->AddForm(
+        {.name = name, .caption = name, .top = 0, .left = 0, .height = 10, .width = 20});
+  }
+
+  // The text of one row of the plane, cells [col, col + n), as Shift-JIS bytes.
+  std::string Row(int row, int col = 0, int n = platform::kTextCols) const {
+    std::string out;
+    for (int c = col; c < col + n; ++c) out += static_cast<char>(text.At(c, row).byte);
+    return out;
+  }
+
+  platform::VirtualClock clock;
+  std::unique_ptr<platform::GraphicsPlane> graphics = std::make_unique<platform::GraphicsPlane>();
+  platform::TextPlane text;
+  platform::TextConsole console;
+  std::unique_ptr<host::HeadlessFrontEnd> front;
+  std::unique_ptr<forms::Runtime> runtime;
+};
+
+}  // namespace windows_test

@@ -1,0 +1,250 @@
+// The message box and the input box: answers, layout, the modal filter, and nesting.
+
+#include "forms/modal_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace windows_test {
+namespace {
+
+using forms::ControlKind;
+
+// A form with one button that opens the box under test from its click.
+struct Opener {
+  Opener(Harness& h, std::function<void()> open) : form(h.AddForm()) {
+    form.Add({.kind = ControlKind::kCommandButton,
+              .name = "Open",
+              .top = 0,
+              .left = 0,
+              .height = 3,
+              .width = 8})
+        .on_click = std::move(open);
+    auto& other = form.Add({.kind = ControlKind::kCommandButton,
+                            .name = "Other",
+                            .top = 3,
+                            .left = 0,
+                            .height = 3,
+                            .width = 8});
+    other.on_click = [this] { ++other_clicks; };
+    form.Show();
+  }
+  forms::Form& form;
+  int other_clicks = 0;
+};
+
+TEST(MessageBox, ReturnsTheValueOfThePressedButton) {
+  const struct {
+    int set;
+    const char* answer;
+    int value;
+  } cases[] = {
+      {0, "click MsgBox.OK", 1},
+      {0, "key Enter", 1},
+      {0, "key Esc", 1},
+      {0, "key Space", 1},
+      {4, "click MsgBox.Yes", 6},
+      {4, "click MsgBox.No", 7},
+      {4, "key y", 6},
+      {4, "key n", 7},
+      {4, "key Alt+N", 7},
+      {4, "key Enter", 6},  // the first button has the focus
+      {4, "key Tab\nkey Enter", 7},
+      {4, "key Right\nkey Space", 7},
+      {4, "key Esc\nkey x\nclick MsgBox.No", 7},  // Esc and a stray letter do nothing
+      {3, "key Esc", 2},
+      {1, "click MsgBox.Cancel", 2},
+  };
+  for (const auto& c : cases) {
+    Harness h(std::string("click F.Open\n") + c.answer + "\n");
+    int value = -1;
+    Opener opener(h, [&] { value = h.runtime->MsgBox("?", c.set); });
+    EXPECT_EQ(h.runtime->Run(), 0) << c.answer;
+    EXPECT_EQ(value, c.value) << "set " << c.set << ": " << c.answer;
+  }
+}
+
+TEST(MessageBox, CaptionsLinesAndTitleAreDrawnCentred) {
+  Harness h("click F.Open\nstate now\nclick MsgBox.No\n");
+  Opener opener(h, [&] { h.runtime->MsgBox(S("データを\rけしますか？"), 4); });
+  std::vector<std::string> rows;
+  std::optional<forms::OpenBoxInfo> info;
+  platform::TextPlane open;
+  h.runtime->on_host_event = [&](const platform::InputEvent&) {
+    info = h.runtime->OpenBox();
+    for (int r = 0; r < platform::kTextRows; ++r) rows.push_back(h.Row(r));
+    open = h.text;
+  };
+  h.runtime->Run();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_FALSE(info->is_input_box);
+  EXPECT_EQ(info->text, S("データを\rけしますか？"));
+  EXPECT_EQ(info->title, "");
+  // Two lines, the buttons without their ampersands, the box in the middle of the screen.
+  int first = -1;
+  for (int r = 0; r < platform::kTextRows; ++r) {
+    if (rows[r].find(S("データを")) != std::string::npos) first = r;
+  }
+  ASSERT_GT(first, 0);
+  EXPECT_NE(rows[first + 1].find(S("けしますか？")), std::string::npos);
+  const int buttons_row = first + 4;  // a gap row, the button's top row, its caption
+  EXPECT_NE(rows[buttons_row].find(S("Y/はい")), std::string::npos);
+  EXPECT_NE(rows[buttons_row].find(S("N/いいえ")), std::string::npos);
+  EXPECT_EQ(rows[buttons_row].find('&'), std::string::npos);
+  // The frame's top line holds no title; the box is centred both ways.
+  const int top = first - 2;
+  const int left = static_cast<int>(rows[first].find(S("データを"))) - 3;
+  int width = 0;
+  while (left + width < platform::kTextCols && open.At(left + width, top).bg == 1) ++width;
+  ASSERT_GT(width, 20);
+  EXPECT_EQ(rows[top].substr(left + 1, width - 2), std::string(width - 2, ' '));
+  EXPECT_LE(std::abs(left - (platform::kTextCols - left - width)), 1);
+  const int height = 2 + 1 + 2 + 1 + 3 + 1;  // frame, gap, lines, gap, buttons, gap
+  EXPECT_LE(std::abs(top - (platform::kTextRows - top - height)), 1);
+}
+
+TEST(MessageBox, ButtonCaptionsAreTheSystemsOwnBytes) {
+  Harness h;
+  auto yes_no = forms::MakeMessageBox(*h.runtime, "x", 4, "");
+  ASSERT_EQ(yes_no->buttons.size(), 2u);
+  EXPECT_EQ(yes_no->Button("Yes")->Caption(), "&Y/\x82\xCD\x82\xA2");
+  EXPECT_EQ(yes_no->Button("No")->Caption(), "&N/\x82\xA2\x82\xA2\x82\xA6");
+  auto ok = forms::MakeMessageBox(*h.runtime, "x", 0, "");
+  ASSERT_EQ(ok->buttons.size(), 1u);
+  EXPECT_EQ(ok->Button("OK")->Caption(), "\x97\xB9\x89\xF0");  // 了解
+}
+
+TEST(InputBox, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
+  const struct {
+    const char* answer;
+    const char* result_utf8;
+  } cases[] = {
+      {"type 3\nclick InputBox.OK", "3"},
+      {"type 3\nkey Enter", "3"},
+      {"type 3\nclick InputBox.Cancel", ""},
+      {"type 3\nkey Esc", ""},
+      {"type あ1\nkey Tab\ntype 2\nkey Enter", "あ12"},  // typed text goes to the field
+      {"key Tab\nkey Tab\nkey Enter", ""},               // Tab to Cancel, Enter presses it
+      {"click InputBox.OK", ""},
+  };
+  for (const auto& c : cases) {
+    Harness h(std::string("click F.Open\n") + c.answer + "\n");
+    std::string result = "unset";
+    Opener opener(h, [&] { result = h.runtime->InputBox(S("ばんごう"), S("たいとる")); });
+    EXPECT_EQ(h.runtime->Run(), 0) << c.answer;
+    EXPECT_EQ(result, S(c.result_utf8)) << c.answer;
+  }
+}
+
+TEST(InputBox, RunsFromStartUpBeforeAnyFormIsShown) {
+  Harness h("state s\ntype 2\nkey Enter\n");
+  std::optional<forms::OpenBoxInfo> info;
+  h.runtime->on_host_event = [&](const platform::InputEvent&) { info = h.runtime->OpenBox(); };
+  EXPECT_EQ(h.runtime->InputBox(S("ポート\rばんごう"), S("たいとる")), "2");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_TRUE(info->is_input_box);
+  EXPECT_EQ(info->title, S("たいとる"));
+  EXPECT_EQ(h.runtime->Run(), 0);  // no form loaded: the loop ends at once
+}
+
+TEST(InputBox, AScriptErrorInsideItEndsTheRunWithExitCode1) {
+  Harness h("type 2\nclick Pirun.Start\nkey Enter\n");
+  EXPECT_EQ(h.runtime->InputBox("port?", ""), "");
+  EXPECT_FALSE(h.runtime->Running());
+  EXPECT_EQ(h.runtime->ExitCode(), 1);
+  EXPECT_EQ(h.front->Error(), "line 2: no form Pirun");
+  EXPECT_EQ(h.runtime->MsgBox("later", 0), 0) << "no box opens once the run has ended";
+}
+
+TEST(ModalFilter, NoOtherFormGetsEventsWhileABoxIsOpen) {
+  Harness h("click F.Open\nclick F.Other\nkey Tab\nclick MsgBox.OK\nclick F.Other\n");
+  Opener opener(h, [&] { h.runtime->MsgBox("x", 0); });
+  opener.form.HandleMouseDown(1, 5);  // the mouse works on "Other" before the box
+  EXPECT_EQ(opener.other_clicks, 1);
+  EXPECT_EQ(h.runtime->Run(), 0);
+  EXPECT_EQ(opener.other_clicks, 2) << "only the click after the box reached the form";
+}
+
+// Input from a list, for the events a script cannot send.
+class QueueFrontEnd : public platform::FrontEnd {
+ public:
+  std::optional<platform::InputEvent> WaitEvent(platform::Nanos) override {
+    platform::InputEvent ev;
+    ev.kind = platform::InputEvent::Kind::kEndOfInput;
+    if (!events.empty()) {
+      ev = events.front();
+      events.pop_front();
+    }
+    return ev;
+  }
+  void Present(const platform::RgbFrame&) override {}
+  std::deque<platform::InputEvent> events;
+};
+
+platform::InputEvent Event(platform::InputEvent::Kind kind, char ch = 0) {
+  platform::InputEvent ev;
+  ev.kind = kind;
+  if (ch != 0) {
+    ev.key = platform::Key::kCharacter;
+    ev.ch = ch;
+  }
+  return ev;
+}
+
+TEST(CloseRequest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
+  Harness h;
+  QueueFrontEnd front;
+  forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
+  forms::Form& form = runtime.AddForm({.name = "F", .height = 5, .width = 10});
+  form.Show();
+  std::vector<std::string> log;
+  runtime.on_close_request = [&] {
+    log.push_back("close asked");
+    const int answer = runtime.MsgBox("quit?", 4);
+    log.push_back("answer " + std::to_string(answer));
+    if (answer == 6) runtime.Quit();
+  };
+  using Kind = platform::InputEvent::Kind;
+  front.events = {Event(Kind::kCloseRequest), Event(Kind::kKey, 'n'), Event(Kind::kCloseRequest),
+                  Event(Kind::kKey, 'y'),
+                  Event(Kind::kKey, 'y')};  // never delivered: the run has ended
+  const int outer = runtime.MsgBox("hello", 0);
+  EXPECT_EQ(outer, 0) << "the outer box ended with the run, unanswered";
+  EXPECT_EQ(log, (std::vector<std::string>{"close asked", "answer 7", "close asked", "answer 6"}));
+  EXPECT_FALSE(runtime.Running());
+  EXPECT_EQ(front.events.size(), 1u);
+}
+
+TEST(Terminate, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
+  Harness h;
+  QueueFrontEnd front;
+  forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
+  int told = 0;
+  runtime.on_host_event = [&](const platform::InputEvent& ev) {
+    if (ev.kind == platform::InputEvent::Kind::kTerminate) ++told;
+  };
+  runtime.on_close_request = [] { FAIL() << "a terminate request asks nobody"; };
+  front.events = {Event(platform::InputEvent::Kind::kTerminate)};
+  EXPECT_EQ(runtime.MsgBox("x", 4), 0);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(runtime.Running());
+}
+
+TEST(CloseRequest, WithoutAHandlerEndsTheRun) {
+  Harness h;
+  QueueFrontEnd front;
+  forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
+  runtime.AddForm({.name = "F"}).Show();
+  front.events = {Event(platform::InputEvent::Kind::kCloseRequest),
+                  Event(platform::InputEvent::Kind::kKey, 'y')};
+  EXPECT_EQ(runtime.Run(), 0);
+  EXPECT_EQ(front.events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,119 @@
+#include "host/script.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace host {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(Script, ReadsEveryCommandWithItsLine) {
+  const auto r = ParseScript(
+      "# a demo\n"
+      "\n"
+      "wait 5000000\r\n"
+      "  click Fsettei.Option3(1)   # the liquid sensor\n"
+      "key Alt+Y\n"
+      "type  12 # not a comment\n"
+      "screenshot out/a b.png\n"
+      "state s.json\n"
+      "key shift+TAB\n");
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_EQ(r.commands.size(), 7u);
+  EXPECT_EQ(r.commands[0].kind, Kind::kWait);
+  EXPECT_EQ(r.commands[0].millis, 5'000'000);
+  EXPECT_EQ(r.commands[0].line, 3);
+  EXPECT_EQ(r.commands[1].kind, Kind::kClick);
+  EXPECT_EQ(r.commands[1].text, "Fsettei.Option3(1)");
+  EXPECT_EQ(r.commands[1].line, 4);
+  EXPECT_EQ(r.commands[2].key.key, platform::Key::kCharacter);
+  EXPECT_EQ(r.commands[2].key.ch, 'y');
+  EXPECT_TRUE(r.commands[2].key.alt);
+  EXPECT_EQ(r.commands[3].kind, Kind::kType);
+  EXPECT_EQ(r.commands[3].text, " 12 # not a comment") << "typed text is kept as it is";
+  EXPECT_EQ(r.commands[4].text, "out/a b.png");
+  EXPECT_EQ(r.commands[5].kind, Kind::kState);
+  EXPECT_EQ(r.commands[6].key.key, platform::Key::kTab);
+  EXPECT_TRUE(r.commands[6].key.shift);
+  EXPECT_EQ(r.commands[6].line, 9);
+}
+
+TEST(Script, KeyNames) {
+  const struct {
+    const char* name;
+    platform::Key key;
+    char ch;
+    bool shift, alt, ctrl;
+  } cases[] = {
+      {"Enter", platform::Key::kEnter, 0, false, false, false},
+      {"esc", platform::Key::kEscape, 0, false, false, false},
+      {"Escape", platform::Key::kEscape, 0, false, false, false},
+      {"Backspace", platform::Key::kBackspace, 0, false, false, false},
+      {"Space", platform::Key::kSpace, 0, false, false, false},
+      {"Y", platform::Key::kCharacter, 'y', false, false, false},
+      {"7", platform::Key::kCharacter, '7', false, false, false},
+      {"Alt+n", platform::Key::kCharacter, 'n', false, true, false},
+      {"Ctrl+Shift+Left", platform::Key::kLeft, 0, true, false, true},
+  };
+  for (const auto& c : cases) {
+    const auto ev = ParseKeyName(c.name);
+    ASSERT_TRUE(ev.has_value()) << c.name;
+    EXPECT_EQ(ev->key, c.key) << c.name;
+    EXPECT_EQ(ev->ch, c.ch) << c.name;
+    EXPECT_EQ(ev->shift, c.shift) << c.name;
+    EXPECT_EQ(ev->alt, c.alt) << c.name;
+    EXPECT_EQ(ev->ctrl, c.ctrl) << c.name;
+  }
+  for (const char* bad : {"", "F1", "ab", "Alt+", "+", "Alt+Alt+y", "Meta+y", "あ"}) {
+    EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
+  }
+}
+
+TEST(Script, ErrorsNameTheLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"jump 3\n", "line 1: unknown command 'jump'"},
+      {"wait 1\n\nWait 1\n", "line 3: unknown command 'Wait'"},
+      {"wait\n", "line 1: wait needs a whole number of milliseconds, not ''"},
+      {"wait -5\n", "line 1: wait needs a whole number of milliseconds, not '-5'"},
+      {"wait 1.5\n", "line 1: wait needs a whole number of milliseconds, not '1.5'"},
+      {"wait 99999999999999999999\n",
+       "line 1: wait needs a whole number of milliseconds, not '99999999999999999999'"},
+      {"click Start\n", "line 1: click needs FORM.CONTROL, not 'Start'"},
+      {"click .Start\n", "line 1: click needs FORM.CONTROL, not '.Start'"},
+      {"click a.b.c\n", "line 1: click needs FORM.CONTROL, not 'a.b.c'"},
+      {"key F13\n", "line 1: unknown key 'F13'"},
+      {"type\n", "line 1: type needs a text"},
+      {"# ok\nscreenshot   # no file\n", "line 2: screenshot needs a file name"},
+      {"\xff\xfe\n", "line 1: unknown command '?" "?'"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ParseScript(c.text);
+    EXPECT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error, c.error) << c.text;
+    EXPECT_TRUE(r.commands.empty());
+  }
+}
+
+TEST(Script, AnyBytesGiveAResultNeverACrash) {
+  std::mt19937 random(564);
+  const std::string alphabet = "wait clk.ypescrnhot#0123456789\n\r\t +()\xff\x82\xa0";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int n = static_cast<int>(random() % 80);
+    for (int i = 0; i < n; ++i) text += alphabet[random() % alphabet.size()];
+    const auto r = ParseScript(text);
+    if (!r.ok()) {
+      EXPECT_GT(r.error_line, 0);
+      EXPECT_EQ(r.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u) << r.error;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host
