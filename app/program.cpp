@@ -5,6 +5,7 @@
 #include "core/box_link.h"
 #include "forms/window_texts.h"
 #include "host/png.h"
+#include "host/port_discovery.h"
 #include "host/screenshots.h"
 #include "host/state_dump.h"
 #include "sim/faults.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The two forms: grey (7) with black text (0).
 forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
-                       int width, bool control_box) {
+                     int width, bool control_box) {
   forms::FormSpec spec;
   spec.name = std::move(name);
   spec.caption = std::move(caption);
@@ -67,21 +68,23 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
   const sim::Faults faults = ParseFaults(options);
+  const host::PortMap port_map = host::ChoosePorts(options.com, options.sim, options.dev_root);
   for (int n = 1; n <= platform::kPortCount; ++n) {
-    if (!options.com[n - 1].empty()) {
-      ports_.SetDevice(n, options.com[n - 1]);
-    } else if (options.sim) {
+    const host::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
+    if (choice.source == host::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
+    } else {
+      ports_.SetDevice(n, choice.device);
     }
   }
+  host::SayPortMap(port_map, diagnostics_);
   pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
   fsettei_ =
       &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
   forms::DefineMainWindow(*pirun_);
   forms::DefineSettingsDialog(*fsettei_);
-  main_window_ =
-      std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+  main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
   runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {

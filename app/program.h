@@ -81,7 +81,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
-  platform::StderrDiagnostics link_messages_;  // the box lost and found again
+  platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;

@@ -3,9 +3,9 @@
 //   - a 640 x 400 streaming texture shown at a whole-number scale with nearest-neighbour
 //     filtering, letterboxed in a resizable window, or on the full screen;
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
-//     are kKey, `repeat` set when the keyboard repeats a held key,
-//     and so is every letter or digit key (kCharacter, in lower case), with the Shift, Alt
-//     and Ctrl flags; what a key stroke types (a letter, a blank, kana from an input
+//     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
+//     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
+//     stroke types (a letter, a blank, kana from an input
 //     method) comes besides as kText in UTF-8, except with Alt or Ctrl held, where the
 //     key is a command (an access key) and types nothing;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
