@@ -5,9 +5,9 @@
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
 //     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
 //     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
-//     stroke types (a letter, a blank, kana from an input
-//     method) comes besides as kText in UTF-8, except with Alt or Ctrl held, where the
-//     key is a command (an access key) and types nothing;
+//     stroke types (a letter, a blank, kana from an input method) comes besides as kText
+//     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
+//     and types nothing;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
