@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "core/box_link.h"
-#include "forms/window_texts.h"
+#include "forms/window_layouts.h"
 #include "host/png.h"
 #include "host/port_discovery.h"
 #include "host/screenshots.h"
@@ -13,22 +13,6 @@
 
 namespace app {
 namespace {
-
-// The two forms: grey (7) with black text (0).
-forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
-                     int width, bool control_box) {
-  forms::FormSpec spec;
-  spec.name = std::move(name);
-  spec.caption = std::move(caption);
-  spec.top = top;
-  spec.left = left;
-  spec.height = height;
-  spec.width = width;
-  spec.back_color = 7;
-  spec.fore_color = 0;
-  spec.control_box = control_box;
-  return spec;
-}
 
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
@@ -79,11 +63,8 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
     }
   }
   host::SayPortMap(port_map, diagnostics_);
-  pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
-  fsettei_ =
-      &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
-  forms::DefineMainWindow(*pirun_);
-  forms::DefineSettingsDialog(*fsettei_);
+  pirun_ = &runtime_->AddForm(forms::MainWindowLayout());
+  fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
   main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
   runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
@@ -126,7 +107,8 @@ void Program::RunEventLoop() {
   if (runtime_->Running()) exit_code_ = runtime_->Run();
 }
 
-int Program::MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) {
+forms::MsgBoxResult Program::MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                                    const std::string& title_sjis) {
   return runtime_->MsgBox(text_sjis, buttons, title_sjis);
 }
 

@@ -59,7 +59,8 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunEventLoop() override;
 
   // forms::WindowServices
-  int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) override;
+  forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                             const std::string& title_sjis) override;
   bool ModalOpen() const override;
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
