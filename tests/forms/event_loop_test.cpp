@@ -97,7 +97,7 @@ TEST(EventLoop, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
   Harness h("key Enter\nkey F12\nkey Space\nkey Enter\n");
   forms::Form& f = h.AddForm();
   int clicks = 0;
-  f.Add({.kind = ControlKind::kCommandButton, .name = "B", .height = 3, .width = 8}).on_click =
+  f.Add({.name = "B", .kind = ControlKind::kCommandButton, .height = 3, .width = 8}).on_click =
       [&] { ++clicks; };
   f.Show();
   std::vector<platform::Key> seen;
