@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/decimal.h"
+
 namespace core {
 namespace {
 
@@ -88,7 +90,7 @@ double ReadNumber(std::string_view text) {
   double value = 0;
   const char* begin = number.data();
   const char* end = number.data() + number.size();
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
+  const auto [ptr, ec] = platform::ReadDecimal(begin, end, value);
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: which one shows in the exponent's sign.
     const bool tiny = number.find("e-") != std::string::npos;
@@ -110,11 +112,8 @@ std::string NumberText(double value) {
   if (f == 0) return text + "0";
 
   // Seven significant digits "d.dddddde[+-]x" and the decimal exponent.
-  char buffer[32];
-  const auto [ptr, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(f), std::chars_format::scientific, 6);
-  if (ec != std::errc()) return text + "0";
-  const std::string_view sci(buffer, static_cast<size_t>(ptr - buffer));
+  const std::string scientific = platform::ScientificDecimal(std::fabs(f), 6);
+  const std::string_view sci(scientific);
   const size_t e_at = sci.find('e');
   std::string digits;
   for (char c : sci.substr(0, e_at)) {

@@ -1,8 +1,9 @@
 #include "host/json_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/decimal.h"
 
 namespace host {
 
@@ -44,14 +45,8 @@ std::string JsonObjectWriter::FormatNumber(double value) {
   if (value == 0) return "0";  // also for -0
   // Values that came from floats print as the float would, so 6.6f reads 6.6.
   const float as_float = static_cast<float>(value);
-  char buf[64];
-  std::to_chars_result r;
-  if (static_cast<double>(as_float) == value) {
-    r = std::to_chars(buf, buf + sizeof buf, as_float);
-  } else {
-    r = std::to_chars(buf, buf + sizeof buf, value);
-  }
-  return std::string(buf, r.ptr);
+  if (static_cast<double>(as_float) == value) return platform::ShortestDecimal(as_float);
+  return platform::ShortestDecimal(value);
 }
 
 void JsonObjectWriter::Key(std::string_view key) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/sensor_tables.h"
+#include "platform/decimal.h"
 
 namespace sim {
 namespace {
@@ -54,7 +55,7 @@ std::vector<std::string_view> Fields(std::string_view s) {
   return fields;
 }
 
-// Only plain decimal numbers: from_chars would also take "inf" and "nan".
+// Only plain decimal numbers.
 bool IsDecimal(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
@@ -123,7 +124,7 @@ ParsedScenario ParseScenarioFile(std::string_view text) {
     }
     double seconds = 0;
     const auto [s_end, s_ec] =
-        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), seconds);
+        platform::ReadDecimal(fields[0].data(), fields[0].data() + fields[0].size(), seconds);
     if (!IsDecimal(fields[0]) || s_ec != std::errc() ||
         s_end != fields[0].data() + fields[0].size() || !std::isfinite(seconds) || seconds < 0) {
       problem("seconds must be a number of 0 or more");
