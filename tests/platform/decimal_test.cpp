@@ -17,12 +17,45 @@ namespace {
 
 TEST(DecimalTest, ReadsAsFromCharsDoes) {
   const char* const cases[] = {
-      "0",       "-0",         "12.5",    "00012.5000", ".5",     "5.",      "-.25e1",   "1e5",
-      "1E-5",    "1e",         "1e+",     "1e-x",       "2.5e+3x", "7 8",    "1.5.5",    "",
-      "-",       ".",          "-.",      "+1",         " 1",     "e5",      "abc",      "1e-310",
-      "1e-330",  "2e-324",     "3e-324",  "1e309",      "-1e309", "0e999",   "0.0e-999", "1e0400",
-      "1.7976931348623158e308", "1.7976931348623159e308", "0.1",  "0.30000000000000004",
-      "123456789012345678901234567890", "4.9406564584124654e-324", "2.2250738585072011e-308",
+      "0",
+      "-0",
+      "12.5",
+      "00012.5000",
+      ".5",
+      "5.",
+      "-.25e1",
+      "1e5",
+      "1E-5",
+      "1e",
+      "1e+",
+      "1e-x",
+      "2.5e+3x",
+      "7 8",
+      "1.5.5",
+      "",
+      "-",
+      ".",
+      "-.",
+      "+1",
+      " 1",
+      "e5",
+      "abc",
+      "1e-310",
+      "1e-330",
+      "2e-324",
+      "3e-324",
+      "1e309",
+      "-1e309",
+      "0e999",
+      "0.0e-999",
+      "1e0400",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "0.1",
+      "0.30000000000000004",
+      "123456789012345678901234567890",
+      "4.9406564584124654e-324",
+      "2.2250738585072011e-308",
   };
   for (const char* text : cases) {
     const char* end = text + std::strlen(text);
@@ -43,13 +76,34 @@ std::string StdShortest(T value) {
 }
 
 TEST(DecimalTest, WritesTheShortestTextAsToCharsDoes) {
-  const double doubles[] = {0.0, -0.0, 1, 100, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23, 0.1, 0.001,
-                            1e-5, 1e-7, 123456789, 1234567890123456789.0, 5e-324, 2.5e-308,
-                            std::numeric_limits<double>::max(), 21.25, -3.75, 9007199254740992.0,
-                            std::numeric_limits<double>::infinity(), 0.3, 1.0 / 3};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1,
+                            100,
+                            1e15,
+                            1e16,
+                            1e17,
+                            1e21,
+                            1e22,
+                            1e23,
+                            0.1,
+                            0.001,
+                            1e-5,
+                            1e-7,
+                            123456789,
+                            1234567890123456789.0,
+                            5e-324,
+                            2.5e-308,
+                            std::numeric_limits<double>::max(),
+                            21.25,
+                            -3.75,
+                            9007199254740992.0,
+                            std::numeric_limits<double>::infinity(),
+                            0.3,
+                            1.0 / 3};
   for (double d : doubles) EXPECT_EQ(ShortestDecimal(d), StdShortest(d)) << StdShortest(d);
-  const float floats[] = {0.0f, 6.6f, 21.25f, 100, 1e7f, 1e8f, 1e-5f, 0.1f, 3.4e38f, 1e-45f,
-                          16777216.0f, 123456.7f, -0.0f, 1.0f / 3};
+  const float floats[] = {0.0f, 6.6f,    21.25f, 100,         1e7f,      1e8f,  1e-5f,
+                          0.1f, 3.4e38f, 1e-45f, 16777216.0f, 123456.7f, -0.0f, 1.0f / 3};
   for (float f : floats) EXPECT_EQ(ShortestDecimal(f), StdShortest(f)) << StdShortest(f);
 
   // Every power of two (where a value's neighbours are unevenly far), and random bits.
