@@ -40,6 +40,10 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // Handles screenshot and state requests of a script.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
+  // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
+  // chose: the web page's ports.
+  void UsePort(int n, platform::SerialPort& port) { ports_.SetPort(n, port); }
+
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
   platform::TextConsole& Console() { return console_; }

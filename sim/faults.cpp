@@ -3,13 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/decimal.h"
+
 namespace sim {
 namespace {
 
 // A whole text as a plain non-negative decimal number.
 bool ReadSeconds(std::string_view text, double& value) {
   if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, ec] = platform::ReadDecimal(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 

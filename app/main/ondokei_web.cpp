@@ -1,0 +1,128 @@
+// ondokei in the browser. The page (host/web/page/) passes the host options it took from
+// its address and toolbar: the simulated box (--sim[=SCENARIO], --sim-fault=F), or the
+// boxes chosen through Web Serial on COM1..COM4, and for a script run --headless --script
+// FILE, the script fetched into the page's memory. The program then runs on the page's
+// clock and canvas, or headless on a virtual clock as `ondokei --headless` runs.
+
+#include <emscripten.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "host/headless_front_end.h"
+#include "host/script.h"
+#include "host/state_dump.h"
+#include "host/web/web_clock.h"
+#include "host/web/web_front_end.h"
+#include "host/web/web_serial_port.h"
+
+namespace {
+
+// Where the page puts the settings files it keeps (ONDO.TXT, KION.CSV, EKION.CSV).
+constexpr char kDataDirectory[] = "/ondokei";
+
+// clang-format off
+EM_JS(void, ondokei_keep_state, (const char* name, const char* json), {
+  ondokeiPage.keepState(UTF8ToString(name), UTF8ToString(json));
+});
+EM_JS(void, ondokei_finished, (int exit_code), {
+  ondokeiPage.finished(exit_code);
+});
+// clang-format on
+
+// The boxes on Web Serial, on every port the simulated box does not take.
+class WebPorts {
+ public:
+  WebPorts(const app::Options& options, platform::Clock& clock, app::Program& program) {
+    if (options.sim) return;
+    for (int n = 1; n <= platform::kPortCount; ++n) {
+      ports_[static_cast<size_t>(n - 1)] = std::make_unique<host::WebSerialPort>(n, clock);
+      program.UsePort(n, *ports_[static_cast<size_t>(n - 1)]);
+    }
+  }
+
+ private:
+  std::array<std::unique_ptr<host::WebSerialPort>, platform::kPortCount> ports_;
+};
+
+// A script's (or the page's) screenshot and state: kept by the page under their names.
+// Returns false when the picture could not be made.
+platform::Status KeepForPage(app::Program& program, const platform::InputEvent& ev) {
+  if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
+    return program.WriteScreenshot(ev.text);
+  }
+  if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+    const std::string json =
+        host::StateJson(program.State(), program.Runtime(), program.Console(), program.Clock());
+    ondokei_keep_state(ev.text.c_str(), json.c_str());
+  }
+  return platform::Status::Ok();
+}
+
+int RunHeadless(const app::Options& options) {
+  std::ifstream in(options.script, std::ios::binary);
+  if (!in) {
+    std::cerr << "ondokei: cannot read the script " << options.script << "\n";
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  host::ScriptParseResult parsed = host::ParseScript(text.str());
+  if (!parsed.ok()) {
+    std::cerr << "ondokei: " << options.script << ": " << parsed.status.error << "\n";
+    return 2;
+  }
+  platform::VirtualClock clock;
+  host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
+  front_end.SetFramesOnDemand(true);
+  app::Program program(options, clock, front_end, kDataDirectory);
+  WebPorts ports(options, clock, program);
+  program.on_host_event = [&](const platform::InputEvent& ev) {
+    const platform::Status status = KeepForPage(program, ev);
+    if (!status.ok()) front_end.ScriptError(ev.line, status.error);
+  };
+  const int code = program.Run();
+  return code != 0 ? code : front_end.ExitCode();
+}
+
+int RunPage(const app::Options& options) {
+  host::WebClock clock;
+  host::WebFrontEnd front_end(clock);
+  app::Program program(options, clock, front_end, kDataDirectory);
+  WebPorts ports(options, clock, program);
+  program.on_host_event = [&](const platform::InputEvent& ev) {
+    const platform::Status status = KeepForPage(program, ev);
+    if (!status.ok()) std::cerr << "ondokei: " << status.error << "\n";
+  };
+  return program.Run();
+}
+
+int Run(const std::vector<std::string>& args) {
+  const app::ParsedOptions parsed = app::ParseOptions(args);
+  if (!parsed.status.ok()) {
+    std::cerr << "ondokei: " << parsed.status.error << "\n";
+    return 2;
+  }
+  const platform::Status simulation = app::CheckSimulation(parsed.options);
+  if (!simulation.ok()) {
+    std::cerr << "ondokei: " << simulation.error << "\n";
+    return 2;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(kDataDirectory, error);
+  return parsed.options.headless ? RunHeadless(parsed.options) : RunPage(parsed.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(std::vector<std::string>(argv + 1, argv + argc));
+  ondokei_finished(code);
+  return code;
+}

@@ -1,0 +1,36 @@
+# ondokei_web_page(TARGET): makes TARGET the page. The build writes the whole site, static
+# files only, into build/web/page/: ondokei.html (also as index.html) with ondokei.js and
+# ondokei.wasm, the page's script, the web app manifest, the icons and the service worker,
+# whose cache is named after the files it keeps, so a new build replaces the old one.
+set(ONDOKEI_WEB_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/page)
+
+function(ondokei_web_page target)
+  set(page ${ONDOKEI_WEB_PAGE_DIR})
+  set(site ${CMAKE_BINARY_DIR}/page)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${site})
+  target_link_options(${target} PRIVATE
+    # The program waits (for input, for the box) inside its own loops; ASYNCIFY turns
+    # each wait into a return to the browser and back.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    # The page starts the program itself, with the options it took from its address.
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    # (MINIFY_HTML=0: this emscripten fails to call its HTML minifier.)
+    -sMINIFY_HTML=0 --shell-file ${page}/shell.html)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html)
+  set(files ondokei-page.js ondokei-page.css manifest.webmanifest icons/ondokei-192.png
+            icons/ondokei-512.png)
+  set(copies)
+  foreach(file ${files})
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${page}/${file} ${site}/${file})
+  endforeach()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
+    ${copies}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/share/icons/hicolor/scalable/apps/ondokei.svg
+            ${site}/icons/ondokei.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${site}/ondokei.html ${site}/index.html
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${page}/sw.js -P ${page}/service_worker.cmake
+    VERBATIM)
+endfunction()

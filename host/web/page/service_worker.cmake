@@ -1,0 +1,16 @@
+# Writes SITE/sw.js from TEMPLATE: the list of the site's files, and a cache name made from
+# their contents, so that each build that changes a file installs anew.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(hashes "")
+set(list "")
+foreach(file ${files})
+  file(SHA256 ${SITE}/${file} hash)
+  string(APPEND hashes ${hash})
+  string(APPEND list "  \"./${file}\",\n")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 ONDOKEI_CACHE_VERSION)
+set(ONDOKEI_CACHED_FILES "  \"./\",\n${list}")
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -1,0 +1,16 @@
+#pragma once
+// The real clock of the page: the browser's monotonic clock (performance.now). A wait
+// hands the page back to the browser until it is over (ASYNCIFY), so the page never
+// blocks and never spins.
+
+#include "platform/clock.h"
+
+namespace host {
+
+class WebClock : public platform::Clock {
+ public:
+  platform::Nanos Now() const override;
+  void SleepUntil(platform::Nanos t) override;
+};
+
+}  // namespace host

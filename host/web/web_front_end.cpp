@@ -1,0 +1,113 @@
+#include "host/web/web_front_end.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/script.h"
+#include "platform/text_plane.h"
+
+namespace host {
+
+namespace {
+
+// What the page queues: fields[0] is the kind, [1] the key's repeat, [2] and [3] the text
+// cell of a mouse press; `text` the key's name, the typed text, or the name a state or
+// screenshot is asked for under.
+enum PageInputKind {
+  kPageKey = 0,
+  kPageText = 1,
+  kPageMouse = 2,
+  kPageState = 3,
+  kPageScreenshot = 4
+};
+constexpr int kPageTextSize = 256;
+
+// The longest single wait handed to the browser; longer waits loop.
+constexpr platform::Nanos kMaxWait = 60'000 * platform::kNanosPerMilli;
+
+// clang-format off
+EM_JS(int, ondokei_take_input, (int* fields, char* text, int text_size), {
+  const input = ondokeiPage.takeInput();
+  if (!input) return 0;
+  HEAP32[fields >> 2] = input.kind;
+  HEAP32[(fields >> 2) + 1] = input.repeat ? 1 : 0;
+  HEAP32[(fields >> 2) + 2] = input.col || 0;
+  HEAP32[(fields >> 2) + 3] = input.row || 0;
+  stringToUTF8(input.text || "", text, text_size);
+  return 1;
+});
+EM_ASYNC_JS(void, ondokei_wait_input, (double millis), {
+  await ondokeiPage.waitInput(millis);
+});
+EM_JS(void, ondokei_present, (const uint8_t* rgb, int size), {
+  ondokeiPage.present(HEAPU8.subarray(rgb, rgb + size));
+});
+EM_JS(int, ondokei_toggle_full_screen, (), {
+  return ondokeiPage.toggleFullScreen() ? 1 : 0;
+});
+// clang-format on
+
+// The next input the page has queued, or nothing when there is none.
+std::optional<platform::InputEvent> TakePageInput() {
+  int fields[4] = {};
+  char text[kPageTextSize] = {};
+  if (ondokei_take_input(fields, text, kPageTextSize) == 0) return std::nullopt;
+  platform::InputEvent ev;
+  switch (fields[0]) {
+    case kPageKey: {
+      const std::optional<platform::InputEvent> key = ParseKeyName(text);
+      if (!key) return std::nullopt;  // the page sends only names the program knows
+      ev = *key;
+      ev.repeat = fields[1] != 0;
+      return ev;
+    }
+    case kPageText:
+      ev.kind = platform::InputEvent::Kind::kText;
+      ev.text = text;
+      return ev;
+    case kPageMouse:
+      ev.kind = platform::InputEvent::Kind::kMouseDown;
+      ev.col = std::clamp(fields[2], 0, platform::kTextCols - 1);
+      ev.row = std::clamp(fields[3], 0, platform::kTextRows - 1);
+      return ev;
+    case kPageState:
+      ev.kind = platform::InputEvent::Kind::kScriptState;
+      ev.text = text;
+      return ev;
+    case kPageScreenshot:
+      ev.kind = platform::InputEvent::Kind::kScriptScreenshot;
+      ev.text = text;
+      return ev;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<platform::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadline) {
+  for (;;) {
+    if (std::optional<platform::InputEvent> input = TakePageInput()) return input;
+    const platform::Nanos left = deadline - clock_.Now();
+    if (left <= 0) return std::nullopt;
+    // Rounded up, so the wait never ends before the deadline.
+    const platform::Nanos wait = std::min(left, kMaxWait);
+    ondokei_wait_input(
+        static_cast<double>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli));
+  }
+}
+
+void WebFrontEnd::Present(const platform::RgbFrame& frame) {
+  ondokei_present(frame.bytes.data(), static_cast<int>(frame.bytes.size()));
+}
+
+platform::Status WebFrontEnd::ToggleFullScreen() {
+  if (ondokei_toggle_full_screen() == 0) {
+    return platform::Status::Failure("the browser refused the full screen");
+  }
+  return platform::Status::Ok();
+}
+
+}  // namespace host

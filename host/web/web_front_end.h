@@ -1,0 +1,36 @@
+#pragma once
+// The page's front end: the canvas and the keyboard and mouse of the page. The page's
+// script (host/web/page/ondokei-page.js) queues the input and draws the frames; this side
+// takes the input in the program's terms:
+//   - keys come as the headless script's key names ("Enter", "Shift+Tab", "Alt+y", "F11"),
+//     with `repeat` for the keyboard's own repeat; what a key stroke types (also kana from
+//     an input method) comes besides as kText in UTF-8, except with Alt or Ctrl held;
+//   - a press of the main mouse button on the picture is kMouseDown on the text cell under
+//     the pointer;
+//   - F11 and the page's full-screen button switch the picture to the full screen;
+//   - what the page asks of the running program (a test, say) comes as a script's `state`
+//     and `screenshot` would: kScriptState and kScriptScreenshot with the name.
+// WaitEvent hands the page back to the browser until input comes or the deadline passes
+// (ASYNCIFY): it never blocks the page and never spins.
+
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+
+namespace host {
+
+class WebFrontEnd : public platform::FrontEnd {
+ public:
+  // `clock` is the page's real clock; it must outlive this.
+  explicit WebFrontEnd(platform::Clock& clock) : clock_(clock) {}
+
+  std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override;
+  void Present(const platform::RgbFrame& frame) override;
+  platform::Status ToggleFullScreen() override;
+
+ private:
+  platform::Clock& clock_;
+};
+
+}  // namespace host

@@ -1,0 +1,168 @@
+// What the browser tests share: the built page served on the loopback, headless Chromium
+// (Debian's, no browser download), and the native program for comparison.
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { inflateSync } from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+export const sourceDir = resolve(import.meta.dirname, "../..");
+export const siteDir = process.env.ONDOKEI_WEB_SITE || join(sourceDir, "build/web/page");
+export const nativeProgram = process.env.ONDOKEI_NATIVE || join(sourceDir, "build/default/app/ondokei");
+export const chromiumPath = process.env.ONDOKEI_CHROMIUM || "/usr/bin/chromium";
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
+  ".css": "text/css", ".wasm": "application/wasm", ".json": "application/json",
+  ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml",
+};
+
+// Serves the site at / and `extra` (a map of path to bytes, for scripts and settings
+// files) beside it, on 127.0.0.1 at a free port. Counts the requests it answers.
+export async function Serve(extra = {}) {
+  const server = createServer((request, response) => {
+    server.requests.push(request.url);
+    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (Object.hasOwn(extra, path)) {
+      response.writeHead(200, { "content-type": "text/plain; charset=utf-8" });
+      response.end(extra[path]);
+      return;
+    }
+    const file = normalize(join(siteDir, path === "/" ? "index.html" : path));
+    if (!file.startsWith(siteDir) || !existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  server.requests = [];
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  server.origin = `http://127.0.0.1:${server.address().port}`;
+  return server;
+}
+
+// Headless Chromium with a fresh profile; --no-sandbox only where it must (as root).
+export async function Launch() {
+  const profile = mkdtempSync(join(tmpdir(), "ondokei-chromium-"));
+  const args = [
+    "--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Polls `condition` (an async function) until it gives a true value or the deadline passes.
+export async function WaitFor(condition, what, millis = 60000) {
+  const deadline = Date.now() + millis;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 50));
+  }
+}
+
+// Runs the native program headless in a fresh folder holding `files` (name to bytes), and
+// returns what the script wrote there.
+export function RunNative(args, script, files = {}) {
+  const dir = mkdtempSync(join(tmpdir(), "ondokei-native-"));
+  try {
+    for (const [name, bytes] of Object.entries(files)) writeFile(join(dir, name), bytes);
+    writeFile(join(dir, "run.script"), script);
+    const result = spawnSync(nativeProgram, [...args, "--headless", "--script", "run.script"],
+                             { cwd: dir, encoding: "utf8" });
+    return { status: result.status, stderr: result.stderr, dir, read: (name) => readFileSync(join(dir, name)), cleanUp: () => rmSync(dir, { recursive: true, force: true }) };
+  } catch (error) {
+    rmSync(dir, { recursive: true, force: true });
+    throw error;
+  }
+}
+
+function writeFile(path, bytes) {
+  writeFileSync(path, bytes);
+}
+
+// Decodes an 8-bit RGB or RGBA PNG (as libpng and the canvas write them) into
+// {width, height, rgb}, with alpha, where there is one, required to be opaque.
+export function DecodePng(bytes) {
+  const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  if (!signature.every((b, i) => bytes[i] === b)) throw new Error("not a PNG");
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, colour, , , interlace] = body.subarray(8);
+      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) {
+        throw new Error(`PNG not 8-bit RGB(A): depth ${depth}, colour type ${colour}`);
+      }
+      channels = colour === 2 ? 3 : 4;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = (line[x] + predictor) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, o = 0; i < pixels.length; i += channels, o += 3) {
+    if (channels === 4 && pixels[i + 3] !== 255) throw new Error("PNG not opaque");
+    rgb[o] = pixels[i];
+    rgb[o + 1] = pixels[i + 1];
+    rgb[o + 2] = pixels[i + 2];
+  }
+  return { width, height, rgb };
+}
+
+export function DataUrlBytes(url) {
+  const prefix = "data:image/png;base64,";
+  if (!url.startsWith(prefix)) throw new Error(`not a PNG data URL: ${url.slice(0, 40)}`);
+  return Buffer.from(url.slice(prefix.length), "base64");
+}
+
+// Where two pictures differ: nothing, or the count and the first pixel.
+export function PictureDifference(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return `${a.width}x${a.height} against ${b.width}x${b.height}`;
+  let count = 0, first = null;
+  for (let i = 0; i < a.rgb.length; i += 3) {
+    if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
+      if (!first) first = `(${(i / 3) % a.width}, ${Math.floor(i / 3 / a.width)})`;
+      ++count;
+    }
+  }
+  return count ? `${count} pixels differ, the first at ${first}` : null;
+}
