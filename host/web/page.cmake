@@ -19,18 +19,26 @@ function(ondokei_web_page target)
     # (MINIFY_HTML=0: this emscripten fails to call its HTML minifier.)
     -sMINIFY_HTML=0 --shell-file ${page}/shell.html)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html)
-  set(files ondokei-page.js ondokei-page.css manifest.webmanifest icons/ondokei-192.png
-            icons/ondokei-512.png)
-  set(copies)
-  foreach(file ${files})
-    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${page}/${file} ${site}/${file})
+  # The rest of the site: copies of the page's files, index.html, and the service worker
+  # over all of them.
+  set(outputs)
+  foreach(file ondokei-page.js ondokei-page.css manifest.webmanifest icons/ondokei-192.png
+               icons/ondokei-512.png)
+    add_custom_command(OUTPUT ${site}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${page}/${file} ${site}/${file}
+      DEPENDS ${page}/${file} VERBATIM)
+    list(APPEND outputs ${site}/${file})
   endforeach()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
-    ${copies}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/share/icons/hicolor/scalable/apps/ondokei.svg
-            ${site}/icons/ondokei.svg
-    COMMAND ${CMAKE_COMMAND} -E copy ${site}/ondokei.html ${site}/index.html
+  set(svg ${PROJECT_SOURCE_DIR}/share/icons/hicolor/scalable/apps/ondokei.svg)
+  add_custom_command(OUTPUT ${site}/icons/ondokei.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${svg} ${site}/icons/ondokei.svg
+    DEPENDS ${svg} VERBATIM)
+  add_custom_command(OUTPUT ${site}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${site}/index.html
+    DEPENDS ${target} $<TARGET_FILE:${target}> VERBATIM)
+  list(APPEND outputs ${site}/icons/ondokei.svg ${site}/index.html)
+  add_custom_command(OUTPUT ${site}/sw.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${page}/sw.js -P ${page}/service_worker.cmake
-    VERBATIM)
+    DEPENDS ${outputs} ${page}/sw.js ${page}/service_worker.cmake VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS ${site}/sw.js)
 endfunction()

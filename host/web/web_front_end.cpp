@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "host/script.h"
@@ -41,8 +42,9 @@ EM_JS(int, ondokei_take_input, (int* fields, char* text, int text_size), {
 EM_ASYNC_JS(void, ondokei_wait_input, (double millis), {
   await ondokeiPage.waitInput(millis);
 });
-EM_JS(void, ondokei_present, (const uint8_t* rgb, int size), {
-  ondokeiPage.present(HEAPU8.subarray(rgb, rgb + size));
+EM_JS(void, ondokei_present, (const uint8_t* rgba, int top, int rows), {
+  ondokeiPage.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), 640),
+                      top, rows);
 });
 EM_JS(int, ondokei_toggle_full_screen, (), {
   return ondokeiPage.toggleFullScreen() ? 1 : 0;
@@ -100,7 +102,30 @@ std::optional<platform::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadl
 }
 
 void WebFrontEnd::Present(const platform::RgbFrame& frame) {
-  ondokei_present(frame.bytes.data(), static_cast<int>(frame.bytes.size()));
+  // Only the rows that changed are converted and handed on: most frames change a few
+  // digits of the gauge or the tip of the chart's line.
+  constexpr size_t kRgbRow = platform::kPlaneWidth * 3;
+  constexpr size_t kRgbaRow = platform::kPlaneWidth * 4;
+  const bool first = rgba_.empty();
+  if (first) {
+    rgba_.assign(kRgbaRow * platform::kPlaneHeight, 255);
+    shown_.assign(kRgbRow * platform::kPlaneHeight, 0);
+  }
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    const uint8_t* in = &frame.bytes[y * kRgbRow];
+    uint8_t* last = &shown_[y * kRgbRow];
+    if (!first && std::memcmp(in, last, kRgbRow) == 0) continue;
+    std::memcpy(last, in, kRgbRow);
+    uint8_t* out = &rgba_[y * kRgbaRow];
+    for (size_t x = 0; x < platform::kPlaneWidth; ++x, in += 3, out += 4) {
+      out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    }
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  if (top >= 0) ondokei_present(rgba_.data(), top, bottom + 1 - top);
 }
 
 platform::Status WebFrontEnd::ToggleFullScreen() {

@@ -13,7 +13,9 @@
 // WaitEvent hands the page back to the browser until input comes or the deadline passes
 // (ASYNCIFY): it never blocks the page and never spins.
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/front_end.h"
@@ -31,6 +33,9 @@ class WebFrontEnd : public platform::FrontEnd {
 
  private:
   platform::Clock& clock_;
+  // The frame shown last, and as the canvas takes it: RGBA, every pixel opaque.
+  std::vector<uint8_t> shown_;
+  std::vector<uint8_t> rgba_;
 };
 
 }  // namespace host

@@ -45,9 +45,7 @@ const ondokeiPage = (() => {
   const frame = document.createElement("canvas");  // the 640 x 400 picture itself
   frame.width = kWidth;
   frame.height = kHeight;
-  const frameContext = frame.getContext("2d");
-  const frameImage = frameContext.createImageData(kWidth, kHeight);
-  for (let i = 3; i < frameImage.data.length; i += 4) frameImage.data[i] = 255;
+  const frameContext = frame.getContext("2d", { alpha: false });
   let firstFrameMillis = null;
 
   function CopyRgb(rgb, image) {
@@ -77,17 +75,21 @@ const ondokeiPage = (() => {
     Draw();
   }
 
-  function Draw() {
-    const context = screen.getContext("2d");
+  // Opaque, so that the browser composes it without blending.
+  const screenContext = screen.getContext("2d", { alpha: false });
+
+  // Draws the part x, y, width, height of the picture (all of it without arguments).
+  function Draw(x = 0, y = 0, width = kWidth, height = kHeight) {
+    const context = screenContext;
     context.imageSmoothingEnabled = false;
-    context.drawImage(frame, 0, 0, screen.width, screen.height);
+    context.drawImage(frame, x, y, width, height, x * scale, y * scale, width * scale, height * scale);
   }
 
-  function Present(rgb) {
-    CopyRgb(rgb, frameImage);
-    frameContext.putImageData(frameImage, 0, 0);
-    Draw();
+  // The program's frame as RGBA (a view of its memory), of which `rows` rows from `top` changed.
+  function Present(image, top, rows) {
     if (firstFrameMillis === null) firstFrameMillis = performance.now();
+    frameContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
+    Draw(0, top, kWidth, rows);
   }
 
   function PictureUrl(rgb, width, height) {

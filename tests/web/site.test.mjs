@@ -1,0 +1,94 @@
+// The site as a whole: small, installable, and working without a network once loaded.
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+import { Launch, Serve, WaitFor, siteDir } from "./support.mjs";
+
+let browser, server;
+before(async () => {
+  browser = await Launch();
+  server = await Serve();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function SiteFiles(dir = siteDir, prefix = "") {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? SiteFiles(path, `${prefix}${name}/`) : [`${prefix}${name}`];
+  });
+}
+
+test("the files a visit downloads stay under 2 MB together", async () => {
+  const page = await browser.newPage();
+  try {
+    const bytes = new Map();
+    page.on("response", async (response) => bytes.set(response.url(), (await response.buffer()).length));
+    await page.goto(`${server.origin}/?sim`);
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    await WaitFor(() => page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state === "activated"), "the service worker");
+    const total = [...bytes.values()].reduce((a, b) => a + b, 0);
+    assert.ok(bytes.size >= 4, [...bytes.keys()].join(" "));
+    assert.ok(total < 2 * 1024 * 1024, `${total} bytes`);
+    // Every file of the site together, too (what the service worker keeps).
+    const site = SiteFiles().reduce((sum, f) => sum + statSync(join(siteDir, f)).size, 0);
+    assert.ok(site < 2 * 1024 * 1024, `${site} bytes in the site`);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the page installs as an app and starts without a network", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(`${server.origin}/`);
+    const manifest = JSON.parse(readFileSync(join(siteDir, "manifest.webmanifest"), "utf8"));
+    assert.equal(manifest.display, "standalone");
+    for (const icon of manifest.icons) assert.ok(SiteFiles().includes(icon.src), icon.src);
+    assert.ok(manifest.icons.some((i) => i.sizes === "512x512") && manifest.icons.some((i) => i.sizes === "192x192"));
+    const cached = await WaitFor(() => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      if (names.length !== 1) return null;
+      return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
+    }), "the kept files");
+    for (const file of SiteFiles().filter((f) => f !== "sw.js")) assert.ok(cached.includes(`/${file}`), file);
+
+    // Served by nothing but the service worker: the simulated box starts and draws.
+    const requests = server.requests.length;
+    await page.setOfflineMode(true);
+    await page.goto(`${server.origin}/?sim=cooling`);
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame offline");
+    const state = await page.evaluate(() => ondokeiPage.requestState("offline"));
+    assert.equal(state.DeviceMissing, 0);
+    assert.equal(server.requests.length, requests);
+  } finally {
+    await page.close();
+    await context.close();
+  }
+});
+
+test("after loading, recording makes no network request", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.origin}/?sim=heating`);
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    await WaitFor(() => page.evaluate(async () => (await navigator.serviceWorker.ready).active !== null), "the service worker");
+    const requests = server.requests.length;
+    const rect = await page.$eval("#screen", (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    });
+    // Start: the text cell (70, 19) of the button.
+    await page.mouse.click(rect.x + (70.5 * 8 * rect.w) / 640, rect.y + (19.5 * 16 * rect.h) / 400);
+    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("s"))).SampleCount >= 4, "four samples");
+    assert.equal(server.requests.length, requests, server.requests.slice(requests).join(" "));
+  } finally {
+    await page.close();
+  }
+});
