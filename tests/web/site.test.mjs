@@ -92,3 +92,49 @@ test("after loading, recording makes no network request", async () => {
     await page.close();
   }
 });
+
+test("settings files loaded into the page are read at the next start, until cleared", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const rules = async () => (await page.evaluate(() => ondokeiPage.requestState("rules")));
+  try {
+    await page.goto(`${server.origin}/?sim`);
+    assert.equal((await rules()).RuleCount, 0);
+    const input = await page.$("#settings");
+    await input.uploadFile(join(import.meta.dirname, "data/ONDO.TXT"));
+    await WaitFor(() => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")), "the kept file listed");
+    await page.reload();
+    const kept = await rules();
+    assert.equal(kept.RuleCount, 2);
+    assert.equal(kept.RuleText[1], "あたたかくなってきたよ。");
+    await page.click("#clear-settings");
+    await WaitFor(() => page.$eval("#kept", (k) => k.textContent === ""), "the kept files cleared");
+    await page.reload();
+    assert.equal((await rules()).RuleCount, 0);
+  } finally {
+    await page.close();
+    await context.close();
+  }
+});
+
+test("F12 offers the screen as a PNG download, named as the window names it", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.origin}/?sim=ice`);
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    await page.evaluate(() => {
+      window.downloads = [];
+      const offer = ondokeiPage.downloadPicture;
+      ondokeiPage.downloadPicture = (name, rgb, width, height) => {
+        window.downloads.push(name);
+        return offer(name, rgb, width, height);
+      };
+    });
+    await page.focus("#keys");
+    await page.keyboard.press("F12");
+    const names = await WaitFor(() => page.evaluate(() => window.downloads.length && window.downloads), "the download");
+    assert.match(names[0], /^ondokei-\d{8}-\d{6}\.png$/);
+  } finally {
+    await page.close();
+  }
+});
