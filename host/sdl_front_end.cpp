@@ -3,13 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
+#include <vector>
 
+#include "host/picture_scale.h"
 #include "host/png.h"
 #include "platform/text_plane.h"
 
@@ -109,8 +113,30 @@ int AutomaticScale() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
   // Leave room for the window's frame.
-  const int scale = std::min((bounds.w - 32) / platform::kPlaneWidth, (bounds.h - 64) / platform::kPlaneHeight);
+  const int scale =
+      std::min((bounds.w - 32) / platform::kPlaneWidth, (bounds.h - 64) / platform::kPlaneHeight);
   return std::max(1, scale);
+}
+
+// Where red, green and blue lie in a 32-bit pixel format with 8 bits each; nothing for
+// any other format.
+std::optional<PixelLayout> LayoutOf(Uint32 format) {
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format) ||
+      SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha) != SDL_TRUE) {
+    return std::nullopt;
+  }
+  PixelLayout layout;
+  int* shifts[] = {&layout.red_shift, &layout.green_shift, &layout.blue_shift};
+  const Uint32 masks[] = {red, green, blue};
+  for (int i = 0; i < 3; ++i) {
+    const int shift = std::countr_zero(masks[i]);
+    if (shift % 8 != 0 || masks[i] != Uint32{0xFF} << shift) return std::nullopt;
+    *shifts[i] = shift;
+  }
+  layout.fixed_bits = alpha;
+  return layout;
 }
 
 std::string SdlError(const char* what) {
@@ -156,19 +182,32 @@ struct SdlFrontEnd::Sdl {
   HangUpAsTerminate hang_up;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  // The software renderer draws into the window's own pixels, which keep what was drawn:
+  // there a present touches only what changed. Other renderers redraw every frame whole.
+  bool keeps_drawing = false;
+  // The picture at its size in the window, in `format`, and what scales frames into it.
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+  std::unique_ptr<PictureScaler> scaler;
+  PictureRect picture;
+  int output_width = -1;
+  int output_height = -1;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  PixelLayout layout;
+  bool texture_current = false;  // holds the last frame
+  bool drawn = false;            // the window shows the texture and black bars
+  std::vector<RowSpan> spans;    // the picture rows a present changes
 };
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
                                                  std::string& error) {
   // Closing the window is a request the program answers; it must not become SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  // A 640 x 400 picture scaled by a whole number needs no graphics card: SDL's software
-  // renderer blits it into the window's own framebuffer for far less than an OpenGL
-  // driver costs to wake up, and much less again where OpenGL itself runs in software (a
-  // remote desktop, a virtual machine). Set as defaults, so SDL_RENDER_DRIVER and
-  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+  // The picture is scaled here, once per change and only where it changed, so drawing needs
+  // no graphics card: SDL's software renderer copies the picture into the window's own
+  // framebuffer for far less than an OpenGL driver costs to wake up, and much less again
+  // where OpenGL itself runs in software (a remote desktop, a virtual machine). Set as
+  // defaults, so SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment
+  // still choose otherwise.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   auto sdl = std::make_unique<Sdl>();
@@ -195,19 +234,16 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     error = SdlError("cannot create a renderer");
     return nullptr;
   }
-  // Whole-number scaling, centred, black bars around; mouse positions come back in
-  // 640 x 400 coordinates.
-  if (SDL_RenderSetLogicalSize(sdl->renderer.get(), platform::kPlaneWidth, platform::kPlaneHeight) != 0 ||
-      SDL_RenderSetIntegerScale(sdl->renderer.get(), SDL_TRUE) != 0) {
-    error = SdlError("cannot set the window's scaling");
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl->renderer.get(), &info) != 0) {
+    error = SdlError("cannot ask the renderer what it is");
     return nullptr;
   }
-  sdl->texture.reset(SDL_CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_RGB24,
-                                       SDL_TEXTUREACCESS_STREAMING, platform::kPlaneWidth, platform::kPlaneHeight));
-  if (!sdl->texture) {
-    error = SdlError("cannot create the screen texture");
-    return nullptr;
-  }
+  sdl->keeps_drawing = std::string_view(info.name) == "software";
+  // The window's own pixel format spares a conversion on every copy to it.
+  const Uint32 window_format = SDL_GetWindowPixelFormat(sdl->window.get());
+  if (LayoutOf(window_format)) sdl->format = window_format;
+  sdl->layout = *LayoutOf(sdl->format);
   SDL_StartTextInput();
   return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(clock, std::move(sdl)));
 }
@@ -234,7 +270,8 @@ std::optional<platform::InputEvent> SdlFrontEnd::WaitEvent(platform::Nanos deadl
     if (left <= 0) return std::nullopt;
     // Rounded up, so the wait never ends before the deadline.
     const platform::Nanos wait = std::min(left, kMaxWaitNanos);
-    const int millis = static_cast<int>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli);
+    const int millis =
+        static_cast<int>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli);
     if (SDL_WaitEventTimeout(&event, millis) == 1) {
       if (std::optional<platform::InputEvent> input = Translate(&event)) return input;
     }
@@ -301,13 +338,18 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       return input;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      // The renderer has already turned the position into 640 x 400 coordinates.
-      const int x = e.button.x;
-      const int y = e.button.y;
-      if (x < 0 || y < 0 || x >= platform::kPlaneWidth || y >= platform::kPlaneHeight) return std::nullopt;
+      // Window coordinates to the renderer's pixels (more of them on a high-density
+      // screen), then to the picture's.
+      int window_w = 0, window_h = 0;
+      SDL_GetWindowSize(sdl_->window.get(), &window_w, &window_h);
+      if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
+      const std::optional<std::pair<int, int>> at = PicturePixel(
+          sdl_->picture, static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w),
+          static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h));
+      if (!at) return std::nullopt;
       input.kind = platform::InputEvent::Kind::kMouseDown;
-      input.col = x / kCellPixelsX;
-      input.row = y / kCellPixelsY;
+      input.col = at->first / kCellPixelsX;
+      input.row = at->second / kCellPixelsY;
       return input;
     }
     default:
@@ -316,30 +358,147 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
 }
 
 void SdlFrontEnd::Present(const platform::RgbFrame& frame) {
-  *last_frame_ = frame;
-  if (SDL_UpdateTexture(sdl_->texture.get(), nullptr, frame.bytes.data(), platform::kPlaneWidth * 3) != 0) {
-    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot update the screen").c_str());
+  platform::ChangedRows all;
+  PresentChanged(frame, all.set());
+}
+
+void SdlFrontEnd::PresentChanged(const platform::RgbFrame& frame,
+                                 const platform::ChangedRows& changed) {
+  constexpr size_t kRowBytes = platform::kPlaneWidth * 3;
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    if (changed[y]) {
+      std::memcpy(&last_frame_->bytes[y * kRowBytes], &frame.bytes[y * kRowBytes], kRowBytes);
+    }
+  }
+  Show(changed, false);
+}
+
+bool SdlFrontEnd::FitToOutput() {
+  Sdl& s = *sdl_;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(s.renderer.get(), &width, &height) != 0) return false;
+  if (width == s.output_width && height == s.output_height) return true;
+  s.output_width = width;
+  s.output_height = height;
+  s.picture = FitPicture(width, height);
+  s.texture.reset();
+  s.scaler.reset();
+  s.texture_current = false;
+  s.drawn = false;
+  if (s.picture.w == 0) return true;  // too small to show anything: all black
+  s.texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
+                                    s.picture.w, s.picture.h));
+  if (!s.texture || SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE) != 0) {
+    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot create the screen texture").c_str());
+    s.texture.reset();
+    s.output_width = -1;  // tried again at the next draw
+    return false;
+  }
+  s.scaler = std::make_unique<PictureScaler>(s.picture.w, s.picture.h, s.layout);
+  return true;
+}
+
+void SdlFrontEnd::Show(const platform::ChangedRows& changed, bool whole) {
+  Sdl& s = *sdl_;
+  SDL_Renderer* renderer = s.renderer.get();
+  // Failures here only lose one frame; the next expose or present draws again.
+  if (!FitToOutput()) return;
+  whole = whole || !s.drawn || !s.keeps_drawing;
+  // The picture rows to scale anew: those the changed lines reach, in spans that do not
+  // overlap (a blended row depends on two lines).
+  s.spans.clear();
+  if (s.scaler) {
+    const bool all = !s.texture_current;
+    for (int y = 0; y < platform::kPlaneHeight;) {
+      if (!all && !changed[y]) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < platform::kPlaneHeight && (all || changed[end])) ++end;
+      const RowSpan rows = s.scaler->RowsOf(y, end);
+      if (!s.spans.empty() && rows.first <= s.spans.back().end) {
+        s.spans.back().end = std::max(s.spans.back().end, rows.end);
+      } else if (rows.end > rows.first) {
+        s.spans.push_back(rows);
+      }
+      y = end;
+    }
+    for (const RowSpan& rows : s.spans) {
+      const SDL_Rect band{0, rows.first, s.picture.w, rows.end - rows.first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(s.texture.get(), &band, &pixels, &pitch) != 0) return;
+      s.scaler->Scale(*last_frame_, rows, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(s.texture.get());
+    }
+    s.texture_current = true;
+  }
+  const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
+  if (whole) {
+    // The whole window: black, and the picture over it.
+    if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+        (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0)) {
+      return;
+    }
+    SDL_RenderPresent(renderer);
+    s.drawn = true;
     return;
   }
-  Redraw();
+  if (s.spans.empty()) return;
+  // Only the changed rows, copied into the window's pixels and handed to the display.
+  std::vector<SDL_Rect> rects;
+  rects.reserve(s.spans.size());
+  for (const RowSpan& rows : s.spans) {
+    const SDL_Rect from{0, rows.first, s.picture.w, rows.end - rows.first};
+    const SDL_Rect to{picture.x, picture.y + rows.first, from.w, from.h};
+    if (SDL_RenderCopy(renderer, s.texture.get(), &from, &to) != 0) {
+      s.drawn = false;
+      return;
+    }
+    rects.push_back(to);
+  }
+  if (SDL_RenderFlush(renderer) != 0 ||
+      SDL_UpdateWindowSurfaceRects(s.window.get(), rects.data(), static_cast<int>(rects.size())) !=
+          0) {
+    SDL_RenderPresent(renderer);
+  }
 }
 
 void SdlFrontEnd::Redraw() {
-  SDL_Renderer* renderer = sdl_->renderer.get();
-  // Failures here only lose one frame; the next expose or present draws again.
-  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
-      SDL_RenderCopy(renderer, sdl_->texture.get(), nullptr, nullptr) != 0) {
-    return;
-  }
-  SDL_RenderPresent(renderer);
+  Show(platform::ChangedRows(), true);
 }
 
 void SdlFrontEnd::ToggleFullScreen() {
   SDL_Window* window = sdl_->window.get();
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Full screen asks the window manager. Without one (a bare X server, a kiosk: the window
+  // has no frame) nothing would move the window, so it is placed over the whole screen
+  // first, and put back afterwards.
+  if (!full) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                        top + left + bottom + right > 0;
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    placed_ = !framed && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0;
+    if (placed_) {
+      SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window, screen.x, screen.y);
+      SDL_SetWindowSize(window, screen.w, screen.h);
+    }
+  }
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot switch full screen").c_str());
   }
+  if (full && placed_) {
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    placed_ = false;
+  }
+  // Each redraw reads the renderer's output size anew and draws everything.
+  Redraw();
 }
 
 void SdlFrontEnd::SaveScreenshot() const {
