@@ -216,8 +216,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     return nullptr;
   }
   const int scale = options.scale > 0 ? options.scale : AutomaticScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE;
   sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, platform::kPlaneWidth * scale,
                                      platform::kPlaneHeight * scale, flags));
@@ -245,7 +244,11 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
   if (LayoutOf(window_format)) sdl->format = window_format;
   sdl->layout = *LayoutOf(sdl->format);
   SDL_StartTextInput();
-  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(clock, std::move(sdl)));
+  std::unique_ptr<SdlFrontEnd> front_end(new SdlFrontEnd(clock, std::move(sdl)));
+  // Switched to once the window is there, as F11 does, so that it works the same way also
+  // without a window manager.
+  if (options.full_screen) front_end->ToggleFullScreen();
+  return front_end;
 }
 
 SdlFrontEnd::SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl)
