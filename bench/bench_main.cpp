@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
 
   const Row rows[] = {
       {"BM_Composite", "composite a full frame", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_CompositeAfterReading", "composite the frame after one reading", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_PresentReading/1920/1080", "present the frame after one reading at 1920 x 1080",
+       "BM_PresentReading/640/400", "the same at 640 x 400"},
+      {"BM_PresentWhole/1920/1080", "present a whole new frame at 1920 x 1080",
+       "BM_PresentWhole/640/400", "the same at 640 x 400"},
       {"BM_FillBoxWholeViewport", "FillBox over a 400 x 400 viewport", "BM_CopyFrame",
        "copy one RGB frame"},
       {"BM_DrawLineLongDiagonal", "DrawLine across the chart", "BM_CopyFrame",

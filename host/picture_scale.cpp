@@ -93,33 +93,44 @@ PictureScaler::PictureScaler(int width, int height, const PixelLayout& layout)
   lines_[1].resize(width);
 }
 
-RowSpan PictureScaler::RowsOf(int first, int end) const {
-  RowSpan rows{height_, 0};
-  for (int y = 0; y < height_; ++y) {
-    const Tap& tap = down_[y];
-    if ((tap.first >= first && tap.first < end) || (tap.second >= first && tap.second < end)) {
-      rows.first = std::min(rows.first, y);
-      rows.end = y + 1;
-    }
-  }
-  if (rows.end == 0) rows.first = 0;
-  return rows;
+Span PictureScaler::OutputOf(const std::vector<Tap>& taps, Span input) {
+  // Both input pixels of a tap only grow along the axis, so the output pixels that use one
+  // in `input` are a span: from the first whose second pixel reaches it to the last whose
+  // first pixel lies before its end.
+  const auto from = std::partition_point(taps.begin(), taps.end(),
+                                         [&](const Tap& t) { return t.second < input.first; });
+  const auto to =
+      std::partition_point(from, taps.end(), [&](const Tap& t) { return t.first < input.end; });
+  if (input.empty() || from == to) return {};
+  return {static_cast<int>(from - taps.begin()), static_cast<int>(to - taps.begin())};
 }
 
-void PictureScaler::ScaleAcross(const platform::RgbFrame& frame, int y, uint32_t* line) const {
+Area PictureScaler::AreaOf(const Area& frame_area) const {
+  Area area{OutputOf(across_, frame_area.x), OutputOf(down_, frame_area.y)};
+  return area.empty() ? Area{} : area;
+}
+
+void PictureScaler::ScaleAcross(const platform::RgbFrame& frame, int y, Span columns,
+                                uint32_t* line) const {
+  // The frame pixels these columns use, in the output's layout.
+  const int from = across_[columns.first].first;
+  const int to = across_[columns.end - 1].second + 1;
   uint32_t packed[platform::kPlaneWidth];
-  const uint8_t* rgb = &frame.bytes[static_cast<size_t>(y) * platform::kPlaneWidth * 3];
-  for (int x = 0; x < platform::kPlaneWidth; ++x, rgb += 3) {
+  const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(y) * platform::kPlaneWidth + from) * 3];
+  for (int x = from; x < to; ++x, rgb += 3) {
     packed[x] = uint32_t{rgb[0]} << layout_.red_shift | uint32_t{rgb[1]} << layout_.green_shift |
                 uint32_t{rgb[2]} << layout_.blue_shift | layout_.fixed_bits;
   }
-  for (int x = 0; x < width_; ++x) {
+  for (int x = columns.first; x < columns.end; ++x) {
     const Tap& tap = across_[x];
-    line[x] = Blend(packed[tap.first], packed[tap.second], tap.weight);
+    *line++ = tap.weight == 0 ? packed[tap.first]
+                              : Blend(packed[tap.first], packed[tap.second], tap.weight);
   }
 }
 
-void PictureScaler::Scale(const platform::RgbFrame& frame, RowSpan rows, uint8_t* out, int pitch) {
+void PictureScaler::Scale(const platform::RgbFrame& frame, const Area& area, uint8_t* out,
+                          int pitch) {
+  if (area.empty()) return;
   // The last two frame rows scaled across are kept, as the next picture row mostly uses
   // the same ones; a miss overwrites the one used less recently.
   line_row_[0] = line_row_[1] = -1;
@@ -128,23 +139,23 @@ void PictureScaler::Scale(const platform::RgbFrame& frame, RowSpan rows, uint8_t
     if (line_row_[recent] != y) {
       recent = 1 - recent;
       if (line_row_[recent] != y) {
-        ScaleAcross(frame, y, lines_[recent].data());
+        ScaleAcross(frame, y, area.x, lines_[recent].data());
         line_row_[recent] = y;
       }
     }
     return lines_[recent].data();
   };
-  const size_t row_bytes = static_cast<size_t>(width_) * 4;
-  for (int y = rows.first; y < rows.end; ++y, out += pitch) {
+  const int count = area.x.end - area.x.first;
+  for (int y = area.y.first; y < area.y.end; ++y, out += pitch) {
     const Tap& tap = down_[y];
     const uint32_t* a = across(tap.first);
     if (tap.weight == 0) {
-      std::memcpy(out, a, row_bytes);
+      std::memcpy(out, a, static_cast<size_t>(count) * 4);
       continue;
     }
     const uint32_t* b = across(tap.second);
     uint32_t* line = reinterpret_cast<uint32_t*>(out);
-    for (int x = 0; x < width_; ++x) line[x] = Blend(a[x], b[x], tap.weight);
+    for (int x = 0; x < count; ++x) line[x] = Blend(a[x], b[x], tap.weight);
   }
 }
 

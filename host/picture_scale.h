@@ -38,15 +38,24 @@ struct PixelLayout {
   uint32_t fixed_bits = 0;
 };
 
-// Output rows [first, end).
-struct RowSpan {
+// Pixels [first, end) along one axis.
+struct Span {
   int first = 0;
   int end = 0;
+  bool empty() const { return end <= first; }
+  friend bool operator==(const Span&, const Span&) = default;
 };
 
-// Scales frames to one picture size. Which picture rows a scan line of the frame reaches
-// is known in advance, so a frame of which a few scan lines changed is scaled only there;
-// the rows it gives are those a scaling of the whole frame would give.
+// A rectangle of pixels of the frame or of the picture.
+struct Area {
+  Span x;
+  Span y;
+  bool empty() const { return x.empty() || y.empty(); }
+};
+
+// Scales frames to one picture size. Which picture pixels a frame pixel reaches is known in
+// advance, so a frame of which a few pixels changed is scaled only there, and gives the
+// pixels a scaling of the whole frame would give.
 class PictureScaler {
  public:
   // Pre: width > 0, height > 0.
@@ -54,11 +63,11 @@ class PictureScaler {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The picture rows that depend on the frame's scan lines [first, end).
-  RowSpan RowsOf(int first, int end) const;
-  // Writes the picture rows `rows` of `frame`, 32-bit pixels, `out` pointing at the first
-  // of them and `pitch` bytes from one row to the next.
-  void Scale(const platform::RgbFrame& frame, RowSpan rows, uint8_t* out, int pitch);
+  // The picture pixels that depend on the frame's pixels `frame_area`.
+  Area AreaOf(const Area& frame_area) const;
+  // Writes the picture pixels `area` of `frame` as 32-bit pixels, `out` pointing at the
+  // first (area.x.first, area.y.first) and `pitch` bytes from one row to the next.
+  void Scale(const platform::RgbFrame& frame, const Area& area, uint8_t* out, int pitch);
 
  private:
   // One output pixel along an axis: the two input pixels it blends and the weight of the
@@ -69,8 +78,9 @@ class PictureScaler {
     uint32_t weight;
   };
   static std::vector<Tap> Taps(int input, int output, int factor);
-  // Row `y` of the frame scaled across into `line`.
-  void ScaleAcross(const platform::RgbFrame& frame, int y, uint32_t* line) const;
+  static Span OutputOf(const std::vector<Tap>& taps, Span input);
+  // The columns `columns` of frame row `y` scaled across into `line`.
+  void ScaleAcross(const platform::RgbFrame& frame, int y, Span columns, uint32_t* line) const;
 
   int width_;
   int height_;

@@ -139,6 +139,32 @@ std::optional<PixelLayout> LayoutOf(Uint32 format) {
   return layout;
 }
 
+// The first and the last byte where a and b, `n` bytes each, differ; pre: they do. Eight
+// bytes at a time, as a change of a few cells leaves most of a line alone.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  do {
+    --i;
+  } while (a[i] == b[i]);
+  return i;
+}
+
 std::string SdlError(const char* what) {
   return std::string(what) + ": " + SDL_GetError();
 }
@@ -195,7 +221,9 @@ struct SdlFrontEnd::Sdl {
   PixelLayout layout;
   bool texture_current = false;  // holds the last frame
   bool drawn = false;            // the window shows the texture and black bars
-  std::vector<RowSpan> spans;    // the picture rows a present changes
+  std::vector<Area> changes;     // the frame pixels a present changes ...
+  std::vector<Area> areas;       // ... and the picture pixels they reach
+  std::vector<SDL_Rect> rects;   // those in the window
 };
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
@@ -361,19 +389,35 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
 }
 
 void SdlFrontEnd::Present(const platform::RgbFrame& frame) {
-  platform::ChangedRows all;
-  PresentChanged(frame, all.set());
+  PresentChanged(frame, platform::ChangedRows().set());
 }
 
 void SdlFrontEnd::PresentChanged(const platform::RgbFrame& frame,
                                  const platform::ChangedRows& changed) {
-  constexpr size_t kRowBytes = platform::kPlaneWidth * 3;
+  constexpr int kRowBytes = platform::kPlaneWidth * 3;
+  // What changed, as rectangles: each run of changed lines with the columns where they
+  // differ from the last frame. A reading changes a few cells and a narrow band of the
+  // gauge, and only those are converted, scaled and copied to the window.
+  std::vector<Area>& changes = sdl_->changes;
+  changes.clear();
   for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    if (changed[y]) {
-      std::memcpy(&last_frame_->bytes[y * kRowBytes], &frame.bytes[y * kRowBytes], kRowBytes);
+    if (!changed[y]) continue;
+    const uint8_t* now = &frame.bytes[y * kRowBytes];
+    uint8_t* shown = &last_frame_->bytes[y * kRowBytes];
+    if (std::memcmp(now, shown, kRowBytes) == 0) continue;
+    const int first = FirstDifference(now, shown, kRowBytes);
+    const int last = LastDifference(now, shown, kRowBytes);
+    std::memcpy(shown, now, kRowBytes);
+    const Span columns{first / 3, last / 3 + 1};
+    if (!changes.empty() && changes.back().y.end == y) {
+      Area& run = changes.back();
+      run.y.end = y + 1;
+      run.x = {std::min(run.x.first, columns.first), std::max(run.x.end, columns.end)};
+    } else {
+      changes.push_back({columns, {y, y + 1}});
     }
   }
-  Show(changed, false);
+  Show(changes, false);
 }
 
 bool SdlFrontEnd::FitToOutput() {
@@ -401,45 +445,36 @@ bool SdlFrontEnd::FitToOutput() {
   return true;
 }
 
-void SdlFrontEnd::Show(const platform::ChangedRows& changed, bool whole) {
+void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
   Sdl& s = *sdl_;
   SDL_Renderer* renderer = s.renderer.get();
   // Failures here only lose one frame; the next expose or present draws again.
   if (!FitToOutput()) return;
   whole = whole || !s.drawn || !s.keeps_drawing;
-  // The picture rows to scale anew: those the changed lines reach, in spans that do not
-  // overlap (a blended row depends on two lines).
-  s.spans.clear();
+  s.areas.clear();
   if (s.scaler) {
-    const bool all = !s.texture_current;
-    for (int y = 0; y < platform::kPlaneHeight;) {
-      if (!all && !changed[y]) {
-        ++y;
-        continue;
+    if (!s.texture_current) {
+      s.areas.push_back({{0, s.picture.w}, {0, s.picture.h}});
+    } else {
+      for (const Area& change : changes) {
+        const Area area = s.scaler->AreaOf(change);
+        if (!area.empty()) s.areas.push_back(area);
       }
-      int end = y + 1;
-      while (end < platform::kPlaneHeight && (all || changed[end])) ++end;
-      const RowSpan rows = s.scaler->RowsOf(y, end);
-      if (!s.spans.empty() && rows.first <= s.spans.back().end) {
-        s.spans.back().end = std::max(s.spans.back().end, rows.end);
-      } else if (rows.end > rows.first) {
-        s.spans.push_back(rows);
-      }
-      y = end;
     }
-    for (const RowSpan& rows : s.spans) {
-      const SDL_Rect band{0, rows.first, s.picture.w, rows.end - rows.first};
+    for (const Area& area : s.areas) {
+      const SDL_Rect rect{area.x.first, area.y.first, area.x.end - area.x.first,
+                          area.y.end - area.y.first};
       void* pixels = nullptr;
       int pitch = 0;
-      if (SDL_LockTexture(s.texture.get(), &band, &pixels, &pitch) != 0) return;
-      s.scaler->Scale(*last_frame_, rows, static_cast<uint8_t*>(pixels), pitch);
+      if (SDL_LockTexture(s.texture.get(), &rect, &pixels, &pitch) != 0) return;
+      s.scaler->Scale(*last_frame_, area, static_cast<uint8_t*>(pixels), pitch);
       SDL_UnlockTexture(s.texture.get());
     }
     s.texture_current = true;
   }
-  const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
   if (whole) {
     // The whole window: black, and the picture over it.
+    const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
     if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
         (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0)) {
       return;
@@ -448,28 +483,28 @@ void SdlFrontEnd::Show(const platform::ChangedRows& changed, bool whole) {
     s.drawn = true;
     return;
   }
-  if (s.spans.empty()) return;
-  // Only the changed rows, copied into the window's pixels and handed to the display.
-  std::vector<SDL_Rect> rects;
-  rects.reserve(s.spans.size());
-  for (const RowSpan& rows : s.spans) {
-    const SDL_Rect from{0, rows.first, s.picture.w, rows.end - rows.first};
-    const SDL_Rect to{picture.x, picture.y + rows.first, from.w, from.h};
+  if (s.areas.empty()) return;
+  // Only the changed pixels, copied into the window's own and handed to the display.
+  s.rects.clear();
+  for (const Area& area : s.areas) {
+    const SDL_Rect from{area.x.first, area.y.first, area.x.end - area.x.first,
+                        area.y.end - area.y.first};
+    const SDL_Rect to{s.picture.x + from.x, s.picture.y + from.y, from.w, from.h};
     if (SDL_RenderCopy(renderer, s.texture.get(), &from, &to) != 0) {
       s.drawn = false;
       return;
     }
-    rects.push_back(to);
+    s.rects.push_back(to);
   }
   if (SDL_RenderFlush(renderer) != 0 ||
-      SDL_UpdateWindowSurfaceRects(s.window.get(), rects.data(), static_cast<int>(rects.size())) !=
-          0) {
+      SDL_UpdateWindowSurfaceRects(s.window.get(), s.rects.data(),
+                                   static_cast<int>(s.rects.size())) != 0) {
     SDL_RenderPresent(renderer);
   }
 }
 
 void SdlFrontEnd::Redraw() {
-  Show(platform::ChangedRows(), true);
+  Show({}, true);
 }
 
 void SdlFrontEnd::ToggleFullScreen() {

@@ -21,7 +21,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/picture_scale.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
 
@@ -65,9 +67,9 @@ class SdlFrontEnd : public platform::FrontEnd {
   // Follows the renderer's output size (a resize, full screen): a new picture rectangle,
   // texture and scaler when it changed. False when there is nothing to draw on.
   bool FitToOutput();
-  // Scales the frame's lines `changed` into the texture and shows them; everything, the
+  // Scales the frame's pixels `changes` into the texture and shows them; everything, the
   // bars cleared, when `whole` or when the picture's place or texture is new.
-  void Show(const platform::ChangedRows& changed, bool whole);
+  void Show(const std::vector<Area>& changes, bool whole);
   void Redraw();
   // F12: writes the last presented frame under a new name and says where on stderr.
   void SaveScreenshot() const;

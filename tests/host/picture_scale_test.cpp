@@ -64,12 +64,12 @@ class ScaledPicture {
  public:
   ScaledPicture(int width, int height, const PixelLayout& layout = {})
       : scaler(width, height, layout), pixels(static_cast<size_t>(width) * height) {}
-  void ScaleAll(const platform::RgbFrame& frame) { ScaleRows(frame, {0, scaler.height()}); }
-  void ScaleRows(const platform::RgbFrame& frame, RowSpan rows) {
-    scaler.Scale(
-        frame, rows,
-        reinterpret_cast<uint8_t*>(&pixels[static_cast<size_t>(rows.first) * scaler.width()]),
-        scaler.width() * 4);
+  void ScaleAll(const platform::RgbFrame& frame) {
+    ScaleArea(frame, {{0, scaler.width()}, {0, scaler.height()}});
+  }
+  void ScaleArea(const platform::RgbFrame& frame, const Area& area) {
+    const size_t at = static_cast<size_t>(area.y.first) * scaler.width() + area.x.first;
+    scaler.Scale(frame, area, reinterpret_cast<uint8_t*>(&pixels[at]), scaler.width() * 4);
   }
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * scaler.width() + x]; }
 
@@ -143,9 +143,9 @@ TEST(PictureScalerTest, BetweenWholeFactorsOnlyTheEdgesOfPixelsAreBlended) {
   EXPECT_EQ(picture.At(1727, 1079), Packed(frame->At(639, 399)));
 }
 
-// Scaling only the rows that some changed scan lines reach gives the rows a scaling of the
-// whole frame gives, and leaves every other row alone.
-TEST(PictureScalerTest, ChangedLinesScaleToTheRowsOfAWholeScaling) {
+// Scaling only the picture pixels that some changed frame pixels reach gives what a scaling
+// of the whole frame gives, and no other picture pixel needed scaling anew.
+TEST(PictureScalerTest, ChangedPixelsScaleToThoseOfAWholeScaling) {
   struct Size {
     int width, height;
   };
@@ -153,36 +153,43 @@ TEST(PictureScalerTest, ChangedLinesScaleToTheRowsOfAWholeScaling) {
        {Size{1728, 1080}, Size{1228, 768}, Size{1280, 800}, Size{800, 500}, Size{320, 200}}) {
     const auto before = NoisyFrame(3);
     auto after = std::make_unique<platform::RgbFrame>(*before);
-    const RowSpan lines[] = {{0, 1}, {56, 62}, {136, 154}, {399, 400}};
+    // Rectangles at the corners and edges, a text row's worth and a band of the gauge.
+    const Area changes[] = {{{0, 1}, {0, 1}},
+                            {{480, 496}, {48, 64}},
+                            {{18, 24}, {136, 154}},
+                            {{600, 640}, {399, 400}},
+                            {{0, 640}, {200, 201}}};
     std::mt19937 random(4);
-    for (const RowSpan& span : lines) {
-      for (size_t i = span.first * kPlaneWidth * 3; i < span.end * kPlaneWidth * 3u; ++i) {
-        after->bytes[i] = static_cast<uint8_t>(random());
+    for (const Area& c : changes) {
+      for (int y = c.y.first; y < c.y.end; ++y) {
+        for (int x = c.x.first; x < c.x.end; ++x) {
+          for (int k = 0; k < 3; ++k)
+            after->bytes[(y * kPlaneWidth + x) * 3 + k] = static_cast<uint8_t>(random());
+        }
       }
     }
     ScaledPicture partial(size.width, size.height);
     partial.ScaleAll(*before);
     const std::vector<uint32_t> untouched = partial.pixels;
-    std::vector<bool> rewritten(size.height, false);
-    for (const RowSpan& span : lines) {
-      const RowSpan rows = partial.scaler.RowsOf(span.first, span.end);
-      ASSERT_LT(rows.first, rows.end);
-      partial.ScaleRows(*after, rows);
-      for (int y = rows.first; y < rows.end; ++y) rewritten[y] = true;
+    std::vector<bool> rewritten(partial.pixels.size(), false);
+    for (const Area& c : changes) {
+      const Area area = partial.scaler.AreaOf(c);
+      ASSERT_FALSE(area.empty());
+      partial.ScaleArea(*after, area);
+      for (int y = area.y.first; y < area.y.end; ++y) {
+        for (int x = area.x.first; x < area.x.end; ++x)
+          rewritten[static_cast<size_t>(y) * size.width + x] = true;
+      }
     }
     ScaledPicture whole(size.width, size.height);
     whole.ScaleAll(*after);
-    int wrong = 0, changed_elsewhere = 0;
-    for (int y = 0; y < size.height; ++y) {
-      const size_t at = static_cast<size_t>(y) * size.width;
-      wrong += std::memcmp(&partial.pixels[at], &whole.pixels[at], size.width * 4) != 0;
-      // A row that was not rewritten must not have needed it.
-      if (!rewritten[y]) {
-        changed_elsewhere += std::memcmp(&untouched[at], &whole.pixels[at], size.width * 4) != 0;
-      }
+    int wrong = 0, needed_elsewhere = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+      wrong += partial.pixels[i] != whole.pixels[i];
+      if (!rewritten[i]) needed_elsewhere += untouched[i] != whole.pixels[i];
     }
     EXPECT_EQ(wrong, 0) << size.width << " x " << size.height;
-    EXPECT_EQ(changed_elsewhere, 0) << size.width << " x " << size.height;
+    EXPECT_EQ(needed_elsewhere, 0) << size.width << " x " << size.height;
   }
 }
 
