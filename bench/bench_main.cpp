@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CollectingReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+  // Measured first: the child's peak counts the memory it shares with this process until
+  // it starts the program, which the benchmarks' windows would inflate.
+  const long peak = PeakMemoryKiB();
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -138,7 +141,6 @@ int main(int argc, char** argv) {
     std::printf("\nstart-up to the first frame (headless, simulated box): %s\n",
                 Format(startup->second).c_str());
   }
-  const long peak = PeakMemoryKiB();
   if (peak > 0) {
     std::printf("peak memory over a full recording of 10001 samples: %.1f MiB\n", peak / 1024.0);
   }
