@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/series.h"
 #include "platform/sjis.h"
 
 namespace core {
@@ -236,10 +237,7 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
   }
   // The gauge divides by ScaleMax - ScaleMin. A scale whose top is not above its bottom is
   // put in order as the settings dialog does; any other scale, however narrow, stands.
-  if (!(state.ScaleMax > state.ScaleMin)) {
-    if (state.ScaleMax < state.ScaleMin) std::swap(state.ScaleMax, state.ScaleMin);
-    if (state.ScaleMax - state.ScaleMin < 10) state.ScaleMax = state.ScaleMin + 10;
-  }
+  if (!(state.ScaleMax > state.ScaleMin)) OrderScale(state);
 }
 
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,

@@ -226,7 +226,7 @@ void MainWindow::Timer2Tick() {
       "    " + core::NumberText(std::floor(state_.SampleCount / 2)) + Texts().seconds);
   if (!display::RecordSample(state_, g_, t)) return;
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
-  if (display::SeriesFull(state_)) StopMeasuring();
+  if (core::SeriesFull(state_)) StopMeasuring();
 }
 
 void MainWindow::Timer3Tick() {
@@ -283,7 +283,7 @@ void MainWindow::ResumeChartView() {
 
 void MainWindow::StartClick() {
   if (!Measuring()) {
-    if (display::SeriesFull(state_)) {
+    if (core::SeriesFull(state_)) {
       display::ClearChart(state_, g_);
       services_.MsgBox(Texts().series_full, 0, Texts().pirun_caption);
       display::DrawWholeRun(state_, g_);

@@ -33,8 +33,7 @@ void MainWindow::OwaruClick() {
         std::clamp(BoxNumber(fsettei_.Control("Text2"), state_.ScaleMax), -30.0f, 120.0f);
     state_.ScaleMin = a;
     state_.ScaleMax = b;
-    if (state_.ScaleMax < state_.ScaleMin) std::swap(state_.ScaleMax, state_.ScaleMin);
-    if (state_.ScaleMax - state_.ScaleMin < 10) state_.ScaleMax = state_.ScaleMin + 10;
+    core::OrderScale(state_);
   }
   if (fsettei_.Control("Option3", 0).Value() == -1) {
     state_.SensorKind = -1;

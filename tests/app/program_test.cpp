@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/sensor_tables.h"
+#include "core/series.h"
 #include "platform/graphics_plane.h"
 #include "platform/sjis.h"
 #include "sim/scenario.h"
@@ -90,7 +91,7 @@ TEST(ProgramMeasuring, SamplesAreWhatTheBoxSentAndPausesLoseNone) {
       {"--sim=heating"});
   const auto& stopped = run.State("stopped");
   const auto& after = run.State("after");
-  const int n = static_cast<int>(stopped.state->SampleCount);
+  const int n = core::RecordedSamples(*stopped.state);
   EXPECT_GT(n, 15);
   EXPECT_EQ(after.state->SampleCount, n);  // explanation clicks while stopped lose nothing
   // The heating water rises: never a sample below the one before.

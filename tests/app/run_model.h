@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
+#include "core/series.h"
 #include "core/state.h"
 #include "platform/clock.h"
 #include "sim/scenario.h"
@@ -133,7 +134,7 @@ class Script {
 
 // The recorded series of a state, in hundredths of a degree.
 inline std::vector<float> Recorded(const core::State& s) {
-  const int n = static_cast<int>(s.SampleCount);
+  const int n = core::RecordedSamples(s);
   return std::vector<float>(s.TempSeries.begin(), s.TempSeries.begin() + n);
 }
 
