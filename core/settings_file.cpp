@@ -8,18 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "core/core_texts.h"
 #include "core/series.h"
 #include "platform/sjis.h"
 
 namespace core {
 
 namespace {
-
-// "基本数値設定中", "Ondo.txt 読み込み中" and "設定終了" in Shift-JIS.
-constexpr std::string_view kSettingDefaults =
-    "\x8a\xee\x96\x7b\x90\x94\x92\x6c\x90\xdd\x92\xe8\x92\x86";
-constexpr std::string_view kReadingFile = "Ondo.txt \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86";
-constexpr std::string_view kSettingsDone = "\x90\xdd\x92\xe8\x8f\x49\x97\xb9";
 
 constexpr float kBoundLow = -30;
 constexpr float kBoundHigh = 120;
@@ -94,7 +89,7 @@ int64_t RunValue(std::string_view run) {
 class LineReader {
  public:
   explicit LineReader(std::string& content)
-      : text_(content.data(), std::min(content.size(), content.find('\x1a'))) {}
+      : text_(content.data(), std::min(content.size(), content.find(kEndOfContent))) {}
 
   // The next line, or nothing at the end of the content.
   std::optional<std::span<char>> ReadLine() {
@@ -242,17 +237,17 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
 
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
                   const std::filesystem::path& dir) {
-  printer.PrintLine(kSettingDefaults);
+  printer.PrintLine(Texts().setting_defaults);
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
     if (std::optional<std::string> content =
             ReadDataFile(trap, diagnostics, dir, "ONDO.TXT", "using the defaults")) {
-      printer.PrintLine(kReadingFile);
+      printer.PrintLine(Texts().reading_settings);
       ApplySettingsText(state, printer, std::move(*content), trap);
     }
   }
-  printer.PrintLine(kSettingsDone);
+  printer.PrintLine(Texts().settings_done);
 }
 
 }  // namespace core

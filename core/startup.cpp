@@ -1,19 +1,14 @@
 #include "core/startup.h"
 
 #include <string>
-#include <string_view>
 
+#include "core/core_texts.h"
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
 
 namespace core {
 
 namespace {
-
-// "ぴるんが接続されていません!" in Shift-JIS, with an ASCII exclamation mark.
-constexpr std::string_view kNotConnected =
-    "\x82\xd2\x82\xe9\x82\xf1\x82\xaa\x90\xda\x91\xb1\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
-    "\x82\xb9\x82\xf1!";
 
 // Every element of the shared arrays zero or empty.
 void ClearSharedArrays(State& state) {
@@ -39,7 +34,7 @@ void ReadDataFiles(State& state, StartUpHost& host) {
 void ConnectToBox(State& state, StartUpHost& host) {
   SelectSensorTable(state);
   host.ConnectBox(state);
-  if (state.DeviceMissing != 0) host.Printer().PrintLine(kNotConnected);
+  if (state.DeviceMissing != 0) host.Printer().PrintLine(Texts().not_connected);
 }
 
 }  // namespace

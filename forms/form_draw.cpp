@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/sjis_text.h"
+#include "forms/window_texts.h"
 
 namespace forms {
 
@@ -18,9 +19,8 @@ constexpr uint8_t kHighlight = 15;  // the lit edges of a text box
 constexpr uint8_t kShadow = 8;      // shadows and shaded edges
 constexpr uint8_t kFocusFace = 1;   // the face of the focused button
 constexpr uint8_t kFocusText = 15;
-constexpr uint8_t kGroupFrame = 8;          // the ring of a frame control
-constexpr uint8_t kCloseBox = 4;            // the control box in a form's title line
-const std::string kCloseMark = "\x81\x7E";  // "×"
+constexpr uint8_t kGroupFrame = 8;  // the ring of a frame control
+constexpr uint8_t kCloseBox = 4;    // the control box in a form's title line
 
 // Writes into a rectangle of the plane (the inside of a form) and nowhere else.
 class Painter {
@@ -188,7 +188,8 @@ void DrawForm(const Form& form, TextPlane& plane) {
   outer.Fill(l, t, w, h, kFrameColour);
   const int title_room = w - 2 - (form.ControlBox() ? 3 : 0);
   outer.Text(l + 1, t, form.Caption(), kTitleColour, kFrameColour, title_room);
-  if (form.ControlBox() && w >= 5) outer.Text(l + w - 3, t, kCloseMark, kTitleColour, kCloseBox, 2);
+  if (form.ControlBox() && w >= 5)
+    outer.Text(l + w - 3, t, Texts().close_mark, kTitleColour, kCloseBox, 2);
 
   Painter inner(plane, l + 1, t + 1, l + w - 1, t + h - 1);
   inner.Fill(l + 1, t + 1, w - 2, h - 2, static_cast<uint8_t>(form.BackColor()));

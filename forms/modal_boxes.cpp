@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "forms/sjis_text.h"
+#include "forms/window_texts.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
-#include "forms/sjis_text.h"
 
 namespace forms {
 
@@ -16,13 +17,14 @@ using platform::Key;
 
 struct ButtonDef {
   const char* script_name;
-  const char* caption_utf8;
+  std::string caption;  // Shift-JIS
   int value;
 };
 
 std::vector<ButtonDef> ButtonSet(int set) {
-  const ButtonDef ok{"OK", "了解", 1}, cancel{"Cancel", "キャンセル", 2}, yes{"Yes", "&Y/はい", 6},
-      no{"No", "&N/いいえ", 7}, retry{"Retry", "再試行", 4};
+  const WindowTexts& t = Texts();
+  const ButtonDef ok{"OK", t.ok_button, 1}, cancel{"Cancel", t.cancel, 2},
+      yes{"Yes", t.yes_button, 6}, no{"No", t.no_button, 7}, retry{"Retry", t.retry_button, 4};
   switch (set) {
     case 1:
       return {ok, cancel};
@@ -67,7 +69,7 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
   std::vector<std::string> captions;
   int total = 0;
   for (const ButtonDef& d : defs) {
-    captions.push_back(platform::Utf8ToSjis(d.caption_utf8));
+    captions.push_back(d.caption);
     total += std::max(10, Cells(ParseCaption(captions.back()).text) + 4);
   }
   total += kButtonGap * (static_cast<int>(defs.size()) - 1);
@@ -132,8 +134,7 @@ std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text, 
   for (const auto& l : lines) widest = std::max(widest, Cells(l));
   int buttons_width = kButtonGap * (static_cast<int>(defs.size()) - 1);
   for (const ButtonDef& d : defs) {
-    buttons_width +=
-        std::max(10, Cells(ParseCaption(platform::Utf8ToSjis(d.caption_utf8)).text) + 4);
+    buttons_width += std::max(10, Cells(ParseCaption(d.caption).text) + 4);
   }
   const int inner_width = std::max({widest + 4, buttons_width + 4, 24});
   const int n = static_cast<int>(lines.size());
@@ -190,7 +191,7 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
                                 .width = inner_width - 4,
                                 .tab_index = 0,
                                 .back_color = 15});
-  AddButtons(*box, {{"OK", "OK", 1}, {"Cancel", "キャンセル", 2}}, n + 4, inner_width, 1);
+  AddButtons(*box, {{"OK", "OK", 1}, {"Cancel", Texts().cancel, 2}}, n + 4, inner_width, 1);
   ModalBox* raw = box.get();
   auto finish = [raw](bool ok) {
     raw->typed = ok ? raw->field->Text() : std::string();

@@ -23,6 +23,11 @@ TEST(SjisTest, ConvertsBothWays) {
       {"\\~", "\\~"},
       {"　", "\x81\x40"},
       {"①", "\x87\x40"},  // an NEC special character, part of code page 932
+      // The program's own characters where a converter may pick another code.
+      {"～", "\x81\x60"},  // FULLWIDTH TILDE, code page 932's 81 60
+      {"？！", "\x81\x48\x81\x49"},
+      {"ー", "\x81\x5B"},
+      {"×", "\x81\x7E"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis) << c.utf8;
