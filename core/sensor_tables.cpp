@@ -6,6 +6,7 @@
 
 #include "core/core_texts.h"
 #include "core/error_trap.h"
+#include "platform/sjis.h"
 
 namespace core {
 
@@ -95,9 +96,7 @@ struct ValueRead {
   int16_t value = 0;
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 ValueRead FieldValue(std::string_view field) {
   std::size_t i = 0;

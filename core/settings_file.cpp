@@ -51,9 +51,7 @@ constexpr Key kKeys[] = {
     {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1},
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 int16_t Saturate(int64_t n) {
   return static_cast<int16_t>(std::clamp<int64_t>(n, INT16_MIN, INT16_MAX));
@@ -114,7 +112,7 @@ std::size_t LeadingBlanks(std::string_view line) {
   for (;;) {
     if (start < line.size() && line[start] == ' ') {
       start += 1;
-    } else if (line.substr(start, 2) == "\x81\x40") {
+    } else if (platform::IsFullWidthBlank(line, start)) {
       start += 2;
     } else {
       return start;
@@ -128,7 +126,7 @@ void UpperCase(std::span<char> text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 'a' && byte <= 'z') {
       text[i] = static_cast<char>(byte - ('a' - 'A'));
-    } else if (platform::IsSjisLeadByte(byte) && i + 1 < text.size()) {
+    } else if (platform::CharLength({text.data(), text.size()}, i) == 2) {
       const auto trail = static_cast<unsigned char>(text[i + 1]);
       if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
         text[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z

@@ -31,8 +31,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/input_event.h"
 #include "forms/timers.h"
+#include "platform/input_event.h"
 
 namespace forms {
 
@@ -275,10 +275,5 @@ class FormHost {
   virtual void FormHidden(Form& form) = 0;
   virtual void CloseRequested() = 0;  // the control box in a form's frame
 };
-
-// A palette index from any int: the non-negative remainder of 16.
-inline int ColourIndex(int colour) {
-  return ((colour % 16) + 16) % 16;
-}
 
 }  // namespace forms

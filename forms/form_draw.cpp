@@ -6,6 +6,7 @@
 
 #include "forms/sjis_text.h"
 #include "forms/window_texts.h"
+#include "platform/sjis.h"
 
 namespace forms {
 
@@ -55,7 +56,7 @@ class Painter {
     if (row < top_ || row >= bottom_) return;
     size_t i = 0;
     while (col < left_ && i < s.size()) {  // characters left of the clip are skipped
-      const size_t n = CharLength(s, i);
+      const size_t n = platform::CharLength(s, i);
       col += static_cast<int>(n);
       cells -= static_cast<int>(n);
       i += n;
@@ -78,10 +79,6 @@ class Painter {
   TextPlane& plane_;
   int left_, top_, right_, bottom_;
 };
-
-int CellsOf(std::string_view s) {
-  return static_cast<int>(s.size());
-}
 
 void DrawLabel(Painter& p, const Control& c, int x, int y) {
   const auto bg = static_cast<uint8_t>(c.BackColor());
@@ -116,9 +113,9 @@ void DrawButton(Painter& p, const Control& c, int x, int y) {
   }
   p.Fill(x, y, face_w, face_h, face);
   const std::string shown = ParseCaption(c.Caption()).text;
-  const std::string fitted = shown.substr(0, FitCells(shown, face_w));
+  const std::string fitted = shown.substr(0, platform::FitCells(shown, face_w));
   const int row = y + std::min((h - 1) / 2, face_h - 1);
-  p.Text(x + (face_w - CellsOf(fitted)) / 2, row, fitted, fg, face, face_w);
+  p.Text(x + (face_w - platform::TextCells(fitted)) / 2, row, fitted, fg, face, face_w);
 }
 
 void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mark) {
@@ -128,12 +125,13 @@ void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mar
   const int row = y + (c.Height() - 1) / 2;
   p.Text(x, row, mark, fg, bg, c.Width());
   const std::string shown = ParseCaption(c.Caption()).text;
-  const int room = c.Width() - CellsOf(mark) - 1;
+  const int room = c.Width() - platform::TextCells(mark) - 1;
   if (room <= 0) return;
-  const std::string fitted = shown.substr(0, FitCells(shown, room));
-  p.Text(x + CellsOf(mark) + 1, row, fitted, fg, bg, room);
+  const std::string fitted = shown.substr(0, platform::FitCells(shown, room));
+  p.Text(x + platform::TextCells(mark) + 1, row, fitted, fg, bg, room);
   if (c.HasFocus() && c.CanTakeFocus()) {
-    p.Recolour(x + CellsOf(mark) + 1, row, CellsOf(fitted), kFocusText, kFocusFace);
+    p.Recolour(x + platform::TextCells(mark) + 1, row, platform::TextCells(fitted), kFocusText,
+               kFocusFace);
   }
 }
 
@@ -162,12 +160,13 @@ void DrawTextBox(Painter& p, const Control& c, int x, int y) {
   const size_t cursor = std::min(c.Cursor(), text.size());
   size_t start = 0;
   while (static_cast<int>(cursor - start) > fw - 1 && start < cursor) {
-    start += CharLength(text, start);
+    start += platform::CharLength(text, start);
   }
   p.Text(fx, fy, std::string_view(text).substr(start), fg, bg, fw);
   if (focused) {
     const int col = fx + static_cast<int>(cursor - start);
-    const int width = cursor < text.size() ? static_cast<int>(CharLength(text, cursor)) : 1;
+    const int width =
+        cursor < text.size() ? static_cast<int>(platform::CharLength(text, cursor)) : 1;
     if (col < fx + fw) p.Recolour(col, fy, width, bg, fg);
   }
 }

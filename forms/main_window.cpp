@@ -239,7 +239,7 @@ void MainWindow::ShowMessage(const std::string& text_sjis, int back_colour, int6
   Control& text2 = pirun_.Control("Text2");
   pirun_.Control("Setumei").SetVisible(false);
   text2.SetVisible(true);
-  text2.SetBackColor(ColourIndex(back_colour));
+  text2.SetBackColor(platform::PaletteIndex(back_colour));
   text2.SetText(text_sjis);
   Control& timer3 = pirun_.Control("Timer3");
   timer3.SetInterval(interval_ms);

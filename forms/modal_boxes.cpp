@@ -39,10 +39,6 @@ std::vector<ButtonDef> ButtonSet(int set) {
   }
 }
 
-int Cells(std::string_view s) {
-  return static_cast<int>(s.size());
-}
-
 constexpr int kButtonHeight = 3;
 constexpr int kButtonGap = 2;
 constexpr int kMaxTextWidth = 70;
@@ -70,12 +66,12 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
   int total = 0;
   for (const ButtonDef& d : defs) {
     captions.push_back(d.caption);
-    total += std::max(10, Cells(ParseCaption(captions.back()).text) + 4);
+    total += std::max(10, platform::TextCells(ParseCaption(captions.back()).text) + 4);
   }
   total += kButtonGap * (static_cast<int>(defs.size()) - 1);
   int col = std::max(0, (inner_width - total) / 2);
   for (size_t i = 0; i < defs.size(); ++i) {
-    const int width = std::max(10, Cells(ParseCaption(captions[i]).text) + 4);
+    const int width = std::max(10, platform::TextCells(ParseCaption(captions[i]).text) + 4);
     Control& b = box.form->Add({.kind = ControlKind::kCommandButton,
                                 .name = defs[i].script_name,
                                 .top = row,
@@ -130,11 +126,11 @@ std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text, 
   auto lines = WrapLines(text, kMaxTextWidth);
   const int max_lines = platform::kTextRows - 2 - 2 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = Cells(title);
-  for (const auto& l : lines) widest = std::max(widest, Cells(l));
+  int widest = platform::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
   int buttons_width = kButtonGap * (static_cast<int>(defs.size()) - 1);
   for (const ButtonDef& d : defs) {
-    buttons_width += std::max(10, Cells(ParseCaption(d.caption).text) + 4);
+    buttons_width += std::max(10, platform::TextCells(ParseCaption(d.caption).text) + 4);
   }
   const int inner_width = std::max({widest + 4, buttons_width + 4, 24});
   const int n = static_cast<int>(lines.size());
@@ -176,8 +172,8 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
   auto lines = WrapLines(prompt, kMaxTextWidth);
   const int max_lines = platform::kTextRows - 2 - 2 - 3 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = Cells(title);
-  for (const auto& l : lines) widest = std::max(widest, Cells(l));
+  int widest = platform::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
   const int inner_width = std::max(widest + 4, 40);
   const int n = static_cast<int>(lines.size());
   box->form = CentredForm(host, "InputBox", title, n + 2 + 3 + kButtonHeight + 1, inner_width);
