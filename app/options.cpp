@@ -21,7 +21,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   Options& o = result.options;
   auto fail = [&](std::string message) {
-    result.error = std::move(message);
+    result.status = platform::Status::Failure(std::move(message));
     return result;
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace app {
 
 struct Options {
@@ -24,7 +26,7 @@ struct Options {
 
 struct ParsedOptions {
   Options options;
-  std::string error;  // empty when the arguments were valid
+  platform::Status status;  // fails naming the argument that is wrong
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);

@@ -1,9 +1,12 @@
 #include "app/program.h"
 
+#include <ctime>
+
 #include "core/box_link.h"
 #include "forms/window_layouts.h"
 #include "host/png.h"
 #include "host/port_discovery.h"
+#include "host/screenshots.h"
 #include "host/state_dump.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
@@ -19,21 +22,24 @@ sim::Faults ParseFaults(const Options& options) {
 
 }  // namespace
 
-std::string CheckSimulation(const Options& options) {
+platform::Status CheckSimulation(const Options& options) {
+  using platform::Status;
   if (!options.sim) {
-    return options.faults.empty() ? "" : "--sim-fault needs --sim";
+    return options.faults.empty() ? Status::Ok() : Status::Failure("--sim-fault needs --sim");
   }
   sim::Faults faults;
   for (const std::string& f : options.faults) {
     std::string error = sim::AddFault(f, faults);
-    if (!error.empty()) return error;
+    if (!error.empty()) return Status::Failure(std::move(error));
   }
-  return sim::LoadScenario(options.scenario).error;
+  std::string error = sim::LoadScenario(options.scenario).error;
+  return error.empty() ? Status::Ok() : Status::Failure(std::move(error));
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
                  std::filesystem::path data_directory)
     : clock_(clock),
+      front_end_(front_end),
       data_directory_(std::move(data_directory)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
@@ -61,6 +67,7 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
   fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
   main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
+  runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
       QuitProgram();
@@ -119,12 +126,30 @@ void Program::QuitProgram() {
   runtime_->Quit();
 }
 
-std::string Program::WriteState(const std::string& path) {
+platform::Status Program::WriteState(const std::string& path) {
   return host::WriteStateFile(path, *state_, *runtime_, console_, clock_);
 }
 
-std::string Program::WriteScreenshot(const std::string& path) {
-  return host::WritePng(path, runtime_->CurrentFrame()).error;
+platform::Status Program::WriteScreenshot(const std::string& path) {
+  return host::WritePng(path, runtime_->CurrentFrame());
+}
+
+bool Program::HostKey(const platform::InputEvent& ev) {
+  if (ev.key != platform::Key::kF11 && ev.key != platform::Key::kF12) return false;
+  if (ev.repeat) return true;
+  if (ev.key == platform::Key::kF12) {
+    SaveScreenshot();
+  } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
+    diagnostics_.Say(status.error);
+  }
+  return true;
+}
+
+void Program::SaveScreenshot() {
+  std::string saved;
+  const platform::Status status =
+      host::SaveScreenshot(data_directory_, runtime_->CurrentFrame(), std::time(nullptr), saved);
+  diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 
 }  // namespace app

@@ -145,12 +145,8 @@ void Runtime::Dispatch(const InputEvent& ev) {
   using Kind = InputEvent::Kind;
   switch (ev.kind) {
     case Kind::kKey:
-      if (ev.key == platform::Key::kFullScreen || ev.key == platform::Key::kScreenshot) {
-        Redraw();
-        if (on_host_event) on_host_event(ev);
-      } else if (Form* f = InputForm()) {
-        f->HandleKey(ev);
-      }
+      if (on_key && on_key(ev)) break;
+      if (Form* f = InputForm()) f->HandleKey(ev);
       break;
     case Kind::kText:
       if (Form* f = InputForm()) f->HandleText(ev.text);

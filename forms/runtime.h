@@ -93,9 +93,12 @@ class Runtime : public FormHost {
 
   // The host window's close button. Unset: the run ends.
   std::function<void()> on_close_request;
-  // kScriptScreenshot, kScriptState and the host keys (kFullScreen, kScreenshot): the
-  // front end's owner handles them. The screen is redrawn first, so CurrentFrame() is
-  // up to date. kTerminate comes here too, and then the run ends.
+  // Sees every key before the forms do; true when the key was the owner's own (full
+  // screen, a screenshot), which then goes no further.
+  std::function<bool(const platform::InputEvent&)> on_key;
+  // kScriptScreenshot and kScriptState: the front end's owner handles them. The screen is
+  // redrawn first, so CurrentFrame() is up to date. kTerminate comes here too, and then
+  // the run ends.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   // Redraws the text plane when anything changed and, for a front end that wants every

@@ -11,7 +11,7 @@ app::ParsedOptions Parse(std::vector<std::string> args) {
 TEST(Options, WindowRunWithSimAndPorts) {
   const auto r = Parse({"--sim=heating", "--com2=/dev/ttyUSB0", "--scale=3", "--fullscreen",
                         "--sim-fault=slow=30", "--sim-fault=unplug=5-9"});
-  ASSERT_EQ(r.error, "");
+  ASSERT_TRUE(r.status.ok()) << r.status.error;
   EXPECT_TRUE(r.options.sim);
   EXPECT_EQ(r.options.scenario, "heating");
   EXPECT_EQ(r.options.com[1], "/dev/ttyUSB0");
@@ -53,7 +53,8 @@ TEST(Options, BadArgumentsAreNamed) {
   };
   for (const auto& c : cases) {
     const auto r = Parse(c.args);
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.args[0] << ": " << r.error;
+    EXPECT_NE(r.status.error.find(c.error_part), std::string::npos)
+        << c.args[0] << ": " << r.status.error;
   }
   EXPECT_TRUE(Parse({"--help"}).options.help);
 }

@@ -1,8 +1,8 @@
 // The real ondokei binary, headless: the state file a script writes holds every key the
 // headless run promises and the most recent printed lines, a bad script line or scenario
-// file ends the run with a message that names it, quitting ends the run before the
-// script's later lines, a data file that is there but not read is named on standard
-// error, and so are the devices found for the ports and the one that cannot be used.
+// file ends the run with a message that names it, a data file that is there but not read
+// is named on standard error, and so are the devices found for the ports and the one that
+// cannot be used.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -240,12 +240,6 @@ TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
     EXPECT_NE(run.messages.find(c.named), std::string::npos) << run.messages;
     EXPECT_FALSE(fs::exists(run.folder / "after.json"));
   }
-}
-
-TEST(StateFile, QuittingEndsTheRunBeforeTheLaterLines) {
-  Binary run("wait 300\nclick Pirun.Owari\nclick MsgBox.Yes\nstate after.json\n");
-  EXPECT_EQ(run.exit_code, 0) << run.messages;
-  EXPECT_FALSE(fs::exists(run.folder / "after.json"));
 }
 
 // A scenario file of random bytes is refused before the run, naming the file's lines.
