@@ -16,18 +16,8 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::Expected;
-using apptest::ExpectSeries;
-using apptest::kMs;
-using apptest::Recorded;
-using apptest::SampleTimes;
-using apptest::Script;
-using apptest::Span;
-using apptest::Steps;
-using apptest::TempFile;
-using support::ProgramRun;
 
 // 20, 24, 18, 27 and 22 degrees, ten seconds each.
 Steps FiveSteps() {
@@ -244,3 +234,4 @@ TEST(MainWindowTexts, ShiftJisBytes) {
 }
 
 }  // namespace
+}  // namespace apptest

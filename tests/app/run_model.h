@@ -24,10 +24,13 @@
 #include "core/state.h"
 #include "platform/clock.h"
 #include "sim/scenario.h"
+#include "tests/support/program_run.h"
 
 namespace apptest {
 
+// The tests of the whole program live in this namespace and use these names as their own.
 using platform::Nanos;
+using support::ProgramRun;
 constexpr Nanos kMs = platform::kNanosPerMilli;
 
 // Tick k (k >= 1) of the measurement timer started at `start`.
