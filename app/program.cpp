@@ -1,30 +1,18 @@
 #include "app/program.h"
 
-#include "host/state_dump.h"
+#include <ctime>
+
 #include "core/box_link.h"
+#include "forms/window_layouts.h"
 #include "host/png.h"
+#include "host/port_discovery.h"
+#include "host/screenshots.h"
+#include "host/state_dump.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
-#include "forms/window_texts.h"
 
 namespace app {
 namespace {
-
-// The two forms: grey (7) with black text (0).
-forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
-                       int width, bool control_box) {
-  forms::FormSpec spec;
-  spec.name = std::move(name);
-  spec.caption = std::move(caption);
-  spec.top = top;
-  spec.left = left;
-  spec.height = height;
-  spec.width = width;
-  spec.back_color = 7;
-  spec.fore_color = 0;
-  spec.control_box = control_box;
-  return spec;
-}
 
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
@@ -34,21 +22,24 @@ sim::Faults ParseFaults(const Options& options) {
 
 }  // namespace
 
-std::string CheckSimulation(const Options& options) {
+platform::Status CheckSimulation(const Options& options) {
+  using platform::Status;
   if (!options.sim) {
-    return options.faults.empty() ? "" : "--sim-fault needs --sim";
+    return options.faults.empty() ? Status::Ok() : Status::Failure("--sim-fault needs --sim");
   }
   sim::Faults faults;
   for (const std::string& f : options.faults) {
     std::string error = sim::AddFault(f, faults);
-    if (!error.empty()) return error;
+    if (!error.empty()) return Status::Failure(std::move(error));
   }
-  return sim::LoadScenario(options.scenario).error;
+  std::string error = sim::LoadScenario(options.scenario).error;
+  return error.empty() ? Status::Ok() : Status::Failure(std::move(error));
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
                  std::filesystem::path data_directory)
     : clock_(clock),
+      front_end_(front_end),
       data_directory_(std::move(data_directory)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
@@ -61,22 +52,22 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
   const sim::Faults faults = ParseFaults(options);
+  const host::PortMap port_map = host::ChoosePorts(options.com, options.sim, options.dev_root);
   for (int n = 1; n <= platform::kPortCount; ++n) {
-    if (!options.com[n - 1].empty()) {
-      ports_.SetDevice(n, options.com[n - 1]);
-    } else if (options.sim) {
+    const host::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
+    if (choice.source == host::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
+    } else {
+      ports_.SetDevice(n, choice.device);
     }
   }
-  pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
-  fsettei_ =
-      &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
-  forms::DefineMainWindow(*pirun_);
-  forms::DefineSettingsDialog(*fsettei_);
-  main_window_ =
-      std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+  host::SayPortMap(port_map, diagnostics_);
+  pirun_ = &runtime_->AddForm(forms::MainWindowLayout());
+  fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
+  main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
+  runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
       QuitProgram();
@@ -116,7 +107,8 @@ void Program::RunEventLoop() {
   if (runtime_->Running()) exit_code_ = runtime_->Run();
 }
 
-int Program::MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) {
+forms::MsgBoxResult Program::MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                                    const std::string& title_sjis) {
   return runtime_->MsgBox(text_sjis, buttons, title_sjis);
 }
 
@@ -134,12 +126,30 @@ void Program::QuitProgram() {
   runtime_->Quit();
 }
 
-std::string Program::WriteState(const std::string& path) {
+platform::Status Program::WriteState(const std::string& path) {
   return host::WriteStateFile(path, *state_, *runtime_, console_, clock_);
 }
 
-std::string Program::WriteScreenshot(const std::string& path) {
-  return host::WritePng(path, runtime_->CurrentFrame()).error;
+platform::Status Program::WriteScreenshot(const std::string& path) {
+  return host::WritePng(path, runtime_->CurrentFrame());
+}
+
+bool Program::HostKey(const platform::InputEvent& ev) {
+  if (ev.key != platform::Key::kF11 && ev.key != platform::Key::kF12) return false;
+  if (ev.repeat) return true;
+  if (ev.key == platform::Key::kF12) {
+    SaveScreenshot();
+  } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
+    diagnostics_.Say(status.error);
+  }
+  return true;
+}
+
+void Program::SaveScreenshot() {
+  std::string saved;
+  const platform::Status status =
+      host::SaveScreenshot(data_directory_, runtime_->CurrentFrame(), std::time(nullptr), saved);
+  diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 
 }  // namespace app

@@ -12,14 +12,15 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
+#include "forms/main_window.h"
+#include "forms/runtime.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/front_end.h"
 #include "platform/port_provider.h"
+#include "platform/status.h"
 #include "platform/text_console.h"
 #include "sim/sim_port.h"
-#include "forms/main_window.h"
-#include "forms/runtime.h"
 
 namespace app {
 
@@ -36,17 +37,17 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // after a script error.
   int Run();
 
-  // Handles screenshot and state requests of a script, and host keys.
+  // Handles screenshot and state requests of a script.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
   platform::TextConsole& Console() { return console_; }
   platform::Clock& Clock() { return clock_; }
-  // Writes the headless state file; returns an error message or the empty text.
-  std::string WriteState(const std::string& path);
-  // Writes the screen as a PNG; returns an error message or the empty text.
-  std::string WriteScreenshot(const std::string& path);
+  // Writes the headless state file.
+  platform::Status WriteState(const std::string& path);
+  // Writes the screen as a PNG.
+  platform::Status WriteScreenshot(const std::string& path);
 
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
@@ -58,14 +59,21 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunEventLoop() override;
 
   // forms::WindowServices
-  int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) override;
+  forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                             const std::string& title_sjis) override;
   bool ModalOpen() const override;
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
   platform::Nanos Now() const override { return clock_.Now(); }
 
  private:
+  // F11 switches full screen, F12 saves a screenshot into the data directory (the current
+  // folder), whatever the modifiers; a held key does it once. True for those two keys.
+  bool HostKey(const platform::InputEvent& ev);
+  void SaveScreenshot();
+
   platform::Clock& clock_;
+  platform::FrontEnd& front_end_;
   std::filesystem::path data_directory_;
   std::unique_ptr<core::State> state_;
   std::unique_ptr<platform::GraphicsPlane> plane_;
@@ -74,7 +82,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
-  platform::StderrDiagnostics link_messages_;  // the box lost and found again
+  platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;
@@ -83,8 +91,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   int exit_code_ = 0;
 };
 
-// Checks the simulated box's scenario and faults of `options`; returns an error message or
-// the empty text.
-std::string CheckSimulation(const Options& options);
+// Checks the simulated box's scenario and faults of `options`.
+platform::Status CheckSimulation(const Options& options);
 
 }  // namespace app

@@ -9,12 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
 #include "host/picture_scale.h"
-#include "host/png.h"
 #include "platform/text_plane.h"
 
 namespace host {
@@ -196,6 +194,10 @@ std::optional<platform::Key> NamedKey(SDL_Keycode code) {
       return platform::Key::kHome;
     case SDLK_END:
       return platform::Key::kEnd;
+    case SDLK_F11:
+      return platform::Key::kF11;
+    case SDLK_F12:
+      return platform::Key::kF12;
     default:
       return std::nullopt;
   }
@@ -275,7 +277,11 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
   std::unique_ptr<SdlFrontEnd> front_end(new SdlFrontEnd(clock, std::move(sdl)));
   // Switched to once the window is there, as F11 does, so that it works the same way also
   // without a window manager.
-  if (options.full_screen) front_end->ToggleFullScreen();
+  if (options.full_screen) {
+    if (const platform::Status status = front_end->ToggleFullScreen(); !status.ok()) {
+      std::fprintf(stderr, "ondokei: %s\n", status.error.c_str());
+    }
+  }
   return front_end;
 }
 
@@ -333,15 +339,8 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       drop_next_text_ = false;
       const SDL_Keycode code = e.key.keysym.sym;
       const Uint16 mod = e.key.keysym.mod;
-      if (code == SDLK_F11) {
-        if (e.key.repeat == 0) ToggleFullScreen();
-        return std::nullopt;
-      }
-      if (code == SDLK_F12) {
-        if (e.key.repeat == 0) SaveScreenshot();
-        return std::nullopt;
-      }
       input.kind = platform::InputEvent::Kind::kKey;
+      input.repeat = e.key.repeat != 0;
       input.shift = (mod & KMOD_SHIFT) != 0;
       input.alt = (mod & KMOD_ALT) != 0;
       input.ctrl = (mod & KMOD_CTRL) != 0;
@@ -507,7 +506,7 @@ void SdlFrontEnd::Redraw() {
   Show({}, true);
 }
 
-void SdlFrontEnd::ToggleFullScreen() {
+platform::Status SdlFrontEnd::ToggleFullScreen() {
   SDL_Window* window = sdl_->window.get();
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   // Full screen asks the window manager. Without one (a bare X server, a kiosk: the window
@@ -527,9 +526,9 @@ void SdlFrontEnd::ToggleFullScreen() {
       SDL_SetWindowSize(window, screen.w, screen.h);
     }
   }
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot switch full screen").c_str());
-  }
+  const bool switched =
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  const std::string error = switched ? "" : SdlError("cannot switch full screen");
   if (full && placed_) {
     SDL_SetWindowSize(window, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
@@ -537,23 +536,7 @@ void SdlFrontEnd::ToggleFullScreen() {
   }
   // Each redraw reads the renderer's output size anew and draws everything.
   Redraw();
-}
-
-void SdlFrontEnd::SaveScreenshot() const {
-  char base[64];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr ||
-      std::strftime(base, sizeof base, "ondokei-%Y%m%d-%H%M%S", &local) == 0) {
-    std::snprintf(base, sizeof base, "ondokei-%lld", static_cast<long long>(now));
-  }
-  std::string saved;
-  const PngResult result = WriteNewPng(base, *last_frame_, saved);
-  if (result.ok()) {
-    std::fprintf(stderr, "ondokei: screenshot saved as %s\n", saved.c_str());
-  } else {
-    std::fprintf(stderr, "ondokei: %s\n", result.error.c_str());
-  }
+  return switched ? platform::Status::Ok() : platform::Status::Failure(error);
 }
 
 }  // namespace host

@@ -4,15 +4,15 @@
 //     screen, in full screen), black bars around it: enlarged with nearest-neighbour by a
 //     whole factor, then smoothly to the exact size (host/picture_scale.h), into a texture
 //     of that size in the window's own pixel format; a frame is converted, scaled and
-//     copied to the window only where it changed; F11 toggles full screen;
-//   - F12 saves the last presented frame as ondokei-YYYYMMDD-HHMMSS.png in the current
-//     directory, as ondokei-YYYYMMDD-HHMMSS-2.png, -3 ... when that name is taken (more
-//     presses within a second); an existing file is never replaced;
-//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home and End are kKey,
-//     and so is every letter or digit key (kCharacter, in lower case), with the Shift, Alt
-//     and Ctrl flags; what a key stroke types (a letter, a blank, kana from an input
-//     method) comes besides as kText in UTF-8, except with Alt or Ctrl held, where the
-//     key is a command (an access key) and types nothing;
+//     copied to the window only where it changed;
+//   - full screen also without a window manager (a bare X server), the window then placed
+//     over the screen by the front end itself;
+//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
+//     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
+//     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
+//     stroke types (a letter, a blank, kana from an input method) comes besides as kText
+//     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
+//     and types nothing;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
@@ -57,7 +57,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
   const std::string& VideoDriver() const { return driver_; }
 
-  void ToggleFullScreen();
+  platform::Status ToggleFullScreen() override;
 
  private:
   struct Sdl;
@@ -71,12 +71,10 @@ class SdlFrontEnd : public platform::FrontEnd {
   // bars cleared, when `whole` or when the picture's place or texture is new.
   void Show(const std::vector<Area>& changes, bool whole);
   void Redraw();
-  // F12: writes the last presented frame under a new name and says where on stderr.
-  void SaveScreenshot() const;
 
   platform::Clock& clock_;
   std::unique_ptr<Sdl> sdl_;
-  std::unique_ptr<platform::RgbFrame> last_frame_;
+  std::unique_ptr<platform::RgbFrame> last_frame_;  // the frame shown, for redraws
   bool invisible_ = false;
   std::string driver_;
   bool drop_next_text_ = false;  // the text of an Alt or Ctrl chord

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::printf("%d %d %d %d\n", x1, y1, x2 - x1 + 1, y2 - y1 + 1);
   }
   if (argc == 3) {
-    const host::PngResult r = host::WritePng(argv[2], image);
+    const platform::Status r = host::WritePng(argv[2], image);
     if (!r.ok()) {
       std::fprintf(stderr, "%s\n", r.error.c_str());
       return 2;
