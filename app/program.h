@@ -3,6 +3,8 @@
 // form runtime with the main window and the settings dialog, and the serial ports (the
 // real ones, or the simulated box). Run() is the program's start-up and event loop.
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
+#include "host/run_store.h"
+#include "host/state_dump.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/front_end.h"
@@ -47,6 +51,17 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   std::string WriteState(const std::string& path);
   // Writes the screen as a PNG; returns an error message or the empty text.
   std::string WriteScreenshot(const std::string& path);
+  // What the state file shows of the host: the runs kept on disk.
+  host::HostStatus Status() const;
+  // On a virtual clock, the local time at clock time 0 (by default the real time at the
+  // program's start): a test's runs then get known times and names.
+  void SetClockStartTime(std::time_t time) {
+    clock_start_ = std::chrono::system_clock::from_time_t(time);
+  }
+  // Shows the kept run of the file at `path` as a run just stopped, when it is one and the
+  // main window is stopped; otherwise says why not on standard error and changes nothing.
+  // Returns whether it was shown.
+  bool OpenRun(const std::string& path);
 
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
@@ -63,8 +78,15 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
   platform::Nanos Now() const override { return clock_.Now(); }
+  void SampleRecorded(const core::State& state, int index) override;
+  void RunErased() override;
 
  private:
+  // The local time now: on a virtual clock, the start time plus the clock's time.
+  std::time_t LocalNow() const;
+  // The mark of a failing save on the screen, or none.
+  void ShowSaveMark();
+
   platform::Clock& clock_;
   std::filesystem::path data_directory_;
   std::unique_ptr<core::State> state_;
@@ -80,6 +102,9 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   forms::Form* pirun_ = nullptr;
   forms::Form* fsettei_ = nullptr;
   std::unique_ptr<forms::MainWindow> main_window_;
+  std::unique_ptr<host::RunStore> runs_;
+  std::string open_at_start_;  // --open
+  std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   int exit_code_ = 0;
 };
 

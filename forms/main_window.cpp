@@ -225,6 +225,7 @@ void MainWindow::Timer2Tick() {
   pirun_.Control("Label3").SetCaption(
       "    " + core::NumberText(std::floor(state_.SampleCount / 2)) + Texts().seconds);
   if (!display::RecordSample(state_, g_, t)) return;
+  services_.SampleRecorded(state_, display::RecordedSamples(state_) - 1);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
   if (display::SeriesFull(state_)) StopMeasuring();
 }
@@ -260,6 +261,30 @@ void MainWindow::StopMeasuring() {
   pirun_.Control("Timer2").SetEnabled(false);
   pirun_.Control("DataReset").SetVisible(true);
   display::DrawWholeRun(state_, g_);
+}
+
+bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
+  if (Measuring() || services_.ModalOpen() || fsettei_.Visible() || !pirun_.Visible() ||
+      hundredths.empty() || hundredths.size() > state_.TempSeries.size()) {
+    return false;
+  }
+  std::copy(hundredths.begin(), hundredths.end(), state_.TempSeries.begin());
+  std::fill(state_.TempSeries.begin() + static_cast<std::ptrdiff_t>(hundredths.size()),
+            state_.TempSeries.end(), 0.0f);
+  const int count = static_cast<int>(hundredths.size());
+  state_.SampleCount = static_cast<float>(count);
+  // The page that the recording had reached by the last sample.
+  constexpr int kPageSamples = 300;
+  state_.ChartOrigin = static_cast<float>((count - 1) / kPageSamples * kPageSamples);
+  // The elapsed time as the last sample's tick showed it.
+  pirun_.Control("Label3").SetCaption(
+      "    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) + Texts().seconds);
+  if (state_.AutoScale == -1) {
+    display::AutoScaleFromData(state_);
+    display::DrawGauge(state_, g_);
+  }
+  StopMeasuring();
+  return true;
 }
 
 void MainWindow::ShowBoxSilent() {
@@ -308,6 +333,7 @@ void MainWindow::DataResetClick() {
     pirun_.Control("Start").SetCaption(Texts().start);
     // The elapsed time belonged to the erased run.
     pirun_.Control("Label3").SetCaption("");
+    services_.RunErased();
   } else if (Measuring()) {
     display::RedrawChart(state_, g_);
   } else {
