@@ -279,8 +279,12 @@ bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
   // The elapsed time as the last sample's tick showed it.
   pirun_.Control("Label3").SetCaption(
       "    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) + Texts().seconds);
-  if (state_.AutoScale == -1) {
-    display::AutoScaleFromData(state_);
+  // The automatic scale takes in the samples as it took in each reading while they were
+  // recorded.
+  const auto [lo, hi] = std::minmax_element(hundredths.begin(), hundredths.end());
+  if (state_.AutoScale == -1 && (*lo / 100 < state_.ScaleMin || *hi / 100 > state_.ScaleMax)) {
+    if (*lo / 100 < state_.ScaleMin) state_.ScaleMin = display::WidenedScaleMin(*lo / 100);
+    if (*hi / 100 > state_.ScaleMax) state_.ScaleMax = display::WidenedScaleMax(*hi / 100);
     display::DrawGauge(state_, g_);
   }
   StopMeasuring();
