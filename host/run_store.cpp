@@ -261,6 +261,10 @@ void RunStore::CloseFile() {
   if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty()) {
     diagnostics_.Say("cannot finish the run's file " + path_.string() + ": " + ErrnoText(errno));
   }
+  // A file that never got a whole line (the disk was full from the start) is not a run.
+  if (fd_ >= 0 && saved_bytes_ == 0 && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    diagnostics_.Say("cannot remove the empty file " + path_.string() + ": " + ErrnoText(errno));
+  }
   fd_ = -1;
   path_.clear();
   saved_rows_ = 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -261,6 +263,52 @@ TEST(RunStore, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
   EXPECT_EQ(Read(folder / "20261220-091502.csv"),
             whole + "4,2026-12-20T09:15:04,2.0,21.04\n5,2026-12-20T09:15:04,2.5,21.05\n");
   EXPECT_EQ(said.lines.size(), 4u);
+}
+
+// Writes that fail (here: a limit on the file size, as a full disk would) leave no part of a
+// line behind; they are said once, and a run that never got a line leaves no empty file.
+TEST(RunStore, FailedWritesLeaveNoPartOfALine) {
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  auto limit = [&](rlim_t bytes) {
+    rlimit l = old_limit;
+    l.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+  };
+  {
+    RunStore store(temp.path() / "a", said);
+    limit(10);  // less than the header
+    store.Record(0, 0, t0, 2100);
+    store.Record(1, 500 * kMs, t0, 2100);
+    EXPECT_NE(store.Error().find("File too large"), std::string::npos) << store.Error();
+    EXPECT_EQ(Read(store.File()).size(), 10u);
+    store.EndRun();
+    EXPECT_EQ(CsvFiles(temp.path() / "a"), std::vector<std::string>{});
+  }
+  {
+    RunStore store(temp.path() / "b", said);
+    limit(28 + 32 + 10);  // the header, one line and a part of the next
+    store.Record(0, 0, t0, 2100);
+    store.Record(1, 500 * kMs, t0, 2200);
+    EXPECT_NE(store.Error(), "");
+    limit(old_limit.rlim_cur);
+    store.Record(2, 1000 * kMs, t0 + 1, 2300);
+    EXPECT_EQ(store.Error(), "");
+    EXPECT_EQ(Read(store.File()), std::string(kRunHeader) +
+                                      "\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                                      "1,2026-12-20T09:15:02,0.5,22.00\n"
+                                      "2,2026-12-20T09:15:03,1.0,23.00\n");
+  }
+  limit(old_limit.rlim_cur);
+  std::signal(SIGXFSZ, old_handler);
+  size_t failures = 0;
+  for (const std::string& line : said.lines)
+    failures += line.find("File too large") != std::string::npos;
+  EXPECT_EQ(failures, 2u);  // once for each store, not once a sample
 }
 
 TEST(RunStore, WithoutAFolderNothingIsWritten) {
