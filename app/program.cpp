@@ -3,34 +3,21 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
-#include "host/state_dump.h"
 #include "core/box_link.h"
+#include "forms/window_layouts.h"
 #include "host/png.h"
+#include "host/port_discovery.h"
+#include "host/screenshots.h"
+#include "host/state_dump.h"
 #include "platform/files.h"
 #include "platform/sjis.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
-#include "forms/window_texts.h"
 
 namespace app {
 namespace {
-
-// The two forms: grey (7) with black text (0).
-forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
-                       int width, bool control_box) {
-  forms::FormSpec spec;
-  spec.name = std::move(name);
-  spec.caption = std::move(caption);
-  spec.top = top;
-  spec.left = left;
-  spec.height = height;
-  spec.width = width;
-  spec.back_color = 7;
-  spec.fore_color = 0;
-  spec.control_box = control_box;
-  return spec;
-}
 
 // The mark of a run that cannot be saved: white on red in the bottom left cells, over the
 // gauge's background below the bulb, where no form and no drawing has text.
@@ -66,21 +53,24 @@ sim::Faults ParseFaults(const Options& options) {
 
 }  // namespace
 
-std::string CheckSimulation(const Options& options) {
+platform::Status CheckSimulation(const Options& options) {
+  using platform::Status;
   if (!options.sim) {
-    return options.faults.empty() ? "" : "--sim-fault needs --sim";
+    return options.faults.empty() ? Status::Ok() : Status::Failure("--sim-fault needs --sim");
   }
   sim::Faults faults;
   for (const std::string& f : options.faults) {
     std::string error = sim::AddFault(f, faults);
-    if (!error.empty()) return error;
+    if (!error.empty()) return Status::Failure(std::move(error));
   }
-  return sim::LoadScenario(options.scenario).error;
+  std::string error = sim::LoadScenario(options.scenario).error;
+  return error.empty() ? Status::Ok() : Status::Failure(std::move(error));
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
                  std::filesystem::path data_directory)
     : clock_(clock),
+      front_end_(front_end),
       data_directory_(std::move(data_directory)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
@@ -88,32 +78,31 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
       graphics_(*plane_),
       runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
       ports_(clock),
-      open_at_start_(options.open) {
+      open_at_start_(options.open),
+      clock_time_(options.headless) {
   ports_.SetDiagnostics(link_messages_);
   runs_ = std::make_unique<host::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
-  if (runs_->Keeping()) {
-    diagnostics_.Say("runs are kept in " + runs_->Folder().string());
-  }
+  if (runs_->Keeping()) diagnostics_.Say("runs are kept in " + runs_->Folder().string());
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
   const sim::Faults faults = ParseFaults(options);
+  const host::PortMap port_map = host::ChoosePorts(options.com, options.sim, options.dev_root);
   for (int n = 1; n <= platform::kPortCount; ++n) {
-    if (!options.com[n - 1].empty()) {
-      ports_.SetDevice(n, options.com[n - 1]);
-    } else if (options.sim) {
+    const host::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
+    if (choice.source == host::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
+    } else {
+      ports_.SetDevice(n, choice.device);
     }
   }
-  pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
-  fsettei_ =
-      &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
-  forms::DefineMainWindow(*pirun_);
-  forms::DefineSettingsDialog(*fsettei_);
-  main_window_ =
-      std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+  host::SayPortMap(port_map, diagnostics_);
+  pirun_ = &runtime_->AddForm(forms::MainWindowLayout());
+  fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
+  main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
+  runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
       QuitProgram();
@@ -157,7 +146,8 @@ void Program::RunEventLoop() {
   if (runtime_->Running()) exit_code_ = runtime_->Run();
 }
 
-int Program::MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) {
+forms::MsgBoxResult Program::MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                                    const std::string& title_sjis) {
   return runtime_->MsgBox(text_sjis, buttons, title_sjis);
 }
 
@@ -175,7 +165,7 @@ void Program::QuitProgram() {
   runtime_->Quit();
 }
 
-std::string Program::WriteState(const std::string& path) {
+platform::Status Program::WriteState(const std::string& path) {
   return host::WriteStateFile(path, *state_, *runtime_, console_, clock_, Status());
 }
 
@@ -185,7 +175,7 @@ host::HostStatus Program::Status() const {
 
 std::time_t Program::LocalNow() const {
   using std::chrono::system_clock;
-  if (!clock_.IsVirtual()) return system_clock::to_time_t(system_clock::now());
+  if (!clock_time_) return system_clock::to_time_t(system_clock::now());
   return system_clock::to_time_t(clock_start_ + std::chrono::duration_cast<system_clock::duration>(
                                                     std::chrono::nanoseconds(clock_.Now())));
 }
@@ -227,7 +217,7 @@ bool Program::OpenRun(const std::string& path) {
   }
   host::RunParseResult parsed = host::ParseRun(file.bytes);
   if (!parsed.ok()) {
-    diagnostics_.Say(refused + parsed.error);
+    diagnostics_.Say(refused + parsed.status.error);
     return false;
   }
   std::vector<float> hundredths;
@@ -246,8 +236,26 @@ bool Program::OpenRun(const std::string& path) {
   return true;
 }
 
-std::string Program::WriteScreenshot(const std::string& path) {
-  return host::WritePng(path, runtime_->CurrentFrame()).error;
+platform::Status Program::WriteScreenshot(const std::string& path) {
+  return host::WritePng(path, runtime_->CurrentFrame());
+}
+
+bool Program::HostKey(const platform::InputEvent& ev) {
+  if (ev.key != platform::Key::kF11 && ev.key != platform::Key::kF12) return false;
+  if (ev.repeat) return true;
+  if (ev.key == platform::Key::kF12) {
+    SaveScreenshot();
+  } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
+    diagnostics_.Say(status.error);
+  }
+  return true;
+}
+
+void Program::SaveScreenshot() {
+  std::string saved;
+  const platform::Status status =
+      host::SaveScreenshot(data_directory_, runtime_->CurrentFrame(), std::time(nullptr), saved);
+  diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 
 }  // namespace app

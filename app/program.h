@@ -14,16 +14,17 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
+#include "forms/main_window.h"
+#include "forms/runtime.h"
 #include "host/run_store.h"
 #include "host/state_dump.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/front_end.h"
 #include "platform/port_provider.h"
+#include "platform/status.h"
 #include "platform/text_console.h"
 #include "sim/sim_port.h"
-#include "forms/main_window.h"
-#include "forms/runtime.h"
 
 namespace app {
 
@@ -40,23 +41,25 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // after a script error.
   int Run();
 
-  // Handles screenshot and state requests of a script, and host keys.
+  // Handles screenshot and state requests of a script.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
   platform::TextConsole& Console() { return console_; }
   platform::Clock& Clock() { return clock_; }
-  // Writes the headless state file; returns an error message or the empty text.
-  std::string WriteState(const std::string& path);
-  // Writes the screen as a PNG; returns an error message or the empty text.
-  std::string WriteScreenshot(const std::string& path);
+  // Writes the headless state file.
+  platform::Status WriteState(const std::string& path);
+  // Writes the screen as a PNG.
+  platform::Status WriteScreenshot(const std::string& path);
   // What the state file shows of the host: the runs kept on disk.
   host::HostStatus Status() const;
-  // On a virtual clock, the local time at clock time 0 (by default the real time at the
-  // program's start): a test's runs then get known times and names.
+  // The local time at clock time 0: a headless run's times are this (by default the real
+  // time at the start) plus the virtual clock's. A test's runs get known times and names
+  // this way; after it, a window's runs take their times so too.
   void SetClockStartTime(std::time_t time) {
     clock_start_ = std::chrono::system_clock::from_time_t(time);
+    clock_time_ = true;
   }
   // Shows the kept run of the file at `path` as a run just stopped, when it is one and the
   // main window is stopped; otherwise says why not on standard error and changes nothing.
@@ -73,7 +76,8 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunEventLoop() override;
 
   // forms::WindowServices
-  int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) override;
+  forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                             const std::string& title_sjis) override;
   bool ModalOpen() const override;
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
@@ -82,12 +86,17 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunErased() override;
 
  private:
-  // The local time now: on a virtual clock, the start time plus the clock's time.
+  // F11 switches full screen, F12 saves a screenshot into the data directory (the current
+  // folder), whatever the modifiers; a held key does it once. True for those two keys.
+  bool HostKey(const platform::InputEvent& ev);
+  void SaveScreenshot();
+  // The local time now: the real time, or the start time plus the clock's time.
   std::time_t LocalNow() const;
   // The mark of a failing save on the screen, or none.
   void ShowSaveMark();
 
   platform::Clock& clock_;
+  platform::FrontEnd& front_end_;
   std::filesystem::path data_directory_;
   std::unique_ptr<core::State> state_;
   std::unique_ptr<platform::GraphicsPlane> plane_;
@@ -96,7 +105,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
-  platform::StderrDiagnostics link_messages_;  // the box lost and found again
+  platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;
@@ -105,11 +114,11 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   std::unique_ptr<host::RunStore> runs_;
   std::string open_at_start_;  // --open
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
+  bool clock_time_ = false;  // local times come from clock_start_ and the clock
   int exit_code_ = 0;
 };
 
-// Checks the simulated box's scenario and faults of `options`; returns an error message or
-// the empty text.
-std::string CheckSimulation(const Options& options);
+// Checks the simulated box's scenario and faults of `options`.
+platform::Status CheckSimulation(const Options& options);
 
 }  // namespace app

@@ -135,7 +135,8 @@ RunParseResult ParseRun(std::string_view text) {
   auto fail = [&](std::string message) {
     result.rows.clear();
     result.error_row = row_number;
-    result.error = "row " + std::to_string(row_number) + ": " + std::move(message);
+    result.status =
+        platform::Status::Failure("row " + std::to_string(row_number) + ": " + std::move(message));
     return result;
   };
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -278,19 +279,19 @@ void RunStore::SetError(std::string error) {
   if (!error_.empty()) diagnostics_.Say(error_ + "; the run goes on in memory");
 }
 
-bool RunStore::OpenNewFile(std::string& error) {
+platform::Status RunStore::OpenNewFile() {
+  using platform::Status;
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) {
-    error = "cannot save the run in " + folder_.string() + ": " + ec.message();
-    return false;
+    return Status::Failure("cannot save the run in " + folder_.string() + ": " + ec.message(),
+                           ec.value());
   }
   std::tm tm{};
   char stem[32];
   if (localtime_r(&rows_.front().time, &tm) == nullptr ||
       std::strftime(stem, sizeof stem, "%Y%m%d-%H%M%S", &tm) == 0) {
-    error = "cannot name the run's file: the time cannot be shown";
-    return false;
+    return Status::Failure("cannot name the run's file: the time cannot be shown");
   }
   for (int n = 1; n <= kMaxNameTries; ++n) {
     std::filesystem::path path =
@@ -300,22 +301,25 @@ bool RunStore::OpenNewFile(std::string& error) {
       fd_ = fd;
       path_ = std::move(path);
       if (error_.empty()) diagnostics_.Say("the run is saved in " + path_.string());
-      return true;
+      return Status::Ok();
     }
     if (errno != EEXIST) {
-      error = "cannot save the run as " + path.string() + ": " + ErrnoText(errno);
-      return false;
+      const int error = errno;
+      return Status::Failure("cannot save the run as " + path.string() + ": " + ErrnoText(error),
+                             error);
     }
   }
-  error = "cannot save the run in " + folder_.string() + ": every name for " + stem + " is taken";
-  return false;
+  return Status::Failure("cannot save the run in " + folder_.string() + ": every name for " + stem +
+                         " is taken");
 }
 
 void RunStore::Save() {
-  std::string error;
-  if (fd_ < 0 && !OpenNewFile(error)) {
-    SetError(std::move(error));
-    return;
+  if (fd_ < 0) {
+    platform::Status opened = OpenNewFile();
+    if (!opened.ok()) {
+      SetError(std::move(opened.error));
+      return;
+    }
   }
   std::string bytes = header_saved_ ? "" : std::string(kRunHeader) + "\n";
   for (size_t i = saved_rows_; i < rows_.size(); ++i) {

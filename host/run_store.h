@@ -25,6 +25,7 @@
 
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
+#include "platform/status.h"
 
 namespace host {
 
@@ -47,8 +48,8 @@ std::string RunLine(int index, const RunRow& row);
 struct RunParseResult {
   std::vector<RunRow> rows;  // empty when there is an error
   int error_row = 0;         // the file's row (the header is row 1) that is wrong, or 0
-  std::string error;         // "row 3: the time is not YYYY-MM-DDTHH:MM:SS (\"yesterday\")"
-  bool ok() const { return error.empty(); }
+  platform::Status status;   // fails with "row 3: the time is not YYYY-MM-DDTHH:MM:SS: \"x\""
+  bool ok() const { return status.ok(); }
 };
 
 // Reads the text of a run's file. Besides what RunLine writes, it takes a byte-order mark,
@@ -93,7 +94,7 @@ class RunStore {
  private:
   // Writes the rows not yet in the file, making the file first where there is none.
   void Save();
-  bool OpenNewFile(std::string& error);
+  platform::Status OpenNewFile();
   void CloseFile();
   void SetError(std::string error);
 

@@ -4,7 +4,8 @@
 //   wait MS              advance the virtual clock by MS milliseconds (0 .. 10^12)
 //   click FORM.CONTROL   e.g. "Pirun.Start", "Fsettei.Option3(1)", "MsgBox.Yes"
 //   key NAME             Enter, Tab, Space, Esc, Backspace, Delete, Left, Right, Up, Down,
-//                        Home, End, a letter or digit, with Shift+, Alt+ or Ctrl+ in front
+//                        Home, End, F11, F12, a letter or digit, with Shift+, Alt+ or
+//                        Ctrl+ in front
 //   type TEXT            everything after "type " up to the line end, as UTF-8
 //   screenshot FILE      write the composited screen as a PNG
 //   state FILE           write the state dump as JSON
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "platform/input_event.h"
+#include "platform/status.h"
 
 namespace host {
 
@@ -44,8 +46,8 @@ struct ScriptCommand {
 struct ScriptParseResult {
   std::vector<ScriptCommand> commands;  // empty when there is an error
   int error_line = 0;                   // 0 when the whole script was read
-  std::string error;                    // "line 3: unknown command 'jump'"
-  bool ok() const { return error_line == 0; }
+  platform::Status status;              // fails with "line 3: unknown command 'jump'"
+  bool ok() const { return status.ok(); }
 };
 
 ScriptParseResult ParseScript(std::string_view text);

@@ -140,15 +140,15 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   return w.Finish();
 }
 
-std::string WriteStateFile(const std::string& path, const core::State& state,
-                           const forms::Runtime& runtime, const platform::TextConsole& console,
-                           const platform::Clock& clock, const HostStatus& host) {
+platform::Status WriteStateFile(const std::string& path, const core::State& state,
+                                const forms::Runtime& runtime, const platform::TextConsole& console,
+                                const platform::Clock& clock, const HostStatus& host) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write the state file " + path;
+  if (!out) return platform::Status::Failure("cannot write the state file " + path);
   out << StateJson(state, runtime, console, clock, host);
   out.close();
-  if (!out) return "cannot write the state file " + path;
-  return "";
+  if (!out) return platform::Status::Failure("cannot write the state file " + path);
+  return platform::Status::Ok();
 }
 
 }  // namespace host

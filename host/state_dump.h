@@ -7,9 +7,10 @@
 #include <string>
 
 #include "core/state.h"
-#include "platform/clock.h"
-#include "platform/text_console.h"
 #include "forms/runtime.h"
+#include "platform/clock.h"
+#include "platform/status.h"
+#include "platform/text_console.h"
 
 namespace host {
 
@@ -25,9 +26,9 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
                       const platform::TextConsole& console, const platform::Clock& clock,
                       const HostStatus& host = {});
 
-// Writes StateJson to `path`; returns an error message naming the file, or the empty text.
-std::string WriteStateFile(const std::string& path, const core::State& state,
-                           const forms::Runtime& runtime, const platform::TextConsole& console,
-                           const platform::Clock& clock, const HostStatus& host = {});
+// Writes StateJson to `path`; a failure names the file.
+platform::Status WriteStateFile(const std::string& path, const core::State& state,
+                                const forms::Runtime& runtime, const platform::TextConsole& console,
+                                const platform::Clock& clock, const HostStatus& host = {});
 
 }  // namespace host

@@ -190,7 +190,7 @@ TEST_F(KeptRuns, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   EXPECT_EQ(saved.Str("SaveError"), "");
   EXPECT_EQ(saved.Num("SampleCount"), 5);
   const host::RunParseResult kept = host::ParseRun(Read(saved.Str("RunFile")));
-  ASSERT_TRUE(kept.ok()) << kept.error;
+  ASSERT_TRUE(kept.ok()) << kept.status.error;
   EXPECT_EQ(kept.rows.size(), 5u);
 }
 
@@ -243,7 +243,7 @@ TEST_F(KeptRuns, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   const std::string text = Read(next);
   ASSERT_EQ(text.substr(0, recorded.size()), recorded);
   const host::RunParseResult rows = host::ParseRun(text);
-  ASSERT_TRUE(rows.ok()) << rows.error;
+  ASSERT_TRUE(rows.ok()) << rows.status.error;
   ASSERT_EQ(rows.rows.size(), static_cast<size_t>(continued));
   // The first new sample's seconds go on from the last loaded one by the local time
   // between them; the next by the clock.

@@ -93,14 +93,14 @@ TEST(RunFile, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
   std::string text = std::string(kRunHeader) + "\n";
   for (size_t i = 0; i < rows.size(); ++i) text += RunLine(static_cast<int>(i), rows[i]);
   RunParseResult parsed = ParseRun(text);
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
   EXPECT_EQ(parsed.rows, rows);
 
   // A byte-order mark, CR LF, fewer decimals, no line end at the end.
   parsed = ParseRun(
       "\xEF\xBB\xBFsample,time,seconds,celsius\r\n0,2026-12-20T09:15:02,0,21\r\n"
       "1,2026-12-20T09:15:03,0.5,-2.5");
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
   EXPECT_EQ(parsed.rows, (std::vector<RunRow>{rows[0], rows[1]}));
 }
 
@@ -145,9 +145,9 @@ TEST(RunFile, WhatIsNotARunIsRefusedWithItsRow) {
     const std::string shown = c.text.substr(0, 80);
     EXPECT_FALSE(r.ok()) << shown;
     EXPECT_TRUE(r.rows.empty()) << shown;
-    EXPECT_EQ(r.error_row, c.row) << shown << ": " << r.error;
-    EXPECT_EQ(r.error.rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
-        << shown << ": " << r.error;
+    EXPECT_EQ(r.error_row, c.row) << shown << ": " << r.status.error;
+    EXPECT_EQ(r.status.error.rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
+        << shown << ": " << r.status.error;
   }
   // The longest run there is reads.
   const size_t last_line = too_long.rfind('\n', too_long.size() - 2);

@@ -22,7 +22,7 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
       "state s.json\n"
       "key shift+TAB\n"
       "drop runs/20261220-091502.csv  # onto the window\n");
-  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.error;
   ASSERT_EQ(r.commands.size(), 8u);
   EXPECT_EQ(r.commands[0].kind, Kind::kWait);
   EXPECT_EQ(r.commands[0].millis, 5'000'000);
@@ -60,6 +60,8 @@ TEST(Script, KeyNames) {
       {"7", platform::Key::kCharacter, '7', false, false, false},
       {"Alt+n", platform::Key::kCharacter, 'n', false, true, false},
       {"Ctrl+Shift+Left", platform::Key::kLeft, 0, true, false, true},
+      {"F11", platform::Key::kF11, 0, false, false, false},
+      {"shift+f12", platform::Key::kF12, 0, true, false, false},
   };
   for (const auto& c : cases) {
     const auto ev = ParseKeyName(c.name);
@@ -99,7 +101,7 @@ TEST(Script, ErrorsNameTheLine) {
   for (const auto& c : cases) {
     const auto r = ParseScript(c.text);
     EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error, c.error) << c.text;
+    EXPECT_EQ(r.status.error, c.error) << c.text;
     EXPECT_TRUE(r.commands.empty());
   }
 }
@@ -114,7 +116,8 @@ TEST(Script, AnyBytesGiveAResultNeverACrash) {
     const auto r = ParseScript(text);
     if (!r.ok()) {
       EXPECT_GT(r.error_line, 0);
-      EXPECT_EQ(r.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u) << r.error;
+      EXPECT_EQ(r.status.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u)
+          << r.status.error;
     }
   }
 }

@@ -86,14 +86,14 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     std::ofstream(folder + "/" + name, std::ios::binary) << content;
   }
   app::ParsedOptions parsed = app::ParseOptions(args);
-  if (!parsed.error.empty()) {
-    ADD_FAILURE() << parsed.error;
+  if (!parsed.status.ok()) {
+    ADD_FAILURE() << parsed.status.error;
     return;
   }
   parsed.options.headless = !hooks.as_window;
   host::ScriptParseResult commands = host::ParseScript(script);
   if (!commands.ok()) {
-    ADD_FAILURE() << commands.error;
+    ADD_FAILURE() << commands.status.error;
     return;
   }
   platform::VirtualClock clock;
