@@ -47,6 +47,9 @@ class ErrorTrap {
   State& state_;
 };
 
+// The content of a data file ends at its first byte 26 (Ctrl-Z), or at the end of the file.
+inline constexpr char kEndOfContent = 26;
+
 // Opens the data file `name` in `dir` (found whatever the case of its name, the exact
 // spelling first) and reads it whole. A file that is missing records 53 and says nothing.
 // One that exists but is not read (a directory, a FIFO or a device, too large, no

@@ -133,7 +133,7 @@ void MainWindow::Timer2Tick() {
   if (!display::RecordSample(state_, g_, t)) return;
   services_.SampleRecorded(state_, display::RecordedSamples(state_) - 1);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
-  if (display::SeriesFull(state_)) StopMeasuring();
+  if (core::SeriesFull(state_)) StopMeasuring();
 }
 
 void MainWindow::Timer3Tick() {
@@ -145,7 +145,7 @@ void MainWindow::Timer3Tick() {
 void MainWindow::ShowMessage(const std::string& text_sjis, int back_colour, int64_t interval_ms) {
   explain_button_.SetVisible(false);
   message_.SetVisible(true);
-  message_.SetBackColor(ColourIndex(back_colour));
+  message_.SetBackColor(platform::PaletteIndex(back_colour));
   message_.SetText(text_sjis);
   message_timer_.SetInterval(interval_ms);
   message_timer_.SetEnabled(true);
@@ -215,7 +215,7 @@ void MainWindow::ResumeChartView() {
 
 void MainWindow::StartClick() {
   if (!Measuring()) {
-    if (display::SeriesFull(state_)) {
+    if (core::SeriesFull(state_)) {
       display::ClearChart(state_, g_);
       services_.MsgBox(Texts().series_full, MsgBoxButtons::kOk, Texts().pirun_caption);
       display::DrawWholeRun(state_, g_);
