@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/sensor_tables.h"
+#include "core/series.h"
 #include "display/chart.h"
 #include "display/gauge.h"
 #include "forms/window_texts.h"
@@ -131,7 +132,7 @@ void MainWindow::Timer2Tick() {
   elapsed_.SetCaption("    " + core::NumberText(std::floor(state_.SampleCount / 2)) +
                       Texts().seconds);
   if (!display::RecordSample(state_, g_, t)) return;
-  services_.SampleRecorded(state_, display::RecordedSamples(state_) - 1);
+  services_.SampleRecorded(state_, core::RecordedSamples(state_) - 1);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
   if (core::SeriesFull(state_)) StopMeasuring();
 }
