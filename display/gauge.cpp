@@ -64,11 +64,19 @@ void DrawGauge(core::State& state, Graphics& g) {
   g.FillBox({kBoreLeft, kScaleBottomY}, {kBoreRight, kBulbBottomY}, state.OndokeiEki);
 }
 
+float WidenedScaleMin(float t) {
+  return std::floor((t - 5) / 10) * 10;
+}
+
+float WidenedScaleMax(float t) {
+  return std::floor((t + 10) / 10) * 10;
+}
+
 void SetLevel(core::State& state, Graphics& g, float t) {
   const bool automatic = state.AutoScale == -1;
   if (t < state.ScaleMin) {
     if (automatic) {
-      state.ScaleMin = std::floor((t - 5) / 10) * 10;
+      state.ScaleMin = WidenedScaleMin(t);
       DrawGauge(state, g);
     } else {
       t = state.ScaleMin;
@@ -76,7 +84,7 @@ void SetLevel(core::State& state, Graphics& g, float t) {
   }
   if (automatic ? t > state.ScaleMax : t > ScaleTop(state)) {
     if (automatic) {
-      state.ScaleMax = std::floor((t + 10) / 10) * 10;
+      state.ScaleMax = WidenedScaleMax(t);
       DrawGauge(state, g);
     } else {
       t = ScaleTop(state);

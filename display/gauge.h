@@ -24,6 +24,9 @@ void DrawGauge(core::State& state, Graphics& g);
 // it (and redraws the gauge); otherwise the reading is held on the scale for the drawing.
 // Paints only the band between the last level and the new one.
 void SetLevel(core::State& state, Graphics& g, float t);
+// The automatic scale's new end for a reading t below ScaleMin, or above ScaleMax.
+float WidenedScaleMin(float t);
+float WidenedScaleMax(float t);
 
 // Chooses ScaleMax and ScaleMin from the recorded samples, or from the live reading
 // ActiveTable(PortReply) when nothing is recorded. Draws nothing.

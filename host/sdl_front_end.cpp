@@ -366,6 +366,13 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       input.kind = platform::InputEvent::Kind::kText;
       input.text = e.text.text;
       return input;
+    case SDL_DROPFILE:
+      // SDL hands over the path; it is ours to free.
+      if (e.drop.file == nullptr) return std::nullopt;
+      input.kind = platform::InputEvent::Kind::kDropFile;
+      input.text = e.drop.file;
+      SDL_free(e.drop.file);
+      return input;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       // Window coordinates to the renderer's pixels (more of them on a high-density

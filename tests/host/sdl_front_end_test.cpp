@@ -303,6 +303,21 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   }
 }
 
+// A dropped file comes as its path; SDL's copy of the path is freed (the sanitizer build
+// would report it otherwise).
+TEST_F(SdlFrontEndTest, DroppedFileComesAsItsPath) {
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.windowID = window_id_;
+  drop.drop.file = SDL_strdup("/tmp/runs/20261220-091502.csv");
+  ASSERT_NE(drop.drop.file, nullptr);
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  const std::optional<platform::InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->kind, platform::InputEvent::Kind::kDropFile);
+  EXPECT_EQ(got->text, "/tmp/runs/20261220-091502.csv");
+}
+
 // Interrupting the program, ending it, and closing the terminal it was started from all end
 // it cleanly. A signal this test was started ignoring is ignored by the program too.
 TEST_F(SdlFrontEndTest, InterruptTerminateAndHangUpAreTerminate) {
