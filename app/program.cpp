@@ -47,9 +47,9 @@ std::string CheckSimulation(const Options& options) {
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-                 std::filesystem::path data_directory)
+                 core::DataFolders data_directories)
     : clock_(clock),
-      data_directory_(std::move(data_directory)),
+      data_directories_(std::move(data_directories)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
       text_(std::make_unique<platform::TextPlane>()),

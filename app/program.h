@@ -26,8 +26,9 @@ namespace app {
 class Program : public core::StartUpHost, public forms::WindowServices {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
+  // `data_directories` are the folders of the data files, in the order they are looked in.
   Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-          std::filesystem::path data_directory);
+          core::DataFolders data_directories);
   ~Program() override;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -51,7 +52,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
   platform::Diagnostics& Diagnostics() override { return diagnostics_; }
-  std::filesystem::path DataDirectory() override { return data_directory_; }
+  core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;
   void ShowMainWindow() override;
@@ -66,7 +67,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
 
  private:
   platform::Clock& clock_;
-  std::filesystem::path data_directory_;
+  core::DataFolders data_directories_;
   std::unique_ptr<core::State> state_;
   std::unique_ptr<platform::GraphicsPlane> plane_;
   std::unique_ptr<platform::TextPlane> text_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data_files.h"
 #include "core/error_trap.h"
 
 namespace core {
@@ -199,21 +200,22 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
 }
 
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir) {
+                     platform::Diagnostics& diagnostics, const DataFolders& folders) {
   ErrorTrap trap(state);
   struct SensorFile {
-    std::string_view name;
+    DataFile file;
     SensorTable State::*table;
     std::string_view reading_line;
   };
   static constexpr SensorFile kFiles[] = {
-      {"EKION.CSV", &State::LiquidTable, kReadingLiquid},
-      {"KION.CSV", &State::AirTable, kReadingAir},
+      {{"EKION.CSV", "liquid sensor table", "using the built-in table"},
+       &State::LiquidTable,
+       kReadingLiquid},
+      {{"KION.CSV", "air sensor table", "using the built-in table"}, &State::AirTable, kReadingAir},
   };
   for (const SensorFile& file : kFiles) {
     state.ErrorCode = 0;
-    const std::optional<std::string> content =
-        ReadDataFile(trap, diagnostics, dir, file.name, "using the built-in table");
+    const std::optional<std::string> content = ReadDataFile(trap, diagnostics, folders, file.file);
     if (!content) continue;
     printer.PrintLine(file.reading_line);
     trap.Record(ReadTableValues(*content, state.*file.table));

@@ -243,13 +243,13 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
 }
 
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
-                  const std::filesystem::path& dir) {
+                  const DataFolders& folders) {
   printer.PrintLine(kSettingDefaults);
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
-    if (std::optional<std::string> content =
-            ReadDataFile(trap, diagnostics, dir, "ONDO.TXT", "using the defaults")) {
+    if (std::optional<std::string> content = ReadDataFile(
+            trap, diagnostics, folders, {"ONDO.TXT", "settings", "using the defaults"})) {
       printer.PrintLine(kReadingFile);
       ApplySettingsText(state, printer, std::move(*content), trap);
     }

@@ -28,9 +28,9 @@ void StartUp(State& state, StartUpHost& host) {
 
   // 2 to 4. Tables, settings, then the tables' files.
   LoadBuiltInTables(state);
-  const std::filesystem::path dir = host.DataDirectory();
-  ReadSettings(state, host.Printer(), host.Diagnostics(), dir);
-  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), dir);
+  const DataFolders folders = host.DataDirectories();
+  ReadSettings(state, host.Printer(), host.Diagnostics(), folders);
+  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), folders);
 
   // 5. The progress lines disappear with the cleared planes.
   host.SelectGraphicsScreen();

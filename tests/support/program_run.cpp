@@ -98,7 +98,8 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   platform::VirtualClock clock;
   host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
-  auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
+  auto program =
+      std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
   app::Program& p = *program;
   p.on_host_event = [&](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kScriptState) {
