@@ -41,6 +41,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                a[6] == '=') {
       o.com[a[5] - '1'] = a.substr(7);
       if (o.com[a[5] - '1'].empty()) return fail(a.substr(0, 7) + " needs a device path");
+    } else if (StartsWith(a, "--dev-root=")) {
+      // For tests: a device tree of their own in place of /dev. Not in the usage.
+      o.dev_root = a.substr(11);
+      if (o.dev_root.empty()) return fail("--dev-root= needs a folder");
     } else if (StartsWith(a, "--scale=")) {
       if (!ParseInt(std::string_view(a).substr(8), o.scale) || o.scale < 1 || o.scale > 16) {
         return fail("--scale needs a whole number from 1 to 16");
@@ -77,7 +81,8 @@ std::string UsageText() {
          "                     SCENARIO is room (the default), heating, cooling, ice,\n"
          "                     or a file of 'seconds byte' lines\n"
          "  --sim-fault=F      silent, wrong-id, slow=MS or unplug=S1-S2\n"
-         "  --comN=PATH        the device for COMN (default /dev/ttyS0 .. /dev/ttyS3)\n"
+         "  --comN=PATH        the device for COMN; without it COM1..COM4 are the serial\n"
+         "                     devices found, USB adapters first (standard error lists them)\n"
          "  --scale=N          window scale factor (default: the largest that fits)\n"
          "  --fullscreen       start in full screen (F11 switches)\n"
          "  --headless         no window: run a script on a virtual clock\n"

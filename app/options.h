@@ -15,6 +15,7 @@ struct Options {
   std::string scenario = "room";     // a built-in name or a scenario file
   std::vector<std::string> faults;   // --sim-fault values, in order
   std::array<std::string, 4> com{};  // --com1..--com4 device paths; empty = the default
+  std::string dev_root = "/dev";     // where the serial devices are looked for (--dev-root)
   int scale = 0;                     // window scale factor; 0 = the largest that fits
   bool fullscreen = false;
   bool headless = false;

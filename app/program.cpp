@@ -1,30 +1,15 @@
 #include "app/program.h"
 
-#include "host/state_dump.h"
 #include "core/box_link.h"
+#include "forms/window_layouts.h"
 #include "host/png.h"
+#include "host/port_discovery.h"
+#include "host/state_dump.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
-#include "forms/window_texts.h"
 
 namespace app {
 namespace {
-
-// The two forms: grey (7) with black text (0).
-forms::FormSpec Form(std::string name, std::string caption, int top, int left, int height,
-                       int width, bool control_box) {
-  forms::FormSpec spec;
-  spec.name = std::move(name);
-  spec.caption = std::move(caption);
-  spec.top = top;
-  spec.left = left;
-  spec.height = height;
-  spec.width = width;
-  spec.back_color = 7;
-  spec.fore_color = 0;
-  spec.control_box = control_box;
-  return spec;
-}
 
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
@@ -61,21 +46,20 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
   const sim::Faults faults = ParseFaults(options);
+  const host::PortMap port_map = host::ChoosePorts(options.com, options.sim, options.dev_root);
   for (int n = 1; n <= platform::kPortCount; ++n) {
-    if (!options.com[n - 1].empty()) {
-      ports_.SetDevice(n, options.com[n - 1]);
-    } else if (options.sim) {
+    const host::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
+    if (choice.source == host::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
+    } else {
+      ports_.SetDevice(n, choice.device);
     }
   }
-  pirun_ = &runtime_->AddForm(Form("Pirun", forms::Texts().pirun_caption, 0, 63, 25, 17, true));
-  fsettei_ =
-      &runtime_->AddForm(Form("Fsettei", forms::Texts().fsettei_caption, 2, 18, 21, 42, false));
-  forms::DefineMainWindow(*pirun_);
-  forms::DefineSettingsDialog(*fsettei_);
-  main_window_ =
-      std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+  host::SayPortMap(port_map, diagnostics_);
+  pirun_ = &runtime_->AddForm(forms::MainWindowLayout());
+  fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
+  main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
@@ -116,7 +100,8 @@ void Program::RunEventLoop() {
   if (runtime_->Running()) exit_code_ = runtime_->Run();
 }
 
-int Program::MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) {
+forms::MsgBoxResult Program::MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                                    const std::string& title_sjis) {
   return runtime_->MsgBox(text_sjis, buttons, title_sjis);
 }
 

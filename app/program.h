@@ -12,14 +12,14 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
+#include "forms/main_window.h"
+#include "forms/runtime.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/front_end.h"
 #include "platform/port_provider.h"
 #include "platform/text_console.h"
 #include "sim/sim_port.h"
-#include "forms/main_window.h"
-#include "forms/runtime.h"
 
 namespace app {
 
@@ -59,7 +59,8 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunEventLoop() override;
 
   // forms::WindowServices
-  int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) override;
+  forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
+                             const std::string& title_sjis) override;
   bool ModalOpen() const override;
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
@@ -75,7 +76,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
-  platform::StderrDiagnostics link_messages_;  // the box lost and found again
+  platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;

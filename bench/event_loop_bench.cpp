@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include "forms/form.h"
+#include "forms/runtime.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
 #include "platform/graphics_plane.h"
 #include "platform/text_console.h"
 #include "platform/text_plane.h"
-#include "forms/form.h"
-#include "forms/runtime.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ class IdleFrontEnd : public platform::FrontEnd {
 // A form shaped like the main window: five buttons, labels, two text boxes, three timers.
 void AddPanel(forms::Form& f, int64_t& ticks) {
   for (int i = 0; i < 5; ++i) {
-    f.Add({.kind = forms::ControlKind::kCommandButton,
-           .name = "B" + std::to_string(i),
+    f.Add({.name = "B" + std::to_string(i),
+           .kind = forms::ControlKind::kCommandButton,
            .top = 8 + 3 * i,
            .left = 2,
            .height = 3,
@@ -48,29 +48,29 @@ void AddPanel(forms::Form& f, int64_t& ticks) {
            .caption = "button"});
   }
   for (int i = 0; i < 6; ++i) {
-    f.Add({.kind = forms::ControlKind::kLabel,
-           .name = "L" + std::to_string(i),
+    f.Add({.name = "L" + std::to_string(i),
+           .kind = forms::ControlKind::kLabel,
            .top = i,
            .width = 15,
            .caption = "label"});
   }
-  f.Add({.kind = forms::ControlKind::kTextBox,
-         .name = "Text1",
+  f.Add({.name = "Text1",
+         .kind = forms::ControlKind::kTextBox,
          .top = 1,
          .left = 1,
          .height = 3,
          .width = 11});
-  f.Add({.kind = forms::ControlKind::kTextBox,
-         .name = "Text2",
+  f.Add({.name = "Text2",
+         .kind = forms::ControlKind::kTextBox,
+         .multi_line = true,
          .top = 5,
          .height = 6,
          .width = 15,
-         .visible = false,
-         .multi_line = true});
-  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer1", .interval = 200}).on_timer =
+         .visible = false});
+  f.Add({.name = "Timer1", .kind = forms::ControlKind::kTimer, .interval = 200}).on_timer =
       [&ticks] { ++ticks; };
-  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer2"});
-  f.Add({.kind = forms::ControlKind::kTimer, .name = "Timer3"});
+  f.Add({.name = "Timer2", .kind = forms::ControlKind::kTimer});
+  f.Add({.name = "Timer3", .kind = forms::ControlKind::kTimer});
 }
 
 void BM_IdleWakeUp(benchmark::State& state) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <tuple>
 
 namespace forms {
@@ -87,7 +89,7 @@ void Control::PassFocusOn() {
 }
 
 void Control::SetValue(int value) {
-  if (kind_ == ControlKind::kOptionButton && value == -1) {
+  if (kind_ == ControlKind::kOptionButton && value == kValueSelected) {
     owner_.SelectOption(*this);
     return;
   }
@@ -128,14 +130,6 @@ void Control::FireTimer(platform::Nanos now) {
 
 void Control::SkipMissedTicks(platform::Nanos now) {
   if (running_) schedule_.SkipPast(now);
-}
-
-void Control::Move(int top, int left, int height, int width) {
-  top_ = top;
-  left_ = left;
-  height_ = std::max(1, height);
-  width_ = std::max(1, width);
-  Changed();
 }
 
 void Control::SetFocus() {
@@ -200,15 +194,15 @@ Form::Form(FormHost& host, const FormSpec& spec)
       control_box_(spec.control_box) {}
 
 forms::Control& Form::Add(const ControlSpec& spec) {
-  assert(Find(ArrayName(spec.name, spec.index)) == nullptr && "control names are unique");
+  assert(FindControl(ArrayName(spec.name, spec.index)) == nullptr && "control names are unique");
   controls_.push_back(std::make_unique<forms::Control>(*this, spec));
   forms::Control& c = *controls_.back();
-  if (c.kind_ == ControlKind::kOptionButton && c.value_ == -1) SelectOption(c);
+  if (c.kind_ == ControlKind::kOptionButton && c.value_ == kValueSelected) SelectOption(c);
   Changed();
   return c;
 }
 
-forms::Control* Form::Find(std::string_view name) {
+forms::Control* Form::FindControl(std::string_view name) {
   for (auto& c : controls_) {
     if (c->Name() == name) return c.get();
   }
@@ -216,8 +210,12 @@ forms::Control* Form::Find(std::string_view name) {
 }
 
 forms::Control& Form::Control(std::string_view name) {
-  forms::Control* c = Find(name);
-  assert(c != nullptr && "no such control");
+  forms::Control* c = FindControl(name);
+  if (c == nullptr) {
+    std::fprintf(stderr, "ondokei: no control %.*s on form %s\n", static_cast<int>(name.size()),
+                 name.data(), name_.c_str());
+    std::abort();
+  }
   return *c;
 }
 
@@ -305,7 +303,7 @@ forms::Control* Form::NextInTabOrder(const forms::Control* from, bool backwards)
 void Form::SelectOption(forms::Control& option) {
   for (auto& c : controls_) {
     if (c->kind_ != ControlKind::kOptionButton) continue;
-    c->value_ = (c.get() == &option) ? -1 : 0;
+    c->value_ = (c.get() == &option) ? kValueSelected : 0;
   }
   Changed();
 }

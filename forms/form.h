@@ -8,20 +8,21 @@
 // into 0..15 with the non-negative remainder of 16). The timers of a form run while it is
 // loaded (from its first show until Unload), shown or hidden.
 //
-// Defining a form (the runtime owns it; handlers are plain functions):
+// A form is defined from its table (forms/window_layouts.h), or control by control; the
+// runtime owns it, and handlers are plain functions:
 //
-//   forms::Form& pirun = runtime.AddForm({.name = "Pirun", .caption = Sjis("おんどけい"),
-//                                           .top = 0, .left = 63, .height = 25, .width = 17});
-//   forms::Control& start = pirun.Add({.kind = forms::ControlKind::kCommandButton,
-//                                        .name = "Start", .top = 17, .left = 2, .height = 3,
-//                                        .width = 11, .caption = Sjis("スタート"),
-//                                        .tab_index = 4});
-//   start.on_click = [&] { StartClick(state, pirun); };
-//   pirun.Add({.kind = forms::ControlKind::kTimer, .name = "Timer1"}).on_timer = ...;
-//   pirun.on_load = [&] { PirunLoad(state, pirun); };
-//   pirun.Show();                       // the first show runs on_load
-//   pirun.Control("Start").SetCaption(Sjis("ストップ"));
-//   pirun.Control("Option3", 1).SetValue(-1);   // also found as "Option3(1)"
+//   forms::Form& pirun = runtime.AddForm(forms::MainWindowLayout());
+//   forms::Form& f = runtime.AddForm({.name = "F", .top = 0, .left = 63, .height = 25,
+//                                     .width = 17});
+//   forms::Control& start = f.Add({.name = "Start", .kind = forms::ControlKind::kCommandButton,
+//                                  .top = 17, .left = 2, .height = 3, .width = 11,
+//                                  .tab_index = 4, .caption = Sjis("スタート")});
+//   start.on_click = [&] { StartClick(); };
+//   f.Add({.name = "Timer1", .kind = forms::ControlKind::kTimer}).on_timer = ...;
+//   f.on_load = [&] { Load(); };
+//   f.Show();                          // the first show runs on_load
+//   pirun.Control("Option3", 1).SetValue(forms::kValueSelected);  // or "Option3(1)"
+//   pirun.FindControl("Nothing");      // nullptr; Control("Nothing") aborts with the name
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +32,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/input_event.h"
 #include "forms/timers.h"
+#include "platform/input_event.h"
 
 namespace forms {
 
@@ -46,24 +47,35 @@ enum class ControlKind {
   kTimer
 };
 
+// One control as a form's table lists it: the name, the kind, the place and size, the tab
+// order, the colours, the initial state, the caption or text and the value.
 struct ControlSpec {
-  ControlKind kind = ControlKind::kLabel;
   std::string name{};
   int index = -1;  // the element of a control array, -1 for a plain control
+  ControlKind kind = ControlKind::kLabel;
+  bool multi_line = false;  // text boxes
   int top = 0, left = 0, height = 1, width = 1;
-  std::string caption{};  // labels, buttons, check and option buttons, frames
-  std::string text{};     // text boxes
   int tab_index = 0;
-  bool tab_stop = true;
-  bool enabled = true;
-  bool visible = true;
-  bool multi_line = false;   // text boxes
-  bool use_mnemonic = true;  // false: an ampersand in the caption is shown as it is
-  int value = 0;             // check box 1 = ticked; option button -1 = selected
   int back_color = 7;
   int fore_color = 0;
-  int64_t interval = 0;  // timers, in ms
+  bool enabled = true;
+  bool visible = true;
+  bool tab_stop = true;
+  std::string caption{};     // labels, buttons, check and option buttons, frames
+  std::string text{};        // text boxes
+  int value = 0;             // check box kValueChecked or 0; option button kValueSelected or 0
+  bool use_mnemonic = true;  // false: an ampersand in the caption is shown as it is
+  int64_t interval = 0;      // timers, in ms
 };
+
+// The values of a ticked check box and of a selected option button.
+inline constexpr int kValueChecked = 1;
+inline constexpr int kValueSelected = -1;
+
+// The character codes on_key_press receives for the editing keys.
+inline constexpr int kAsciiBackspace = 8;
+inline constexpr int kAsciiEnter = 13;
+inline constexpr int kAsciiEscape = 27;
 
 // One visible property for scripts and state dumps; texts are Shift-JIS.
 struct Property {
@@ -81,9 +93,9 @@ class Control {
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  // Handlers. on_key_press receives the character code (13 for Enter, 8 for Backspace,
-  // 27 for Esc, lead * 256 + trail for a full-width character); setting it to 0 swallows
-  // the key.
+  // Handlers. on_key_press receives the character code (kAsciiEnter, kAsciiBackspace,
+  // kAsciiEscape, a typed byte, or lead * 256 + trail for a full-width character); setting
+  // it to 0 swallows the key.
   std::function<void()> on_click;
   std::function<void()> on_got_focus;
   std::function<void()> on_lost_focus;
@@ -116,7 +128,6 @@ class Control {
   int ForeColor() const { return fore_color_; }
   void SetForeColor(int colour);
   int TabIndex() const { return tab_index_; }
-  void SetTabIndex(int tab_index) { tab_index_ = tab_index; }
   bool TabStop() const { return tab_stop_; }
   void SetTabStop(bool tab_stop) { tab_stop_ = tab_stop; }
   bool MultiLine() const { return multi_line_; }
@@ -132,7 +143,6 @@ class Control {
   int Left() const { return left_; }
   int Height() const { return height_; }
   int Width() const { return width_; }
-  void Move(int top, int left, int height, int width);
 
   // Gives this control the focus of its form (the old one's lost focus runs first).
   // Ignored for a control that cannot take the focus.
@@ -189,6 +199,12 @@ struct FormSpec {
   bool control_box = true;
 };
 
+// A form and its controls in the form's list order (a later control covers an earlier one).
+struct FormLayout {
+  FormSpec form;
+  std::vector<ControlSpec> controls;
+};
+
 class Form {
  public:
   Form(FormHost& host, const FormSpec& spec);
@@ -198,10 +214,12 @@ class Form {
   std::function<void()> on_load;  // on the first show
 
   forms::Control& Add(const ControlSpec& spec);
-  // Pre: the control exists (a programming error otherwise). "Option3(1)" or ("Option3", 1).
+  // "Option3(1)" or ("Option3", 1). A missing control is a programming error: it prints
+  // "ondokei: no control NAME on form FORM" and aborts, in every build.
   forms::Control& Control(std::string_view name);
   forms::Control& Control(std::string_view base_name, int index);
-  forms::Control* Find(std::string_view name);
+  // nullptr when the form has no such control (names from outside, such as a script's).
+  forms::Control* FindControl(std::string_view name);
   const std::vector<std::unique_ptr<forms::Control>>& Controls() const { return controls_; }
 
   const std::string& Name() const { return name_; }

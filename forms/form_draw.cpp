@@ -205,10 +205,10 @@ void DrawForm(const Form& form, TextPlane& plane) {
         DrawButton(inner, c, x, y);
         break;
       case ControlKind::kCheckBox:
-        DrawMarked(inner, c, x, y, c.Value() == 1 ? "[X]" : "[ ]");
+        DrawMarked(inner, c, x, y, c.Value() == kValueChecked ? "[X]" : "[ ]");
         break;
       case ControlKind::kOptionButton:
-        DrawMarked(inner, c, x, y, c.Value() == -1 ? "(*)" : "( )");
+        DrawMarked(inner, c, x, y, c.Value() == kValueSelected ? "(*)" : "( )");
         break;
       case ControlKind::kTextBox:
         DrawTextBox(inner, c, x, y);

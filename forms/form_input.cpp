@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/sjis.h"
 #include "forms/form.h"
 #include "forms/sjis_text.h"
+#include "platform/sjis.h"
 
 namespace forms {
 
@@ -41,13 +41,13 @@ void Control::EditKey(const InputEvent& ev) {
   int code = 0;
   switch (ev.key) {
     case Key::kEnter:
-      code = 13;
+      code = kAsciiEnter;
       break;
     case Key::kBackspace:
-      code = 8;
+      code = kAsciiBackspace;
       break;
     case Key::kEscape:
-      code = 27;
+      code = kAsciiEscape;
       break;
     default:
       break;
@@ -175,7 +175,7 @@ void Form::ClickControl(forms::Control& c) {
   // A lost focus handler may have disabled or hidden the control.
   if (!c.CanTakeFocus()) return;
   if (c.Kind() == ControlKind::kCheckBox) {
-    c.SetValue(c.Value() == 1 ? 0 : 1);
+    c.SetValue(c.Value() == kValueChecked ? 0 : kValueChecked);
   } else if (c.Kind() == ControlKind::kOptionButton) {
     SelectOption(c);
   }

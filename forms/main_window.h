@@ -1,9 +1,10 @@
 #pragma once
-// The main window "Pirun" and the settings dialog "Fsettei": their controls, and the
-// handlers that drive the program after start-up. Timer1 reads the sensor five times a
-// second and moves the gauge; Timer2 records a sample every half second while measuring;
-// Timer3 ends a threshold message. The buttons switch between stopped and measuring, erase
-// the series, open the settings dialog and the explanation, and quit.
+// The handlers of the main window "Pirun" and the settings dialog "Fsettei", which drive
+// the program after start-up; the forms themselves are the tables of window_layouts.h.
+// Timer1 reads the sensor five times a second and moves the gauge; Timer2 records a sample
+// every half second while measuring; Timer3 ends a threshold message. The buttons switch
+// between stopped and measuring, erase the series, open the settings dialog and the
+// explanation, and quit.
 //
 // The run state is the caption of Start: "スタート" means stopped, anything else measuring.
 // Every pause (the explanation, the settings, a "no" to quitting, a stop) keeps every
@@ -14,8 +15,9 @@
 #include "core/rules.h"
 #include "core/state.h"
 #include "display/graphics.h"
-#include "platform/clock.h"
 #include "forms/form.h"
+#include "forms/msg_box.h"
+#include "platform/clock.h"
 
 namespace forms {
 
@@ -23,8 +25,9 @@ namespace forms {
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
-  // A modal message box; returns 1 (OK), 6 (yes) or 7 (no).
-  virtual int MsgBox(const std::string& text_sjis, int buttons, const std::string& title_sjis) = 0;
+  // A modal message box; returns the pressed button.
+  virtual MsgBoxResult MsgBox(const std::string& text_sjis, MsgBoxButtons buttons,
+                              const std::string& title_sjis) = 0;
   // Is a message box or the input box open right now?
   virtual bool ModalOpen() const = 0;
   // Sends the read command for channel 1 and takes the reply into PortReply. False when no
@@ -35,16 +38,16 @@ class WindowServices {
   virtual platform::Nanos Now() const = 0;
 };
 
-// Adds the controls of the two forms in their list order (later covers earlier).
-void DefineMainWindow(Form& pirun);
-void DefineSettingsDialog(Form& fsettei);
-
 class MainWindow : public core::MessagePanel {
  public:
   // How long the box may stay silent during a measurement before the measurement stops.
   static constexpr platform::Nanos kSilenceLimit = 1000 * platform::kNanosPerMilli;
+  // The intervals of Timer1 (the live reading) and Timer2 (one sample), in ms.
+  static constexpr int64_t kLiveReadingMs = 200;
+  static constexpr int64_t kSampleMs = 500;
 
-  // Pre: the forms were defined by DefineMainWindow and DefineSettingsDialog.
+  // Pre: the forms were built from MainWindowLayout and SettingsDialogLayout. Their controls
+  // are looked up here, once; a missing one aborts with its name.
   MainWindow(core::State& state, display::Graphics& graphics, Form& pirun, Form& fsettei,
              WindowServices& services);
   MainWindow(const MainWindow&) = delete;
@@ -91,6 +94,27 @@ class MainWindow : public core::MessagePanel {
   Form& pirun_;
   Form& fsettei_;
   WindowServices& services_;
+  // The controls of Pirun the handlers use.
+  Control& live_value_;       // Text1
+  Control& sensor_kind_;      // Label2
+  Control& elapsed_;          // Label3
+  Control& message_;          // Text2
+  Control& live_timer_;       // Timer1
+  Control& sample_timer_;     // Timer2
+  Control& message_timer_;    // Timer3
+  Control& explain_button_;   // Setumei
+  Control& settings_button_;  // Settei
+  Control& reset_button_;     // DataReset
+  Control& start_button_;     // Start
+  Control& quit_button_;      // Owari
+  // The controls of Fsettei the handlers use.
+  Control& auto_scale_;                  // Check1
+  Control& air_option_;                  // Option3(0)
+  Control& liquid_option_;               // Option3(1)
+  Control& highest_box_;                 // Text1
+  Control& lowest_box_;                  // Text2
+  Control& finish_button_;               // Owaru
+  Control& cancel_button_;               // FCancel
   platform::Nanos silent_since_ = 0;     // start of the current run of failed readings
   platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
   bool silent_ = false;

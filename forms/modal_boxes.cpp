@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "forms/sjis_text.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
-#include "forms/sjis_text.h"
 
 namespace forms {
 
@@ -17,22 +17,24 @@ using platform::Key;
 struct ButtonDef {
   const char* script_name;
   const char* caption_utf8;
-  int value;
+  MsgBoxResult value;
 };
 
-std::vector<ButtonDef> ButtonSet(int set) {
-  const ButtonDef ok{"OK", "了解", 1}, cancel{"Cancel", "キャンセル", 2}, yes{"Yes", "&Y/はい", 6},
-      no{"No", "&N/いいえ", 7}, retry{"Retry", "再試行", 4};
+std::vector<ButtonDef> ButtonSet(MsgBoxButtons set) {
+  const ButtonDef ok{"OK", "了解", MsgBoxResult::kOk},
+      cancel{"Cancel", "キャンセル", MsgBoxResult::kCancel},
+      yes{"Yes", "&Y/はい", MsgBoxResult::kYes}, no{"No", "&N/いいえ", MsgBoxResult::kNo},
+      retry{"Retry", "再試行", MsgBoxResult::kRetry};
   switch (set) {
-    case 1:
+    case MsgBoxButtons::kOkCancel:
       return {ok, cancel};
-    case 3:
+    case MsgBoxButtons::kYesNoCancel:
       return {yes, no, cancel};
-    case 4:
+    case MsgBoxButtons::kYesNo:
       return {yes, no};
-    case 5:
+    case MsgBoxButtons::kRetryCancel:
       return {retry, cancel};
-    default:
+    default:  // kOk, and any other number
       return {ok};
   }
 }
@@ -74,14 +76,14 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
   int col = std::max(0, (inner_width - total) / 2);
   for (size_t i = 0; i < defs.size(); ++i) {
     const int width = std::max(10, Cells(ParseCaption(captions[i]).text) + 4);
-    Control& b = box.form->Add({.kind = ControlKind::kCommandButton,
-                                .name = defs[i].script_name,
+    Control& b = box.form->Add({.name = defs[i].script_name,
+                                .kind = ControlKind::kCommandButton,
                                 .top = row,
                                 .left = col,
                                 .height = kButtonHeight,
                                 .width = width,
-                                .caption = captions[i],
-                                .tab_index = first_tab + static_cast<int>(i)});
+                                .tab_index = first_tab + static_cast<int>(i),
+                                .caption = captions[i]});
     box.buttons.emplace_back(defs[i].script_name, &b);
     col += width + kButtonGap;
   }
@@ -89,14 +91,14 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
 
 void AddLines(Form& form, const std::vector<std::string>& lines, int first_row, int width) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    form.Add({.kind = ControlKind::kLabel,
-              .name = "Line" + std::to_string(i + 1),
+    form.Add({.name = "Line" + std::to_string(i + 1),
+              .kind = ControlKind::kLabel,
               .top = first_row + static_cast<int>(i),
               .left = 2,
               .height = 1,
               .width = width,
-              .caption = lines[i],
               .tab_stop = false,
+              .caption = lines[i],
               .use_mnemonic = false});
   }
 }
@@ -118,8 +120,8 @@ Control* ModalBox::Button(std::string_view script_name) const {
   return nullptr;
 }
 
-std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text, int buttons,
-                                         std::string_view title) {
+std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text,
+                                         MsgBoxButtons buttons, std::string_view title) {
   auto box = std::make_unique<ModalBox>();
   box->text = std::string(text);
   box->title = std::string(title);
@@ -143,7 +145,7 @@ std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text, 
   AddButtons(*box, defs, n + 2, inner_width, 0);
   for (size_t i = 0; i < defs.size(); ++i) {
     ModalBox* raw = box.get();
-    const int value = defs[i].value;
+    const MsgBoxResult value = defs[i].value;
     box->buttons[i].second->on_click = [raw, value] {
       raw->result = value;
       raw->closed = true;
@@ -182,26 +184,28 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
   box->form = CentredForm(host, "InputBox", title, n + 2 + 3 + kButtonHeight + 1, inner_width);
 
   AddLines(*box->form, lines, 1, inner_width - 4);
-  box->field = &box->form->Add({.kind = ControlKind::kTextBox,
-                                .name = "Field",
+  box->field = &box->form->Add({.name = "Field",
+                                .kind = ControlKind::kTextBox,
                                 .top = n + 1,
                                 .left = 2,
                                 .height = 3,
                                 .width = inner_width - 4,
                                 .tab_index = 0,
                                 .back_color = 15});
-  AddButtons(*box, {{"OK", "OK", 1}, {"Cancel", "キャンセル", 2}}, n + 4, inner_width, 1);
+  AddButtons(*box,
+             {{"OK", "OK", MsgBoxResult::kOk}, {"Cancel", "キャンセル", MsgBoxResult::kCancel}},
+             n + 4, inner_width, 1);
   ModalBox* raw = box.get();
   auto finish = [raw](bool ok) {
     raw->typed = ok ? raw->field->Text() : std::string();
-    raw->result = ok ? 1 : 2;
+    raw->result = ok ? MsgBoxResult::kOk : MsgBoxResult::kCancel;
     raw->closed = true;
   };
   box->buttons[0].second->on_click = [finish] { finish(true); };
   box->buttons[1].second->on_click = [finish] { finish(false); };
   box->field->on_key_press = [finish](int& code) {
-    if (code == 13 || code == 27) {
-      finish(code == 13);
+    if (code == kAsciiEnter || code == kAsciiEscape) {
+      finish(code == kAsciiEnter);
       code = 0;
     }
   };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/msg_box.h"
 
 namespace forms {
 
@@ -27,8 +28,8 @@ struct ModalBox {
   std::string text;  // message or prompt
   std::string title;
   bool closed = false;
-  int result = 0;     // the message box's pressed button
-  std::string typed;  // the input box's answer
+  MsgBoxResult result = MsgBoxResult::kNone;  // the pressed button
+  std::string typed;                          // the input box's answer
   Control* field = nullptr;
   // The buttons by their script names: "OK", "Yes", "No", "Cancel", "Retry".
   std::vector<std::pair<std::string, Control*>> buttons;
@@ -36,8 +37,8 @@ struct ModalBox {
   Control* Button(std::string_view script_name) const;
 };
 
-std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text, int buttons,
-                                         std::string_view title);
+std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text,
+                                         MsgBoxButtons buttons, std::string_view title);
 std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
                                        std::string_view title);
 

@@ -25,6 +25,12 @@ Form& Runtime::AddForm(const FormSpec& spec) {
   return *forms_.back();
 }
 
+Form& Runtime::AddForm(const FormLayout& layout) {
+  Form& form = AddForm(layout.form);
+  for (const ControlSpec& spec : layout.controls) form.Add(spec);
+  return form;
+}
+
 Form* Runtime::FindForm(std::string_view name) {
   for (auto& f : forms_) {
     if (f->Name() == name) return f.get();
@@ -209,7 +215,7 @@ void Runtime::ScriptClick(const InputEvent& ev) {
     ScriptFailed(ev.line, "no form " + form_name);
     return;
   }
-  Control* c = form->Find(control_name);
+  Control* c = form->FindControl(control_name);
   if (c == nullptr || c->Kind() == ControlKind::kTimer) {
     ScriptFailed(ev.line, "no control " + path);
     return;
@@ -223,8 +229,8 @@ void Runtime::ScriptClick(const InputEvent& ev) {
   }
 }
 
-int Runtime::MsgBox(std::string_view text, int buttons, std::string_view title) {
-  if (!running_) return 0;
+MsgBoxResult Runtime::MsgBox(std::string_view text, MsgBoxButtons buttons, std::string_view title) {
+  if (!running_) return MsgBoxResult::kNone;
   auto box = MakeMessageBox(*this, text, buttons, title);
   return RunModal(*box);
 }
@@ -236,7 +242,7 @@ std::string Runtime::InputBox(std::string_view prompt, std::string_view title) {
   return box->closed ? box->typed : std::string();
 }
 
-int Runtime::RunModal(ModalBox& box) {
+MsgBoxResult Runtime::RunModal(ModalBox& box) {
   modals_.push_back(&box);
   box.form->Show();
   dirty_ = true;
@@ -250,7 +256,7 @@ int Runtime::RunModal(ModalBox& box) {
   }
   dirty_ = true;
   Redraw();
-  return box.closed ? box.result : 0;
+  return box.closed ? box.result : MsgBoxResult::kNone;
 }
 
 std::optional<OpenBoxInfo> Runtime::OpenBox() const {

@@ -4,9 +4,10 @@
 //
 //   platform::TextConsole console;
 //   forms::Runtime runtime(clock, front_end, graphics, text, console);
-//   forms::Form& pirun = runtime.AddForm({...});   // see forms/form.h
+//   forms::Form& pirun = runtime.AddForm(forms::MainWindowLayout());   // see forms/form.h
 //   pirun.Show();
-//   if (runtime.MsgBox(Sjis("本当に終了しますか？"), 4, Sjis("おんどけい")) == 6) ...
+//   if (runtime.MsgBox(Sjis("本当に終了しますか？"), forms::MsgBoxButtons::kYesNo,
+//                      Sjis("おんどけい")) == forms::MsgBoxResult::kYes) ...
 //   std::string port = runtime.InputBox(prompt, title);
 //   int exit_code = runtime.Run();
 //
@@ -35,13 +36,14 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/form.h"
+#include "forms/msg_box.h"
 #include "platform/clock.h"
 #include "platform/compositor.h"
 #include "platform/front_end.h"
 #include "platform/graphics_plane.h"
 #include "platform/text_console.h"
 #include "platform/text_plane.h"
-#include "forms/form.h"
 
 namespace forms {
 
@@ -63,6 +65,8 @@ class Runtime : public FormHost {
   Runtime& operator=(const Runtime&) = delete;
 
   Form& AddForm(const FormSpec& spec);
+  // The form and every control of its table, in the table's order.
+  Form& AddForm(const FormLayout& layout);
   // Pre: the form exists.
   Form& GetForm(std::string_view name);
   Form* FindForm(std::string_view name);
@@ -77,11 +81,10 @@ class Runtime : public FormHost {
   // 0, or 1 once a script error stopped the run (also one inside a box before Run).
   int ExitCode() const { return exit_code_; }
 
-  // Button sets: 0 "了解" (1); 1 "了解" (1), "キャンセル" (2); 3 "&Y/はい" (6), "&N/いいえ" (7),
-  // "キャンセル" (2); 4 "&Y/はい" (6), "&N/いいえ" (7); 5 "再試行" (4), "キャンセル" (2); any
-  // other set shows set 0. Byte 13 in the text starts a new line. Returns the pressed
-  // button's value, or 0 when the run ended while the box was open.
-  int MsgBox(std::string_view text, int buttons, std::string_view title = {});
+  // The buttons of each set are in forms/msg_box.h; a number outside the sets shows kOk.
+  // Byte 13 in the text starts a new line. Returns the pressed button, or kNone when the
+  // run ended while the box was open.
+  MsgBoxResult MsgBox(std::string_view text, MsgBoxButtons buttons, std::string_view title = {});
   // Returns the typed text (Shift-JIS) on OK or Enter, the empty text on Cancel or Esc, or
   // when the run ended while the box was open.
   std::string InputBox(std::string_view prompt, std::string_view title = {});
@@ -105,7 +108,6 @@ class Runtime : public FormHost {
   // How often the loop has woken from FrontEnd::WaitEvent.
   uint64_t WakeUps() const { return wake_ups_; }
   platform::TextConsole& Console() { return console_; }
-  platform::Clock& GetClock() { return clock_; }
 
   // FormHost
   platform::Nanos Now() const override { return clock_.Now(); }
@@ -125,7 +127,7 @@ class Runtime : public FormHost {
   void ScriptFailed(int line, const std::string& message);
   Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
   Form* FormAt(int col, int row);
-  int RunModal(ModalBox& box);
+  MsgBoxResult RunModal(ModalBox& box);
   bool AnyFormLoaded() const;
 
   platform::Clock& clock_;

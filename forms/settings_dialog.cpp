@@ -14,6 +14,12 @@
 namespace forms {
 namespace {
 
+// The limits of the two scale boxes; each stays with its box, whichever value ends on top.
+constexpr float kHighestBoxFloor = -40.0f, kHighestBoxCeiling = 100.0f;
+constexpr float kLowestBoxFloor = -30.0f, kLowestBoxCeiling = 120.0f;
+// A manual scale spans at least this many degrees; a narrower one is widened upwards.
+constexpr float kNarrowestScale = 10.0f;
+
 // The number a scale box holds; an empty box counts as the number text of `current`.
 float BoxNumber(const Control& box, float current) {
   const std::string& text = box.Text();
@@ -23,20 +29,23 @@ float BoxNumber(const Control& box, float current) {
 }  // namespace
 
 void MainWindow::OwaruClick() {
-  state_.AutoScale = -static_cast<float>(fsettei_.Control("Check1").Value());
+  state_.AutoScale = -static_cast<float>(auto_scale_.Value());
   if (state_.AutoScale != 0) {
     AutoScale();
   } else {
     const float a =
-        std::clamp(BoxNumber(fsettei_.Control("Text1"), state_.ScaleMin), -40.0f, 100.0f);
+        std::clamp(BoxNumber(highest_box_, state_.ScaleMin), kHighestBoxFloor, kHighestBoxCeiling);
     const float b =
-        std::clamp(BoxNumber(fsettei_.Control("Text2"), state_.ScaleMax), -30.0f, 120.0f);
+        std::clamp(BoxNumber(lowest_box_, state_.ScaleMax), kLowestBoxFloor, kLowestBoxCeiling);
+    // The highest box is read into ScaleMin on purpose; the exchange below puts it on top.
     state_.ScaleMin = a;
     state_.ScaleMax = b;
     if (state_.ScaleMax < state_.ScaleMin) std::swap(state_.ScaleMax, state_.ScaleMin);
-    if (state_.ScaleMax - state_.ScaleMin < 10) state_.ScaleMax = state_.ScaleMin + 10;
+    if (state_.ScaleMax - state_.ScaleMin < kNarrowestScale) {
+      state_.ScaleMax = state_.ScaleMin + kNarrowestScale;
+    }
   }
-  if (fsettei_.Control("Option3", 0).Value() == -1) {
+  if (air_option_.Value() == kValueSelected) {
     state_.SensorKind = -1;
   } else {
     state_.SensorKind = 0;
@@ -63,8 +72,8 @@ void MainWindow::ScaleBoxGotFocus(Control& box) {
 }
 
 void MainWindow::ScaleBoxKeyPress(int& key_ascii, Control& next) {
-  if (key_ascii != 13) return;
-  fsettei_.Control("Check1").SetValue(0);
+  if (key_ascii != kAsciiEnter) return;
+  auto_scale_.SetValue(0);
   next.SetFocus();
   key_ascii = 0;
 }
@@ -73,7 +82,7 @@ void MainWindow::ScaleBoxLostFocus(Control& box, bool is_max) {
   if (box.Text().empty()) {
     box.SetText(core::NumberText(is_max ? state_.ScaleMax : state_.ScaleMin));
   } else {
-    fsettei_.Control("Check1").SetValue(0);
+    auto_scale_.SetValue(0);
   }
 }
 

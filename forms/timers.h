@@ -32,7 +32,6 @@ class TimerSchedule {
   TimerSchedule(platform::Nanos start, int64_t ms);
 
   platform::Nanos NextDeadline() const { return start_ + TicksToNanos(next_ * ticks_); }
-  int64_t TicksPerInterval() const { return ticks_; }
   // Moves the next deadline to the first one after `now`, skipping every deadline that has
   // passed (a late or blocked timer fires once, not once per missed deadline).
   void SkipPast(platform::Nanos now);

@@ -31,7 +31,8 @@ void PortProvider::SetPort(int n, SerialPort& port) {
 SerialPort& PortProvider::Port(int n) {
   Slot& slot = At(n);
   if (slot.port == nullptr) {
-    slot.owned = std::make_unique<PosixSerial>();
+    slot.owned = std::make_unique<PosixSerial>(
+        [this, n](const std::string& device, int errno_value) { Opened(n, device, errno_value); });
     slot.port = slot.owned.get();
   }
   return *slot.port;
@@ -48,6 +49,19 @@ bool PortProvider::TakeReopenTurn(int n) {
   slot.reopened_before = true;
   slot.next_reopen = now + kReopenSpacing;
   return true;
+}
+
+void PortProvider::Opened(int n, const std::string& device, int errno_value) {
+  Slot& slot = At(n);
+  if (errno_value == 0) {
+    slot.failure_said.clear();
+    return;
+  }
+  std::string line = "COM" + std::to_string(n) + " (" + device +
+                     ") cannot be used: " + OpenFailureReason(errno_value);
+  if (line == slot.failure_said) return;
+  Say(line);
+  slot.failure_said = std::move(line);
 }
 
 LinkWatch& PortProvider::Watch(int n) {

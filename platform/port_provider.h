@@ -1,8 +1,10 @@
 #pragma once
 // Which port stands for each of COM1..COM4. By default COMn is the POSIX serial device
-// /dev/ttyS(n-1); the host may name another device for a port (--comN=PATH) or put an
-// in-process port there (the simulated box). Each port also keeps how its link is doing
-// between readings, and the provider knows where the link's messages go.
+// /dev/ttyS(n-1); the host names another device for a port (--comN=PATH, or a device it
+// found) or puts an in-process port there (the simulated box). Each port also keeps how its link is
+// doing between readings, and the provider knows where the link's messages go: among them, why a
+// POSIX port's device could not be opened, said once each time the reason changes, not on
+// every retry.
 
 #include <array>
 #include <memory>
@@ -60,6 +62,7 @@ class PortProvider {
   struct Slot {
     std::string device;
     std::unique_ptr<SerialPort> owned;  // the POSIX port, made on first use
+    std::string failure_said;           // the last failure to open it that was said
     SerialPort* port = nullptr;         // the port in use: `owned` or one set from outside
     Nanos next_reopen = 0;
     bool reopened_before = false;
@@ -67,6 +70,8 @@ class PortProvider {
   };
   Slot& At(int n);
   const Slot& At(int n) const;
+  // How an open of COMn's POSIX port went (0 or the errno of the failure).
+  void Opened(int n, const std::string& device, int errno_value);
 
   const Clock& clock_;
   Diagnostics* diagnostics_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -81,17 +83,48 @@ int OpenErrorNumber(int errno_value) {
   }
 }
 
+std::string OpenFailureReason(int errno_value) {
+  switch (errno_value) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return "the device is missing";
+    case EBUSY:
+      return "the device is busy: another program is using it";
+    case EACCES:
+    case EPERM:
+      return "no permission; add yourself to the dialout group: sudo adduser $USER dialout, "
+             "then log in again";
+    case ENOTTY:
+      return "it is no serial device";
+    default:
+      return std::generic_category().message(errno_value);
+  }
+}
+
+int PosixSerial::OpenDevice(const std::string& device) {
+  UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return errno;
+  // The lock comes before the settings, so that a device in another program's use keeps
+  // them. A file system without locks leaves the device unlocked.
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return EBUSY;
+    if (errno != ENOLCK && errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  if (const int e = SetRawSerialMode(fd.Get()); e != 0) return e;
+  // Bytes left over from an earlier user of the device are not this session's replies.
+  if (tcflush(fd.Get(), TCIOFLUSH) != 0) return errno;
+  fd_ = std::move(fd);
+  return 0;
+}
+
 int PosixSerial::Open(const std::string& device) {
   Close();
   device_ = device;
   has_modem_lines_ = true;
-  UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) return OpenErrorNumber(errno);
-  if (const int e = SetRawSerialMode(fd.Get()); e != 0) return OpenErrorNumber(e);
-  // Bytes left over from an earlier user of the device are not this session's replies.
-  if (tcflush(fd.Get(), TCIOFLUSH) != 0) return OpenErrorNumber(errno);
-  fd_ = std::move(fd);
-  return 0;
+  const int e = OpenDevice(device);
+  if (observer_) observer_(device, e);
+  return e == 0 ? 0 : OpenErrorNumber(e);
 }
 
 int PosixSerial::Reopen() {

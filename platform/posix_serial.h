@@ -7,7 +7,11 @@
 //   without modem lines (a pseudo-terminal answers ENOTTY or EINVAL) counts as raised;
 // - a read waits up to its timeout in ppoll;
 // - dropping the input reads what is there without waiting.
+//
+// An open takes an advisory lock (flock) on the device and keeps it while the port is open;
+// a device that another program has locked, or holds exclusively (TIOCEXCL), is busy.
 
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -49,8 +53,20 @@ int SetRawSerialMode(int fd);
 // The error number (serial_port.h) of an errno from opening a device.
 int OpenErrorNumber(int errno_value);
 
+// Why a device could not be opened, in words, from the errno of the failure: "the device
+// is missing", "the device is busy: ...", "no permission; add yourself to the dialout
+// group: ...", and so on.
+std::string OpenFailureReason(int errno_value);
+
 class PosixSerial : public SerialPort {
  public:
+  // Hears how every open went: the device and 0, or the errno of the failure (EBUSY also
+  // when another program holds the device's lock).
+  using OpenObserver = std::function<void(const std::string& device, int errno_value)>;
+
+  PosixSerial() = default;
+  explicit PosixSerial(OpenObserver observer) : observer_(std::move(observer)) {}
+
   int Open(const std::string& device) override;
   int Reopen() override;
   void Close() override { fd_.Reset(); }
@@ -60,10 +76,13 @@ class PosixSerial : public SerialPort {
   int DropInput() override;
 
  private:
+  // Opens `device` into fd_; returns 0 or the errno of the failure.
+  int OpenDevice(const std::string& device);
   int WaitClearToSend(Nanos deadline);
   // Closes the port after a failed send or read and returns the error number for it.
   int Lost(int errno_value);
 
+  OpenObserver observer_;
   UniqueFd fd_;
   std::string device_;
   bool has_modem_lines_ = true;

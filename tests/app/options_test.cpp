@@ -28,6 +28,13 @@ TEST(Options, HeadlessNeedsAScriptBothSpellings) {
   EXPECT_EQ(Parse({"--sim"}).options.scenario, "room");
 }
 
+// The device root is for tests: it works, and the usage keeps quiet about it.
+TEST(Options, DeviceRootIsAHiddenOption) {
+  EXPECT_EQ(Parse({}).options.dev_root, "/dev");
+  EXPECT_EQ(Parse({"--dev-root=/tmp/dev"}).options.dev_root, "/tmp/dev");
+  EXPECT_EQ(app::UsageText().find("--dev-root"), std::string::npos);
+}
+
 TEST(Options, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -42,6 +49,7 @@ TEST(Options, BadArgumentsAreNamed) {
       {{"--com5=/dev/x"}, "--com5"},
       {{"--com1="}, "--com1"},
       {{"--sim="}, "--sim"},
+      {{"--dev-root="}, "--dev-root"},
   };
   for (const auto& c : cases) {
     const auto r = Parse(c.args);

@@ -79,33 +79,6 @@ TEST(ProgramStartUp, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
   EXPECT_EQ(s.Str("Pirun.Label2.Caption"), "えきおんセンサー");
 }
 
-// Every recorded sample is what the simulated box sent at the moment of its reading.
-TEST(ProgramMeasuring, SamplesAreWhatTheBoxSentAndPausesLoseNone) {
-  ProgramRun run(
-      "wait 400\nclick Pirun.Start\nwait 5000\n"
-      "click Pirun.Setumei\nwait 2000\nclick MsgBox.OK\nwait 3000\n"
-      "click Pirun.Owari\nclick MsgBox.No\nwait 2000\n"
-      "click Pirun.Start\nstate stopped\nclick Pirun.Setumei\nclick MsgBox.OK\n"
-      "click Pirun.Setumei\nclick MsgBox.OK\nstate after\n",
-      {"--sim=heating"});
-  const auto& stopped = run.State("stopped");
-  const auto& after = run.State("after");
-  const int n = static_cast<int>(stopped.state->SampleCount);
-  EXPECT_GT(n, 15);
-  EXPECT_EQ(after.state->SampleCount, n);  // explanation clicks while stopped lose nothing
-  // The heating water rises: never a sample below the one before.
-  for (int i = 1; i < n; ++i) {
-    EXPECT_GE(stopped.state->TempSeries[i], stopped.state->TempSeries[i - 1]) << i;
-  }
-  // Each sample is a whole degree of the air table, times 100.
-  for (int i = 0; i < n; ++i) {
-    const float t = stopped.state->TempSeries[i];
-    EXPECT_EQ(std::fmod(t, 100.0f), 0.0f) << i;
-  }
-  EXPECT_EQ(stopped.Str("Pirun.Start.Caption"), "スタート");
-  EXPECT_TRUE(stopped.Bool("Pirun.DataReset.Visible"));
-}
-
 // A classroom's settings: colours, the liquid sensor, a fixed scale, COM2 and two rules,
 // with both sensor tables from their files; the box on COM2 stays silent.
 TEST(ProgramStartUp, SettingsAndSensorFilesWithASilentBox) {

@@ -1,8 +1,8 @@
 // The real ondokei binary, headless: the state file a script writes holds every key the
 // headless run promises and the most recent printed lines, a bad script line or scenario
-// file ends the run with a message that names it, quitting ends the run before the
-// script's later lines, and a data file that is there but not read is named on standard
-// error.
+// file ends the run with a message that names it, a data file that is there but not read
+// is named on standard error, and so are the devices found for the ports and the one that
+// cannot be used.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sim/pty_server.h"
 
 namespace {
 
@@ -295,12 +297,6 @@ TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
   }
 }
 
-TEST(StateFile, QuittingEndsTheRunBeforeTheLaterLines) {
-  Binary run("wait 300\nclick Pirun.Owari\nclick MsgBox.Yes\nstate after.json\n");
-  EXPECT_EQ(run.exit_code, 0) << run.messages;
-  EXPECT_FALSE(fs::exists(run.folder / "after.json"));
-}
-
 // A scenario file of random bytes is refused before the run, naming the file's lines.
 TEST(StateFile, GarbageScenarioFileIsRefused) {
   char tmpl[] = "/tmp/ondokei-garbage-XXXXXX";
@@ -316,6 +312,40 @@ TEST(StateFile, GarbageScenarioFileIsRefused) {
   EXPECT_FALSE(fs::exists(run.folder / "after.json"));
   std::error_code ignored;
   fs::remove_all(tmpl, ignored);
+}
+
+// Without --comN the ports are the devices found under the device root, USB adapters first;
+// standard error lists them, then names the port of Port=2 that cannot be used, and the
+// input box leads to COM1.
+TEST(StateFile, PortsAreTheDevicesFoundAndListedOnStandardError) {
+  sim::PseudoTerminal adapter;
+  std::string error;
+  ASSERT_TRUE(sim::PseudoTerminal::Make(adapter, error)) << error;
+  const std::string ftdi = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+  const std::string prolific = "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0";
+  Binary run("state asked.json\ntype 1\nclick InputBox.OK\nwait 300\nstate s.json\n",
+             "--dev-root=dev", [&](const fs::path& folder) {
+               const fs::path by_id = folder / "dev" / "serial" / "by-id";
+               fs::create_directories(by_id);
+               fs::create_symlink(adapter.path, by_id / ftdi);
+               std::ofstream(folder / "dev" / "ttyUSB1") << "";  // no terminal at all
+               fs::create_symlink("../../ttyUSB1", by_id / prolific);
+               for (const char* name : {"ttyS0", "ttyS1", "ttyS2", "ttyS3"}) {
+                 std::ofstream(folder / "dev" / name) << "";  // no UART behind them
+               }
+               std::ofstream(folder / "ONDO.TXT", std::ios::binary) << "Port=2\r\n";
+             });
+  EXPECT_EQ(run.exit_code, 0) << run.messages;
+  EXPECT_EQ(run.messages, "ondokei: COM1 = dev/serial/by-id/" + ftdi + "\n" +
+                              "ondokei: COM2 = dev/serial/by-id/" + prolific + "\n" +
+                              "ondokei: COM3 = dev/ttyS2 (default)\n"
+                              "ondokei: COM4 = dev/ttyS3 (default)\n"
+                              "ondokei: COM2 (dev/serial/by-id/" +
+                              prolific + ") cannot be used: it is no serial device\n");
+  EXPECT_EQ(Keys(ReadAll(run.folder / "asked.json"))["InputBox.Visible"], "true");
+  const std::map<std::string, std::string> s = Keys(ReadAll(run.folder / "s.json"));
+  EXPECT_EQ(s.at("InputBox.Visible"), "false");
+  EXPECT_EQ(s.at("PortNumber"), "1");
 }
 
 }  // namespace

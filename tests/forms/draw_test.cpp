@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "harness.h"
 #include "forms/form_draw.h"
+#include "harness.h"
 
 namespace windows_test {
 namespace {
@@ -33,20 +33,20 @@ struct DrawHarness : Harness {
 
 TEST(Draw, PositionsCountFromInsideTheFrameAndLaterControlsCover) {
   DrawHarness h;
-  h.form.Add({.kind = ControlKind::kLabel,
-              .name = "A",
+  h.form.Add({.name = "A",
+              .kind = ControlKind::kLabel,
               .top = 0,
               .left = 0,
               .width = 6,
-              .caption = "aaaaaa",
-              .back_color = 14});
-  h.form.Add({.kind = ControlKind::kLabel,
-              .name = "B",
+              .back_color = 14,
+              .caption = "aaaaaa"});
+  h.form.Add({.name = "B",
+              .kind = ControlKind::kLabel,
               .top = 0,
               .left = 3,
               .width = 2,
-              .caption = "bb",
-              .back_color = 11});
+              .back_color = 11,
+              .caption = "bb"});
   h.Draw();
   EXPECT_EQ(h.Inside(0, 0, 7), "aaabba ");
   EXPECT_EQ(h.Cell(3, 0).bg, 11);
@@ -57,22 +57,22 @@ TEST(Draw, PositionsCountFromInsideTheFrameAndLaterControlsCover) {
 
 TEST(Draw, ADisabledLabelOrTextBoxShowsItsTextInColour8) {
   DrawHarness h;
-  auto& label = h.form.Add({.kind = ControlKind::kLabel,
-                            .name = "L",
+  auto& label = h.form.Add({.name = "L",
+                            .kind = ControlKind::kLabel,
                             .top = 0,
                             .width = 4,
-                            .caption = "L",
-                            .enabled = false,
                             .back_color = 14,
-                            .fore_color = 0});
-  auto& box = h.form.Add({.kind = ControlKind::kTextBox,
-                          .name = "T",
+                            .fore_color = 0,
+                            .enabled = false,
+                            .caption = "L"});
+  auto& box = h.form.Add({.name = "T",
+                          .kind = ControlKind::kTextBox,
                           .top = 1,
                           .height = 3,
                           .width = 8,
-                          .text = "T",
+                          .back_color = 11,
                           .enabled = false,
-                          .back_color = 11});
+                          .text = "T"});
   h.Draw();
   EXPECT_EQ(h.Cell(0, 0).fg, 8);
   EXPECT_EQ(h.Cell(0, 0).bg, 14);
@@ -89,14 +89,14 @@ TEST(Draw, ADisabledLabelOrTextBoxShowsItsTextInColour8) {
 TEST(Draw, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
   DrawHarness h;
   h.form.Add(
-      {.kind = ControlKind::kLabel, .name = "A", .top = 0, .width = 5, .caption = S("&Yあ&&b")});
+      {.name = "A", .kind = ControlKind::kLabel, .top = 0, .width = 5, .caption = S("&Yあ&&b")});
   // 5 cells: "あいう" needs 6; the third character is left out whole.
-  h.form.Add({.kind = ControlKind::kLabel,
-              .name = "B",
+  h.form.Add({.name = "B",
+              .kind = ControlKind::kLabel,
               .top = 1,
               .width = 5,
-              .caption = S("あいう"),
-              .back_color = 14});
+              .back_color = 14,
+              .caption = S("あいう")});
   h.Draw();
   EXPECT_EQ(h.Inside(0, 0, 5), S("Yあ&b"));
   EXPECT_EQ(h.Inside(1, 0, 5), S("あい") + " ");
@@ -106,11 +106,11 @@ TEST(Draw, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
 
 TEST(Draw, ColoursOutsideTheRangeTakeTheNonNegativeRemainder) {
   DrawHarness h;
-  auto& l = h.form.Add({.kind = ControlKind::kLabel,
-                        .name = "A",
-                        .caption = "x",
+  auto& l = h.form.Add({.name = "A",
+                        .kind = ControlKind::kLabel,
                         .back_color = 17,
-                        .fore_color = -1});
+                        .fore_color = -1,
+                        .caption = "x"});
   EXPECT_EQ(l.BackColor(), 1);
   EXPECT_EQ(l.ForeColor(), 15);
   l.SetBackColor(-16);
@@ -121,28 +121,28 @@ TEST(Draw, ColoursOutsideTheRangeTakeTheNonNegativeRemainder) {
 
 TEST(Draw, MarksFocusAndTheTextCursorShow) {
   DrawHarness h;
-  auto& check = h.form.Add({.kind = ControlKind::kCheckBox,
-                            .name = "C",
+  auto& check = h.form.Add({.name = "C",
+                            .kind = ControlKind::kCheckBox,
                             .top = 0,
                             .width = 9,
-                            .caption = "on",
                             .tab_index = 1,
+                            .caption = "on",
                             .value = 1});
-  h.form.Add({.kind = ControlKind::kOptionButton,
-              .name = "O",
+  h.form.Add({.name = "O",
+              .kind = ControlKind::kOptionButton,
               .top = 1,
               .width = 9,
-              .caption = "pick",
               .tab_index = 2,
+              .caption = "pick",
               .value = -1});
-  auto& box = h.form.Add({.kind = ControlKind::kTextBox,
-                          .name = "T",
+  auto& box = h.form.Add({.name = "T",
+                          .kind = ControlKind::kTextBox,
                           .top = 2,
                           .height = 3,
                           .width = 8,
-                          .text = "ab",
                           .tab_index = 0,
-                          .back_color = 15});
+                          .back_color = 15,
+                          .text = "ab"});
   h.Draw();
   EXPECT_EQ(h.Inside(0, 0, 6), "[X] on");
   EXPECT_EQ(h.Inside(1, 0, 8), "(*) pick");
@@ -158,8 +158,8 @@ TEST(Draw, MarksFocusAndTheTextCursorShow) {
 
 TEST(Draw, ATextBoxScrollsToKeepTheCursorInside) {
   DrawHarness h;
-  h.form.Add({.kind = ControlKind::kTextBox,
-              .name = "T",
+  h.form.Add({.name = "T",
+              .kind = ControlKind::kTextBox,
               .top = 0,
               .height = 3,
               .width = 6,

@@ -23,15 +23,15 @@ TEST(EventLoop, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
     forms::Form& f = h.AddForm("F");
     forms::Form& g = h.AddForm("G");
     int count = 0;
-    g.Add({.kind = ControlKind::kCommandButton, .name = "Count"}).on_click = [&] { ++count; };
-    f.Add({.kind = ControlKind::kCommandButton, .name = "Unload"}).on_click = [&] {
+    g.Add({.name = "Count", .kind = ControlKind::kCommandButton}).on_click = [&] { ++count; };
+    f.Add({.name = "Unload", .kind = ControlKind::kCommandButton}).on_click = [&] {
       f.Unload();
       g.Unload();
     };
-    f.Add({.kind = ControlKind::kCommandButton, .name = "Quit"}).on_click = [&] {
+    f.Add({.name = "Quit", .kind = ControlKind::kCommandButton}).on_click = [&] {
       h.runtime->Quit();
     };
-    f.Add({.kind = ControlKind::kCommandButton, .name = "Hide"}).on_click = [&] {
+    f.Add({.name = "Hide", .kind = ControlKind::kCommandButton}).on_click = [&] {
       f.Hide();  // hidden forms stay loaded: the run goes on
     };
     f.Show();
@@ -46,11 +46,11 @@ TEST(EventLoop, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
 TEST(EventLoop, PresentsOnlyWhenAPlaneChanged) {
   Harness h("wait 900\n");
   forms::Form& f = h.AddForm();
-  auto& label = f.Add({.kind = ControlKind::kLabel, .name = "L", .width = 5});
+  auto& label = f.Add({.name = "L", .kind = ControlKind::kLabel, .width = 5});
   int ticks = 0;
-  auto& idle = f.Add({.kind = ControlKind::kTimer, .name = "Idle", .interval = 200});
+  auto& idle = f.Add({.name = "Idle", .kind = ControlKind::kTimer, .interval = 200});
   idle.on_timer = [&] { label.SetCaption("same"); };  // the same text every time
-  f.Add({.kind = ControlKind::kTimer, .name = "Busy", .interval = 500}).on_timer = [&] {
+  f.Add({.name = "Busy", .kind = ControlKind::kTimer, .interval = 500}).on_timer = [&] {
     label.SetCaption(std::to_string(++ticks));
   };
   f.Show();
@@ -76,7 +76,7 @@ TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
   Harness h("click F.B\nscreenshot shot.png\nstate state.json\n");
   forms::Form& f = h.AddForm();
   auto& button = f.Add(
-      {.kind = ControlKind::kCommandButton, .name = "B", .height = 3, .width = 8, .caption = "a"});
+      {.name = "B", .kind = ControlKind::kCommandButton, .height = 3, .width = 8, .caption = "a"});
   button.on_click = [&] { button.SetCaption("b"); };
   f.Show();
   std::vector<std::string> seen;
@@ -96,21 +96,21 @@ TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
 TEST(Controls, AreFoundByNameAndListTheirVisibleProperties) {
   Harness h;
   forms::Form& f = h.AddForm("Fsettei");
-  f.Add({.kind = ControlKind::kOptionButton,
-         .name = "Option3",
+  f.Add({.name = "Option3",
          .index = 0,
+         .kind = ControlKind::kOptionButton,
          .caption = "a",
          .value = -1});
-  f.Add({.kind = ControlKind::kLabel, .name = "Label1", .index = 0, .caption = "c"});
-  f.Add({.kind = ControlKind::kTimer, .name = "Timer2", .enabled = false, .interval = 500});
-  f.Add({.kind = ControlKind::kTextBox, .name = "Text1", .text = "t", .back_color = 14});
-  f.Add({.kind = ControlKind::kCheckBox, .name = "Check1", .caption = "k", .value = 1});
+  f.Add({.name = "Label1", .index = 0, .kind = ControlKind::kLabel, .caption = "c"});
+  f.Add({.name = "Timer2", .kind = ControlKind::kTimer, .enabled = false, .interval = 500});
+  f.Add({.name = "Text1", .kind = ControlKind::kTextBox, .back_color = 14, .text = "t"});
+  f.Add({.name = "Check1", .kind = ControlKind::kCheckBox, .caption = "k", .value = 1});
   auto names = [&](const char* name) {
     std::string out;
     for (const auto& p : f.Control(name).Properties()) out += p.name + " ";
     return out;
   };
-  EXPECT_EQ(f.Find("Option3(1)"), nullptr);
+  EXPECT_EQ(f.FindControl("Option3(1)"), nullptr);
   EXPECT_EQ(f.Control("Option3(0)").BaseName(), "Option3");
   EXPECT_EQ(names("Option3(0)"), "Caption Value Visible Enabled BackColor ForeColor ");
   EXPECT_EQ(names("Label1(0)"), "Caption Visible Enabled BackColor ForeColor ");

@@ -26,15 +26,15 @@ struct FocusForm {
     Add(ControlKind::kCommandButton, "NoStop", 19, 7).SetTabStop(false);
   }
   forms::Control& Add(ControlKind kind, const std::string& name, int left, int tab,
-                        const std::string& caption = "") {
-    forms::Control& c = form.Add({.kind = kind,
-                                    .name = name,
-                                    .top = 0,
-                                    .left = left,
-                                    .height = 3,
-                                    .width = 3,
-                                    .caption = caption,
-                                    .tab_index = tab});
+                      const std::string& caption = "") {
+    forms::Control& c = form.Add({.name = name,
+                                  .kind = kind,
+                                  .top = 0,
+                                  .left = left,
+                                  .height = 3,
+                                  .width = 3,
+                                  .tab_index = tab,
+                                  .caption = caption});
     c.on_got_focus = [this, name] { log.push_back("got " + name); };
     c.on_lost_focus = [this, name] { log.push_back("lost " + name); };
     c.on_click = [this, name] { log.push_back("click " + name); };
@@ -135,24 +135,24 @@ TEST(OptionGroup, SelectingOneClearsTheOthersAndArrowsFollowTheScreen) {
   Harness h("click F.Option3(0)\nkey Down\nkey Down\nkey Up\n");
   forms::Form& form = h.AddForm();
   // As in the settings dialog, element 1 comes first in the list but lies lower.
-  auto& low = form.Add({.kind = ControlKind::kOptionButton,
-                        .name = "Option3",
+  auto& low = form.Add({.name = "Option3",
                         .index = 1,
+                        .kind = ControlKind::kOptionButton,
                         .top = 4,
                         .left = 0,
                         .height = 1,
                         .width = 10,
                         .value = 0});
-  auto& high = form.Add({.kind = ControlKind::kOptionButton,
-                         .name = "Option3",
+  auto& high = form.Add({.name = "Option3",
                          .index = 0,
+                         .kind = ControlKind::kOptionButton,
                          .top = 1,
                          .left = 0,
                          .height = 3,
                          .width = 10,
                          .value = -1});
-  auto& other = form.Add({.kind = ControlKind::kOptionButton,
-                          .name = "Other",
+  auto& other = form.Add({.name = "Other",
+                          .kind = ControlKind::kOptionButton,
                           .top = 6,
                           .left = 0,
                           .height = 1,
@@ -178,14 +178,14 @@ TEST(Mouse, TheTopmostControlUnderThePointerTakesTheClick) {
   forms::Form& form =
       h.runtime->AddForm({.name = "F", .top = 2, .left = 3, .height = 10, .width = 20});
   std::vector<std::string> clicks;
-  auto& under = form.Add({.kind = ControlKind::kCommandButton,
-                          .name = "Under",
+  auto& under = form.Add({.name = "Under",
+                          .kind = ControlKind::kCommandButton,
                           .top = 0,
                           .left = 0,
                           .height = 3,
                           .width = 6});
-  auto& over = form.Add({.kind = ControlKind::kCommandButton,
-                         .name = "Over",
+  auto& over = form.Add({.name = "Over",
+                         .kind = ControlKind::kCommandButton,
                          .top = 0,
                          .left = 4,
                          .height = 3,
@@ -220,14 +220,14 @@ TEST(ScriptClicks, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnored) {
     Harness h(c.script);
     forms::Form& form = h.AddForm();
     int clicks = 0;
-    form.Add({.kind = ControlKind::kCommandButton, .name = "B", .width = 4}).on_click = [&] {
+    form.Add({.name = "B", .kind = ControlKind::kCommandButton, .width = 4}).on_click = [&] {
       ++clicks;
     };
-    form.Add({.kind = ControlKind::kCommandButton, .name = "Hid", .visible = false}).on_click =
+    form.Add({.name = "Hid", .kind = ControlKind::kCommandButton, .visible = false}).on_click =
         [&] { ++clicks; };
-    form.Add({.kind = ControlKind::kCommandButton, .name = "Off", .enabled = false}).on_click =
+    form.Add({.name = "Off", .kind = ControlKind::kCommandButton, .enabled = false}).on_click =
         [&] { ++clicks; };
-    form.Add({.kind = ControlKind::kTimer, .name = "Timer1"});
+    form.Add({.name = "Timer1", .kind = ControlKind::kTimer});
     form.Show();
     EXPECT_EQ(h.runtime->Run(), c.exit_code) << c.script;
     EXPECT_EQ(h.front->Error(), c.error) << c.script;

@@ -18,15 +18,15 @@ using forms::ControlKind;
 // A form with one button that opens the box under test from its click.
 struct Opener {
   Opener(Harness& h, std::function<void()> open) : form(h.AddForm()) {
-    form.Add({.kind = ControlKind::kCommandButton,
-              .name = "Open",
+    form.Add({.name = "Open",
+              .kind = ControlKind::kCommandButton,
               .top = 0,
               .left = 0,
               .height = 3,
               .width = 8})
         .on_click = std::move(open);
-    auto& other = form.Add({.kind = ControlKind::kCommandButton,
-                            .name = "Other",
+    auto& other = form.Add({.name = "Other",
+                            .kind = ControlKind::kCommandButton,
                             .top = 3,
                             .left = 0,
                             .height = 3,
@@ -38,40 +38,45 @@ struct Opener {
   int other_clicks = 0;
 };
 
-TEST(MessageBox, ReturnsTheValueOfThePressedButton) {
+TEST(MessageBox, ReturnsThePressedButton) {
+  using B = forms::MsgBoxButtons;
+  using R = forms::MsgBoxResult;
   const struct {
-    int set;
+    B set;
     const char* answer;
-    int value;
+    R result;
   } cases[] = {
-      {0, "click MsgBox.OK", 1},
-      {0, "key Enter", 1},
-      {0, "key Esc", 1},
-      {0, "key Space", 1},
-      {4, "click MsgBox.Yes", 6},
-      {4, "click MsgBox.No", 7},
-      {4, "key y", 6},
-      {4, "key n", 7},
-      {4, "key Alt+N", 7},
-      {4, "key Enter", 6},  // the first button has the focus
-      {4, "key Tab\nkey Enter", 7},
-      {4, "key Right\nkey Space", 7},
-      {4, "key Esc\nkey x\nclick MsgBox.No", 7},  // Esc and a stray letter do nothing
-      {3, "key Esc", 2},
-      {1, "click MsgBox.Cancel", 2},
+      {B::kOk, "click MsgBox.OK", R::kOk},
+      {B::kOk, "key Enter", R::kOk},
+      {B::kOk, "key Esc", R::kOk},
+      {B::kOk, "key Space", R::kOk},
+      {B::kYesNo, "click MsgBox.Yes", R::kYes},
+      {B::kYesNo, "click MsgBox.No", R::kNo},
+      {B::kYesNo, "key y", R::kYes},
+      {B::kYesNo, "key n", R::kNo},
+      {B::kYesNo, "key Alt+N", R::kNo},
+      {B::kYesNo, "key Enter", R::kYes},  // the first button has the focus
+      {B::kYesNo, "key Tab\nkey Enter", R::kNo},
+      {B::kYesNo, "key Right\nkey Space", R::kNo},
+      {B::kYesNo, "key Esc\nkey x\nclick MsgBox.No", R::kNo},  // Esc and a stray letter do nothing
+      {B::kYesNoCancel, "key Esc", R::kCancel},
+      {B::kOkCancel, "click MsgBox.Cancel", R::kCancel},
+      {B::kRetryCancel, "click MsgBox.Retry", R::kRetry},
+      {static_cast<B>(2), "click MsgBox.OK", R::kOk},  // a number outside the sets: one OK
   };
   for (const auto& c : cases) {
     Harness h(std::string("click F.Open\n") + c.answer + "\n");
-    int value = -1;
-    Opener opener(h, [&] { value = h.runtime->MsgBox("?", c.set); });
+    R result = R::kNone;
+    Opener opener(h, [&] { result = h.runtime->MsgBox("?", c.set); });
     EXPECT_EQ(h.runtime->Run(), 0) << c.answer;
-    EXPECT_EQ(value, c.value) << "set " << c.set << ": " << c.answer;
+    EXPECT_EQ(result, c.result) << "set " << static_cast<int>(c.set) << ": " << c.answer;
   }
 }
 
 TEST(MessageBox, CaptionsLinesAndTitleAreDrawnCentred) {
   Harness h("click F.Open\nstate now\nclick MsgBox.No\n");
-  Opener opener(h, [&] { h.runtime->MsgBox(S("データを\rけしますか？"), 4); });
+  Opener opener(
+      h, [&] { h.runtime->MsgBox(S("データを\rけしますか？"), forms::MsgBoxButtons::kYesNo); });
   std::vector<std::string> rows;
   std::optional<forms::OpenBoxInfo> info;
   platform::TextPlane open;
@@ -110,11 +115,11 @@ TEST(MessageBox, CaptionsLinesAndTitleAreDrawnCentred) {
 
 TEST(MessageBox, ButtonCaptionsAreTheSystemsOwnBytes) {
   Harness h;
-  auto yes_no = forms::MakeMessageBox(*h.runtime, "x", 4, "");
+  auto yes_no = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kYesNo, "");
   ASSERT_EQ(yes_no->buttons.size(), 2u);
   EXPECT_EQ(yes_no->Button("Yes")->Caption(), "&Y/\x82\xCD\x82\xA2");
   EXPECT_EQ(yes_no->Button("No")->Caption(), "&N/\x82\xA2\x82\xA2\x82\xA6");
-  auto ok = forms::MakeMessageBox(*h.runtime, "x", 0, "");
+  auto ok = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kOk, "");
   ASSERT_EQ(ok->buttons.size(), 1u);
   EXPECT_EQ(ok->Button("OK")->Caption(), "\x97\xB9\x89\xF0");  // 了解
 }
@@ -158,12 +163,13 @@ TEST(InputBox, AScriptErrorInsideItEndsTheRunWithExitCode1) {
   EXPECT_FALSE(h.runtime->Running());
   EXPECT_EQ(h.runtime->ExitCode(), 1);
   EXPECT_EQ(h.front->Error(), "line 2: no form Pirun");
-  EXPECT_EQ(h.runtime->MsgBox("later", 0), 0) << "no box opens once the run has ended";
+  EXPECT_EQ(h.runtime->MsgBox("later", forms::MsgBoxButtons::kOk), forms::MsgBoxResult::kNone)
+      << "no box opens once the run has ended";
 }
 
 TEST(ModalFilter, NoOtherFormGetsEventsWhileABoxIsOpen) {
   Harness h("click F.Open\nclick F.Other\nkey Tab\nclick MsgBox.OK\nclick F.Other\n");
-  Opener opener(h, [&] { h.runtime->MsgBox("x", 0); });
+  Opener opener(h, [&] { h.runtime->MsgBox("x", forms::MsgBoxButtons::kOk); });
   opener.form.HandleMouseDown(1, 5);  // the mouse works on "Other" before the box
   EXPECT_EQ(opener.other_clicks, 1);
   EXPECT_EQ(h.runtime->Run(), 0);
@@ -205,17 +211,19 @@ TEST(CloseRequest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
   std::vector<std::string> log;
   runtime.on_close_request = [&] {
     log.push_back("close asked");
-    const int answer = runtime.MsgBox("quit?", 4);
-    log.push_back("answer " + std::to_string(answer));
-    if (answer == 6) runtime.Quit();
+    const forms::MsgBoxResult answer = runtime.MsgBox("quit?", forms::MsgBoxButtons::kYesNo);
+    log.push_back(answer == forms::MsgBoxResult::kYes  ? "yes"
+                  : answer == forms::MsgBoxResult::kNo ? "no"
+                                                       : "other");
+    if (answer == forms::MsgBoxResult::kYes) runtime.Quit();
   };
   using Kind = platform::InputEvent::Kind;
   front.events = {Event(Kind::kCloseRequest), Event(Kind::kKey, 'n'), Event(Kind::kCloseRequest),
                   Event(Kind::kKey, 'y'),
                   Event(Kind::kKey, 'y')};  // never delivered: the run has ended
-  const int outer = runtime.MsgBox("hello", 0);
-  EXPECT_EQ(outer, 0) << "the outer box ended with the run, unanswered";
-  EXPECT_EQ(log, (std::vector<std::string>{"close asked", "answer 7", "close asked", "answer 6"}));
+  const forms::MsgBoxResult outer = runtime.MsgBox("hello", forms::MsgBoxButtons::kOk);
+  EXPECT_EQ(outer, forms::MsgBoxResult::kNone) << "the outer box ended with the run, unanswered";
+  EXPECT_EQ(log, (std::vector<std::string>{"close asked", "no", "close asked", "yes"}));
   EXPECT_FALSE(runtime.Running());
   EXPECT_EQ(front.events.size(), 1u);
 }
@@ -230,7 +238,7 @@ TEST(Terminate, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
   };
   runtime.on_close_request = [] { FAIL() << "a terminate request asks nobody"; };
   front.events = {Event(platform::InputEvent::Kind::kTerminate)};
-  EXPECT_EQ(runtime.MsgBox("x", 4), 0);
+  EXPECT_EQ(runtime.MsgBox("x", forms::MsgBoxButtons::kYesNo), forms::MsgBoxResult::kNone);
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(runtime.Running());
 }

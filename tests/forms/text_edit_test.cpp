@@ -37,7 +37,7 @@ TEST(TextEdit, EditingKeysWorkOnWholeShiftJisCharacters) {
     Harness h(c.script);
     forms::Form& form = h.AddForm();
     forms::Control& box =
-        form.Add({.kind = ControlKind::kTextBox, .name = "Text1", .height = 3, .width = 12});
+        form.Add({.name = "Text1", .kind = ControlKind::kTextBox, .height = 3, .width = 12});
     form.Show();
     h.runtime->Run();
     EXPECT_EQ(box.Text(), S(c.text_utf8)) << c.script;
@@ -49,7 +49,7 @@ TEST(TextEdit, KeyPressSeesTheCharacterCodesAndMaySwallowThem) {
   Harness h("type aあ\nkey Enter\nkey Backspace\ntype x\nkey Esc\n");
   forms::Form& form = h.AddForm();
   forms::Control& box =
-      form.Add({.kind = ControlKind::kTextBox, .name = "Text1", .height = 3, .width = 12});
+      form.Add({.name = "Text1", .kind = ControlKind::kTextBox, .height = 3, .width = 12});
   std::vector<int> codes;
   box.on_key_press = [&](int& code) {
     codes.push_back(code);
@@ -65,7 +65,7 @@ TEST(TextEdit, AKeyPressHandlerMayReplaceTheCharacter) {
   Harness h("type abc\n");
   forms::Form& form = h.AddForm();
   forms::Control& box =
-      form.Add({.kind = ControlKind::kTextBox, .name = "Text1", .height = 3, .width = 12});
+      form.Add({.name = "Text1", .kind = ControlKind::kTextBox, .height = 3, .width = 12});
   box.on_key_press = [](int& code) {
     if (code == 'b') code = 0x82A0;  // "あ"
   };
@@ -78,12 +78,12 @@ TEST(TextEdit, ADisabledOrUnfocusedBoxTakesNoText) {
   Harness h("type abc\nclick F.Text1\ntype abc\n");
   forms::Form& form = h.AddForm();
   forms::Control& button = form.Add(
-      {.kind = ControlKind::kCommandButton, .name = "B", .top = 5, .width = 4, .tab_index = 0});
-  forms::Control& off = form.Add({.kind = ControlKind::kTextBox,
-                                    .name = "Text1",
-                                    .text = "T",
-                                    .tab_index = 1,
-                                    .enabled = false});
+      {.name = "B", .kind = ControlKind::kCommandButton, .top = 5, .width = 4, .tab_index = 0});
+  forms::Control& off = form.Add({.name = "Text1",
+                                  .kind = ControlKind::kTextBox,
+                                  .tab_index = 1,
+                                  .enabled = false,
+                                  .text = "T"});
   form.Show();
   EXPECT_TRUE(button.HasFocus());
   h.runtime->Run();

@@ -60,8 +60,8 @@ TEST(TimerTicks, SkipPastJumpsOverMissedDeadlines) {
 struct TimerForm {
   explicit TimerForm(Harness& h, int64_t interval = 0, bool enabled = true)
       : form(h.AddForm()),
-        timer(form.Add({.kind = ControlKind::kTimer,
-                        .name = "Timer1",
+        timer(form.Add({.name = "Timer1",
+                        .kind = ControlKind::kTimer,
                         .enabled = enabled,
                         .interval = interval})) {
     timer.on_timer = [this, &h] { fires.push_back(h.clock.Now()); };
@@ -107,7 +107,7 @@ TEST(TimerRules, ATimerRunsOnlyWhileItsFormIsLoaded) {
   Harness h;
   forms::Form& form = h.AddForm();
   forms::Control& timer =
-      form.Add({.kind = ControlKind::kTimer, .name = "Timer1", .interval = 200});
+      form.Add({.name = "Timer1", .kind = ControlKind::kTimer, .interval = 200});
   EXPECT_FALSE(timer.TimerRunning());
   h.clock.Set(10 * kMs);
   form.Show();
@@ -122,10 +122,10 @@ TEST(TimerLoop, TicksComeAtTheirDeadlinesFor500And200Ms) {
   Harness h("wait 1200\n");
   forms::Form& form = h.AddForm();
   std::vector<std::pair<char, platform::Nanos>> fires;
-  form.Add({.kind = ControlKind::kTimer, .name = "A", .interval = 200}).on_timer = [&] {
+  form.Add({.name = "A", .kind = ControlKind::kTimer, .interval = 200}).on_timer = [&] {
     fires.emplace_back('A', h.clock.Now());
   };
-  form.Add({.kind = ControlKind::kTimer, .name = "B", .interval = 500}).on_timer = [&] {
+  form.Add({.name = "B", .kind = ControlKind::kTimer, .interval = 500}).on_timer = [&] {
     fires.emplace_back('B', h.clock.Now());
   };
   form.Show();
@@ -154,17 +154,17 @@ TEST(TimerLoop, TicksDueUnderAMessageBoxAreLost) {
   // The box opens at 100 ms and is closed at 1100 ms; deadlines 1..5 fall inside.
   Harness h("wait 100\nclick F.Ask\nwait 1000\nclick MsgBox.OK\nwait 300\n");
   TimerForm t(h, 200);
-  int answer = -1;
+  forms::MsgBoxResult answer = forms::MsgBoxResult::kNone;
   t.form
-      .Add({.kind = ControlKind::kCommandButton,
-            .name = "Ask",
+      .Add({.name = "Ask",
+            .kind = ControlKind::kCommandButton,
             .top = 1,
             .left = 1,
             .height = 3,
             .width = 8})
-      .on_click = [&] { answer = h.runtime->MsgBox("hello", 0); };
+      .on_click = [&] { answer = h.runtime->MsgBox("hello", forms::MsgBoxButtons::kOk); };
   EXPECT_EQ(h.runtime->Run(), 0);
-  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(answer, forms::MsgBoxResult::kOk);
   const std::vector<platform::Nanos> expected = {Expected(6, 11), Expected(7, 11)};
   EXPECT_EQ(t.fires, expected);
 }

@@ -1,0 +1,224 @@
+// A POSIX port that cannot be used: the ports' diagnostics name the device and the reason
+// (missing, no serial device, busy, no permission with the way out), once for each change
+// of reason rather than on every retry. Real pseudo-terminals stand in for the devices.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/port_provider.h"
+#include "sim/pty_server.h"
+#include "tests/support/recording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kNoPermission[] =
+    "no permission; add yourself to the dialout group: sudo adduser $USER dialout, then log in "
+    "again";
+
+// COM1 on `device`, its messages recorded.
+struct Port {
+  explicit Port(const std::string& device) {
+    ports.SetDevice(1, device);
+    ports.SetDiagnostics(said);
+  }
+  // Opens COM1 `times` times, the first by Open and the others as the link's retries do;
+  // true when every one failed.
+  bool FailsEachTime(int times) {
+    bool failed = ports.Port(1).Open(ports.Device(1)) != 0;
+    for (int i = 1; i < times; ++i) failed = ports.Port(1).Reopen() != 0 && failed;
+    return failed;
+  }
+  platform::VirtualClock clock{0};
+  platform::PortProvider ports{clock};
+  support::RecordingDiagnostics said;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "ondokei-port-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+sim::PseudoTerminal MakePty() {
+  sim::PseudoTerminal pty;
+  std::string error;
+  EXPECT_TRUE(sim::PseudoTerminal::Make(pty, error)) << error;
+  return pty;
+}
+
+// Runs `run` as a user without root's powers, which opens any device whatever its mode or
+// lock: as it is, when the tests run as such a user; under root, in a child process that
+// has become the user nobody. Returns the lines `run` gave, or nothing with `skipped` set
+// when root could not give up its powers.
+std::vector<std::string> AsOrdinaryUser(const std::function<std::vector<std::string>()>& run,
+                                        bool& skipped) {
+  skipped = false;
+  if (::geteuid() != 0) return run();
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+    std::string text;
+    for (const std::string& line : run()) text += line + "\n";
+    const bool written =
+        ::write(pipe_fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    ADD_FAILURE() << "the child process failed";
+    return {};
+  }
+  if (WEXITSTATUS(status) == 77) {
+    skipped = true;
+    return {};
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
+TEST(PortOpenFailure, EachReasonIsSaidOnceWithItsDevice) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  {
+    SCOPED_TRACE("missing, also as a by-id link whose adapter went away");
+    const std::string missing = (dir.path() / "ttyUSB0").string();
+    fs::create_symlink(dir.path() / "ttyUSB7", dir.path() / "usb-FTDI-port0");
+    for (const std::string& device : {missing, (dir.path() / "usb-FTDI-port0").string()}) {
+      Port port(device);
+      EXPECT_TRUE(port.FailsEachTime(3));
+      EXPECT_EQ(
+          port.said.lines,
+          std::vector<std::string>{"COM1 (" + device + ") cannot be used: the device is missing"});
+    }
+  }
+  {
+    SCOPED_TRACE("no serial device");
+    const std::string file = (dir.path() / "ttyS0").string();
+    std::ofstream(file) << "";
+    Port port(file);
+    EXPECT_TRUE(port.FailsEachTime(3));
+    EXPECT_EQ(port.said.lines, std::vector<std::string>{
+                                   "COM1 (" + file + ") cannot be used: it is no serial device"});
+  }
+  {
+    SCOPED_TRACE("busy: another program holds the device's lock");
+    sim::PseudoTerminal pty = MakePty();
+    ASSERT_EQ(::flock(pty.slave.Get(), LOCK_EX | LOCK_NB), 0);
+    Port port(pty.path);
+    EXPECT_TRUE(port.FailsEachTime(3));
+    EXPECT_EQ(port.said.lines,
+              std::vector<std::string>{"COM1 (" + pty.path +
+                                       ") cannot be used: the device is busy: another program is "
+                                       "using it"});
+    // Once the other program lets go, the port opens, and holds the lock in its turn.
+    ASSERT_EQ(::flock(pty.slave.Get(), LOCK_UN), 0);
+    EXPECT_EQ(port.ports.Port(1).Reopen(), 0);
+    EXPECT_NE(::flock(pty.slave.Get(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(port.said.lines.size(), 1u);
+  }
+}
+
+// Root opens what it likes, so these run as the user nobody when the tests run as root.
+TEST(PortOpenFailure, NoPermissionAndAnExclusiveHolderAreNamed) {
+  {
+    SCOPED_TRACE("no permission");
+    sim::PseudoTerminal pty = MakePty();
+    ASSERT_EQ(::chmod(pty.path.c_str(), 0), 0);
+    bool skipped = false;
+    const std::vector<std::string> lines = AsOrdinaryUser(
+        [&] {
+          Port port(pty.path);
+          if (!port.FailsEachTime(3)) port.said.lines.push_back("it opened");
+          return port.said.lines;
+        },
+        skipped);
+    if (skipped) GTEST_SKIP() << "root could not become an ordinary user";
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"COM1 (" + pty.path + ") cannot be used: " + kNoPermission});
+  }
+  {
+    SCOPED_TRACE("busy: another program has it open exclusively");
+    sim::PseudoTerminal pty = MakePty();
+    ASSERT_EQ(::chmod(pty.path.c_str(), 0666), 0);
+    ASSERT_EQ(::ioctl(pty.slave.Get(), TIOCEXCL), 0);
+    bool skipped = false;
+    const std::vector<std::string> lines = AsOrdinaryUser(
+        [&] {
+          Port port(pty.path);
+          if (!port.FailsEachTime(3)) port.said.lines.push_back("it opened");
+          return port.said.lines;
+        },
+        skipped);
+    if (skipped) GTEST_SKIP() << "root could not become an ordinary user";
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "COM1 (" + pty.path +
+                         ") cannot be used: the device is busy: another program is using it"});
+  }
+}
+
+// A reason is said again when it changes, and after the port was usable in between.
+TEST(PortOpenFailure, SaidAgainAfterAChange) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string link = (dir.path() / "usb-FTDI-port0").string();
+  const std::string missing = "COM1 (" + link + ") cannot be used: the device is missing";
+  sim::PseudoTerminal pty = MakePty();
+  Port port(link);
+  EXPECT_TRUE(port.FailsEachTime(2));  // not plugged in yet
+  fs::create_symlink(pty.path, link);
+  EXPECT_EQ(port.ports.Port(1).Reopen(), 0);
+  EXPECT_EQ(port.ports.Port(1).Reopen(), 0);
+  fs::remove(link);  // pulled out
+  EXPECT_TRUE(port.FailsEachTime(2));
+  std::ofstream(dir.path() / "file") << "";
+  fs::create_symlink(dir.path() / "file", link);  // something else in its place
+  EXPECT_TRUE(port.FailsEachTime(2));
+  EXPECT_EQ(port.said.lines,
+            (std::vector<std::string>{
+                missing, missing, "COM1 (" + link + ") cannot be used: it is no serial device"}));
+}
+
+}  // namespace
