@@ -230,6 +230,15 @@ TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
 // $XDG_CONFIG_HOME/ondokei when that is set, each file on its own; standard error says
 // which was read from where. A UTF-8 settings file with LF line ends reads fully.
 TEST(StateFile, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
+  // The lines of standard error that name a data file read, in order.
+  const auto DataFileLines = [](const std::string& messages) {
+    std::istringstream lines(messages);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" from ") != std::string::npos) kept += line + "\n";
+    }
+    return kept;
+  };
   const auto write = [](const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
@@ -247,9 +256,9 @@ TEST(StateFile, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
     Binary run("state s.json\n", "--sim", prepare);
     ASSERT_EQ(run.exit_code, 0) << run.messages;
     const std::string config = (run.folder / "home/.config/ondokei").string();
-    EXPECT_EQ(run.messages, "ondokei: settings from " + config +
-                                "/ONDO.TXT (UTF-8, LF line ends)\n"
-                                "ondokei: liquid sensor table from ./EKION.CSV\n");
+    EXPECT_EQ(DataFileLines(run.messages), "ondokei: settings from " + config +
+                                               "/ONDO.TXT (UTF-8, LF line ends)\n"
+                                               "ondokei: liquid sensor table from ./EKION.CSV\n");
     const auto keys = Keys(ReadAll(run.folder / "s.json"));
     EXPECT_EQ(keys.at("ScaleMax"), "40");
     EXPECT_EQ(keys.at("ScaleMin"), "0");
@@ -265,11 +274,11 @@ TEST(StateFile, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
     Binary run("state s.json\n", "--sim", prepare, "XDG_CONFIG_HOME=\"$PWD/xdg\"");
     ASSERT_EQ(run.exit_code, 0) << run.messages;
     const std::string config = (run.folder / "xdg/ondokei").string();
-    EXPECT_EQ(run.messages, "ondokei: settings from " + config +
-                                "/Ondo.txt\n"
-                                "ondokei: liquid sensor table from ./EKION.CSV\n"
-                                "ondokei: air sensor table from " +
-                                config + "/KION.CSV (LF line ends)\n");
+    EXPECT_EQ(DataFileLines(run.messages), "ondokei: settings from " + config +
+                                               "/Ondo.txt\n"
+                                               "ondokei: liquid sensor table from ./EKION.CSV\n"
+                                               "ondokei: air sensor table from " +
+                                               config + "/KION.CSV (LF line ends)\n");
     const auto keys = Keys(ReadAll(run.folder / "s.json"));
     EXPECT_EQ(keys.at("ScaleMax"), "80");
     EXPECT_EQ(keys.at("PortNumber"), "2");
@@ -340,6 +349,7 @@ TEST(StateFile, PortsAreTheDevicesFoundAndListedOnStandardError) {
                               "ondokei: COM2 = dev/serial/by-id/" + prolific + "\n" +
                               "ondokei: COM3 = dev/ttyS2 (default)\n"
                               "ondokei: COM4 = dev/ttyS3 (default)\n"
+                              "ondokei: settings from ./ONDO.TXT\n"
                               "ondokei: COM2 (dev/serial/by-id/" +
                               prolific + ") cannot be used: it is no serial device\n");
   EXPECT_EQ(Keys(ReadAll(run.folder / "asked.json"))["InputBox.Visible"], "true");
