@@ -30,7 +30,8 @@ struct InPlaceConversion {
 
 // Converts the UTF-8 `text` to Shift-JIS where it stands, replacing as Utf8ToSjis does. No
 // character is longer in Shift-JIS than in UTF-8, so the text never grows and no second
-// copy of it is made.
+// copy of it is made. Its time grows with the text alone, however many characters in it have
+// no Shift-JIS form.
 InPlaceConversion Utf8ToSjisInPlace(std::string& text);
 
 // A byte that does not start a valid Shift-JIS character becomes U+FFFD.
