@@ -25,7 +25,7 @@ std::string FormNote(const TextForm& form) {
 
 TextForm AdaptDataText(std::string& content) {
   TextForm form;
-  content.resize(std::min(content.size(), content.find('\x1a')));
+  content.resize(std::min(content.size(), content.find(kEndOfContent)));
   const bool marked = content.starts_with(kByteOrderMark);
   if (marked) content.erase(0, kByteOrderMark.size());
   if (marked || platform::IsUtf8Text(content)) {

@@ -42,4 +42,7 @@ class ErrorTrap {
   State& state_;
 };
 
+// The content of a data file ends at its first byte 26 (Ctrl-Z), or at the end of the file.
+inline constexpr char kEndOfContent = 26;
+
 }  // namespace core

@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!result.ok()) {
     FUZZ_CHECK(result.commands.empty());
     FUZZ_CHECK(result.error_line >= 1 && static_cast<std::size_t>(result.error_line) <= line_count);
-    FUZZ_CHECK(result.error.starts_with("line " + std::to_string(result.error_line) + ": "));
-    FUZZ_CHECK(IsPrintableAscii(result.error));
+    FUZZ_CHECK(result.status.error.starts_with("line " + std::to_string(result.error_line) + ": "));
+    FUZZ_CHECK(IsPrintableAscii(result.status.error));
     return 0;
   }
-  FUZZ_CHECK(result.error.empty());
+  FUZZ_CHECK(result.error_line == 0);
   int previous_line = 0;
   for (const host::ScriptCommand& command : result.commands) {
     FUZZ_CHECK(command.line > previous_line);

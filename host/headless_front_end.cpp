@@ -50,6 +50,10 @@ std::optional<platform::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos 
         ev.kind = platform::InputEvent::Kind::kScriptState;
         ev.text = cmd.text;
         return ev;
+      case ScriptCommand::Kind::kDrop:
+        ev.kind = platform::InputEvent::Kind::kDropFile;
+        ev.text = cmd.text;
+        return ev;
     }
   }
 }

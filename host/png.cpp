@@ -115,10 +115,16 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-std::string Failure(const std::string& what, const std::string& path, const char* detail) {
+// "cannot write PATH: DETAIL", with the error number behind it, if any.
+platform::Status Failure(const std::string& what, const std::string& path, const char* detail,
+                         int error_number = 0) {
   std::string s = what + " " + path;
   if (detail != nullptr && detail[0] != '\0') s += std::string(": ") + detail;
-  return s;
+  return platform::Status::Failure(std::move(s), error_number);
+}
+
+platform::Status ErrnoFailure(const std::string& what, const std::string& path, int error_number) {
+  return Failure(what, path, std::strerror(error_number), error_number);
 }
 
 // A new file for a picture being written, in the folder of the picture's final name and
@@ -200,21 +206,26 @@ class TemporaryFile {
   int error_ = 0;
 };
 
-// Writes the picture into `temp` and finishes it; returns what went wrong, empty on
-// success.
-std::string WriteTemporary(TemporaryFile& temp, int width, int height, const uint8_t* rgb) {
-  if (width <= 0 || height <= 0) return "empty picture";
-  if (temp.error() != 0) return std::strerror(temp.error());
+// Writes the picture into `temp` and finishes it; a failure says what went wrong, without
+// the file's name.
+platform::Status WriteTemporary(TemporaryFile& temp, int width, int height, const uint8_t* rgb) {
+  using platform::Status;
+  if (width <= 0 || height <= 0) return Status::Failure("empty picture");
+  if (temp.error() != 0) return Status::Failure(std::strerror(temp.error()), temp.error());
   ErrorText error;
   {
     WriteHandle handle(&error);
-    if (handle.png() == nullptr || handle.info() == nullptr) return "out of memory";
+    if (handle.png() == nullptr || handle.info() == nullptr) {
+      return Status::Failure("out of memory");
+    }
     if (!WriteAll(handle.png(), handle.info(), temp.file(), width, height, rgb)) {
-      return error.text[0] != '\0' ? error.text : "write failed";
+      return Status::Failure(error.text[0] != '\0' ? error.text : "write failed");
     }
   }
-  if (const int failure = temp.Finish(); failure != 0) return std::strerror(failure);
-  return "";
+  if (const int failure = temp.Finish(); failure != 0) {
+    return Status::Failure(std::strerror(failure), failure);
+  }
+  return Status::Ok();
 }
 
 // Gives the finished temporary file the name `name` unless some entry has it already;
@@ -240,76 +251,79 @@ RgbImage RgbImage::FromFrame(const platform::RgbFrame& frame) {
   return {platform::kPlaneWidth, platform::kPlaneHeight, std::vector<uint8_t>(frame.bytes.begin(), frame.bytes.end())};
 }
 
-PngResult WritePng(const std::string& path, int width, int height, const uint8_t* rgb) {
+platform::Status WritePng(const std::string& path, int width, int height, const uint8_t* rgb) {
   TemporaryFile temp(path);
-  const std::string detail = WriteTemporary(temp, width, height, rgb);
-  if (!detail.empty()) return {Failure("cannot write", path, detail.c_str())};
+  if (const platform::Status written = WriteTemporary(temp, width, height, rgb); !written.ok()) {
+    return Failure("cannot write", path, written.error.c_str(), written.error_number);
+  }
   // rename() puts the finished file in place at once, replacing whatever has the name.
   if (std::rename(temp.path().c_str(), path.c_str()) != 0) {
-    return {Failure("cannot write", path, std::strerror(errno))};
+    return ErrnoFailure("cannot write", path, errno);
   }
   temp.Placed();
-  return {};
+  return platform::Status::Ok();
 }
 
-PngResult WritePng(const std::string& path, const platform::RgbFrame& frame) {
+platform::Status WritePng(const std::string& path, const platform::RgbFrame& frame) {
   return WritePng(path, platform::kPlaneWidth, platform::kPlaneHeight, frame.bytes.data());
 }
 
-PngResult WritePng(const std::string& path, const RgbImage& image) {
+platform::Status WritePng(const std::string& path, const RgbImage& image) {
   if (image.bytes.size() != static_cast<size_t>(image.width) * image.height * 3) {
-    return {Failure("cannot write", path, "picture size does not match its bytes")};
+    return Failure("cannot write", path, "picture size does not match its bytes");
   }
   return WritePng(path, image.width, image.height, image.bytes.data());
 }
 
-PngResult WriteNewPng(const std::string& base, const platform::RgbFrame& frame, std::string& saved) {
+platform::Status WriteNewPng(const std::string& base, const platform::RgbFrame& frame,
+                             std::string& saved) {
   const std::string first = base + ".png";
   TemporaryFile temp(first);
-  const std::string detail = WriteTemporary(temp, platform::kPlaneWidth, platform::kPlaneHeight, frame.bytes.data());
-  if (!detail.empty()) return {Failure("cannot write", first, detail.c_str())};
+  if (const platform::Status written =
+          WriteTemporary(temp, platform::kPlaneWidth, platform::kPlaneHeight, frame.bytes.data());
+      !written.ok()) {
+    return Failure("cannot write", first, written.error.c_str(), written.error_number);
+  }
   for (int n = 1; n <= kMaxNameNumber; ++n) {
     const std::string name = n == 1 ? first : base + "-" + std::to_string(n) + ".png";
     const int error = PlaceUnlessTaken(temp, name);
     if (error == 0) {
       saved = name;
-      return {};
+      return platform::Status::Ok();
     }
-    if (error != EEXIST) return {Failure("cannot write", name, std::strerror(error))};
+    if (error != EEXIST) return ErrnoFailure("cannot write", name, error);
   }
-  return {Failure("cannot write", first, "every numbered name is taken")};
+  return Failure("cannot write", first, "every numbered name is taken", EEXIST);
 }
 
-PngResult ReadPng(const std::string& path, RgbImage& image) {
+platform::Status ReadPng(const std::string& path, RgbImage& image) {
   image = {};
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {Failure("cannot read", path, std::strerror(errno))};
+  if (!file) return ErrnoFailure("cannot read", path, errno);
   uint8_t signature[8];
   if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
       png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    return {Failure("cannot read", path, "not a PNG file")};
+    return Failure("cannot read", path, "not a PNG file");
   }
-  if (std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return {Failure("cannot read", path, std::strerror(errno))};
-  }
+  if (std::fseek(file.get(), 0, SEEK_SET) != 0) return ErrnoFailure("cannot read", path, errno);
   ErrorText error;
   ReadHandle handle(&error);
   if (handle.png() == nullptr || handle.info() == nullptr) {
-    return {Failure("cannot read", path, "out of memory")};
+    return Failure("cannot read", path, "out of memory");
   }
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   if (!ReadHeader(handle.png(), handle.info(), file.get(), &width, &height)) {
-    return {Failure("cannot read", path, error.text[0] ? error.text : "unsupported format")};
+    return Failure("cannot read", path, error.text[0] ? error.text : "unsupported format");
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 3);
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = &bytes[static_cast<size_t>(y) * width * 3];
   if (!ReadRows(handle.png(), handle.info(), rows.data())) {
-    return {Failure("cannot read", path, error.text)};
+    return Failure("cannot read", path, error.text);
   }
   image = {static_cast<int>(width), static_cast<int>(height), std::move(bytes)};
-  return {};
+  return platform::Status::Ok();
 }
 
 }  // namespace host

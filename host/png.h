@@ -1,12 +1,13 @@
 #pragma once
-// Reading and writing 8-bit RGB PNG files. Failures come back as values, never as
-// exceptions or aborts.
+// Reading and writing 8-bit RGB PNG files. Failures come back as a Status naming the file,
+// never as exceptions or aborts.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/graphics_plane.h"
+#include "platform/status.h"
 
 namespace host {
 
@@ -23,31 +24,24 @@ struct RgbImage {
   static RgbImage FromFrame(const platform::RgbFrame& frame);
 };
 
-// Empty when the operation succeeded; otherwise what went wrong, naming the file.
-struct PngResult {
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-
 // Every write goes first to a new temporary file in the target's folder (mode 0666 less
 // the umask, as any new file) and is flushed to the disk before the file takes its name,
 // so nobody sees half a picture and a failed write leaves nothing behind.
 
 // Writes the picture as `path`, replacing what stands there; a symbolic link at the name is
 // itself replaced, its target left alone. Pre: rgb holds width * height * 3 bytes.
-[[nodiscard]] PngResult WritePng(const std::string& path, int width, int height,
-                                 const uint8_t* rgb);
-[[nodiscard]] PngResult WritePng(const std::string& path, const platform::RgbFrame& frame);
-[[nodiscard]] PngResult WritePng(const std::string& path, const RgbImage& image);
+platform::Status WritePng(const std::string& path, int width, int height, const uint8_t* rgb);
+platform::Status WritePng(const std::string& path, const platform::RgbFrame& frame);
+platform::Status WritePng(const std::string& path, const RgbImage& image);
 
 // Writes the frame as `base`.png, or as `base`-2.png, `base`-3.png ... when that name is
 // taken (by any kind of entry). An existing file is never replaced, not even by another
 // writer choosing a name at the same moment. On success `saved` holds the name used.
-[[nodiscard]] PngResult WriteNewPng(const std::string& base, const platform::RgbFrame& frame,
-                                    std::string& saved);
+platform::Status WriteNewPng(const std::string& base, const platform::RgbFrame& frame,
+                             std::string& saved);
 
 // Reads any PNG (palette, grey, with alpha, 16 bits, interlaced) as 8-bit RGB; alpha is
 // dropped. On failure `image` is left empty.
-[[nodiscard]] PngResult ReadPng(const std::string& path, RgbImage& image);
+platform::Status ReadPng(const std::string& path, RgbImage& image);
 
 }  // namespace host

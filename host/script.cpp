@@ -65,7 +65,7 @@ bool IsControlPath(std::string_view s) {
   return s.find('.', dot + 1) == std::string_view::npos;
 }
 
-constexpr std::array<std::pair<std::string_view, platform::Key>, 12> kKeyNames = {{
+constexpr std::array<std::pair<std::string_view, platform::Key>, 14> kKeyNames = {{
     {"enter", platform::Key::kEnter},
     {"tab", platform::Key::kTab},
     {"space", platform::Key::kSpace},
@@ -78,6 +78,8 @@ constexpr std::array<std::pair<std::string_view, platform::Key>, 12> kKeyNames =
     {"down", platform::Key::kDown},
     {"home", platform::Key::kHome},
     {"end", platform::Key::kEnd},
+    {"f11", platform::Key::kF11},
+    {"f12", platform::Key::kF12},
 }};
 
 }  // namespace
@@ -120,7 +122,8 @@ ScriptParseResult ParseScript(std::string_view text) {
   auto fail = [&](std::string message) {
     result.commands.clear();
     result.error_line = line_number;
-    result.error = "line " + std::to_string(line_number) + ": " + std::move(message);
+    result.status = platform::Status::Failure("line " + std::to_string(line_number) + ": " +
+                                              std::move(message));
     return result;
   };
   size_t pos = 0;
@@ -167,8 +170,10 @@ ScriptParseResult ParseScript(std::string_view text) {
       if (!key) return fail("unknown key " + Quoted(arg));
       cmd.key = *key;
       cmd.key.line = line_number;
-    } else if (word == "screenshot" || word == "state") {
-      cmd.kind = word == "state" ? ScriptCommand::Kind::kState : ScriptCommand::Kind::kScreenshot;
+    } else if (word == "screenshot" || word == "state" || word == "drop") {
+      cmd.kind = word == "state"  ? ScriptCommand::Kind::kState
+                 : word == "drop" ? ScriptCommand::Kind::kDrop
+                                  : ScriptCommand::Kind::kScreenshot;
       if (arg.empty()) return fail(std::string(word) + " needs a file name");
       cmd.text = std::string(arg);
     } else {

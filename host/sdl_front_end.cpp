@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
-#include "host/png.h"
 #include "platform/text_plane.h"
 
 namespace host {
@@ -144,6 +142,10 @@ std::optional<platform::Key> NamedKey(SDL_Keycode code) {
       return platform::Key::kHome;
     case SDLK_END:
       return platform::Key::kEnd;
+    case SDLK_F11:
+      return platform::Key::kF11;
+    case SDLK_F12:
+      return platform::Key::kF12;
     default:
       return std::nullopt;
   }
@@ -213,7 +215,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
 }
 
 SdlFrontEnd::SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl)
-    : clock_(clock), sdl_(std::move(sdl)), last_frame_(std::make_unique<platform::RgbFrame>()) {
+    : clock_(clock), sdl_(std::move(sdl)) {
   const char* driver = SDL_GetCurrentVideoDriver();
   driver_ = driver != nullptr ? Lower(driver) : "";
   invisible_ = (driver_ == "offscreen" || driver_ == "dummy") && !Requested(driver_);
@@ -265,15 +267,8 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       drop_next_text_ = false;
       const SDL_Keycode code = e.key.keysym.sym;
       const Uint16 mod = e.key.keysym.mod;
-      if (code == SDLK_F11) {
-        if (e.key.repeat == 0) ToggleFullScreen();
-        return std::nullopt;
-      }
-      if (code == SDLK_F12) {
-        if (e.key.repeat == 0) SaveScreenshot();
-        return std::nullopt;
-      }
       input.kind = platform::InputEvent::Kind::kKey;
+      input.repeat = e.key.repeat != 0;
       input.shift = (mod & KMOD_SHIFT) != 0;
       input.alt = (mod & KMOD_ALT) != 0;
       input.ctrl = (mod & KMOD_CTRL) != 0;
@@ -299,6 +294,13 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       input.kind = platform::InputEvent::Kind::kText;
       input.text = e.text.text;
       return input;
+    case SDL_DROPFILE:
+      // SDL hands over the path; it is ours to free.
+      if (e.drop.file == nullptr) return std::nullopt;
+      input.kind = platform::InputEvent::Kind::kDropFile;
+      input.text = e.drop.file;
+      SDL_free(e.drop.file);
+      return input;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       // The renderer has already turned the position into 640 x 400 coordinates.
@@ -316,7 +318,6 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
 }
 
 void SdlFrontEnd::Present(const platform::RgbFrame& frame) {
-  *last_frame_ = frame;
   if (SDL_UpdateTexture(sdl_->texture.get(), nullptr, frame.bytes.data(), platform::kPlaneWidth * 3) != 0) {
     std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot update the screen").c_str());
     return;
@@ -334,29 +335,13 @@ void SdlFrontEnd::Redraw() {
   SDL_RenderPresent(renderer);
 }
 
-void SdlFrontEnd::ToggleFullScreen() {
+platform::Status SdlFrontEnd::ToggleFullScreen() {
   SDL_Window* window = sdl_->window.get();
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot switch full screen").c_str());
+    return platform::Status::Failure(SdlError("cannot switch full screen"));
   }
-}
-
-void SdlFrontEnd::SaveScreenshot() const {
-  char base[64];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr ||
-      std::strftime(base, sizeof base, "ondokei-%Y%m%d-%H%M%S", &local) == 0) {
-    std::snprintf(base, sizeof base, "ondokei-%lld", static_cast<long long>(now));
-  }
-  std::string saved;
-  const PngResult result = WriteNewPng(base, *last_frame_, saved);
-  if (result.ok()) {
-    std::fprintf(stderr, "ondokei: screenshot saved as %s\n", saved.c_str());
-  } else {
-    std::fprintf(stderr, "ondokei: %s\n", result.error.c_str());
-  }
+  return platform::Status::Ok();
 }
 
 }  // namespace host

@@ -1,15 +1,13 @@
 #pragma once
 // The window front end, on SDL2. It implements:
 //   - a 640 x 400 streaming texture shown at a whole-number scale with nearest-neighbour
-//     filtering, letterboxed in a resizable window; F11 toggles full screen;
-//   - F12 saves the last presented frame as ondokei-YYYYMMDD-HHMMSS.png in the current
-//     directory, as ondokei-YYYYMMDD-HHMMSS-2.png, -3 ... when that name is taken (more
-//     presses within a second); an existing file is never replaced;
-//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home and End are kKey,
-//     and so is every letter or digit key (kCharacter, in lower case), with the Shift, Alt
-//     and Ctrl flags; what a key stroke types (a letter, a blank, kana from an input
-//     method) comes besides as kText in UTF-8, except with Alt or Ctrl held, where the
-//     key is a command (an access key) and types nothing;
+//     filtering, letterboxed in a resizable window, or on the full screen;
+//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
+//     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
+//     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
+//     stroke types (a letter, a blank, kana from an input method) comes besides as kText
+//     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
+//     and types nothing;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border are ignored;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
@@ -50,7 +48,7 @@ class SdlFrontEnd : public platform::FrontEnd {
   // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
   const std::string& VideoDriver() const { return driver_; }
 
-  void ToggleFullScreen();
+  platform::Status ToggleFullScreen() override;
 
  private:
   struct Sdl;
@@ -58,12 +56,9 @@ class SdlFrontEnd : public platform::FrontEnd {
   // Translates one SDL event; nothing for events the program does not see.
   std::optional<platform::InputEvent> Translate(const void* sdl_event);
   void Redraw();
-  // F12: writes the last presented frame under a new name and says where on stderr.
-  void SaveScreenshot() const;
 
   platform::Clock& clock_;
   std::unique_ptr<Sdl> sdl_;
-  std::unique_ptr<platform::RgbFrame> last_frame_;
   bool invisible_ = false;
   std::string driver_;
   bool drop_next_text_ = false;  // the text of an Alt or Ctrl chord

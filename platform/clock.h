@@ -16,14 +16,12 @@ class Clock {
   // Blocks (real clock) or jumps (virtual clock) until Now() >= t. Used by code that must
   // wait inside a handler, such as a serial read; the event loop waits through its front end.
   virtual void SleepUntil(Nanos t) = 0;
-  virtual bool IsVirtual() const = 0;
 };
 
 class SteadyClock : public Clock {
  public:
   Nanos Now() const override;
   void SleepUntil(Nanos t) override;
-  bool IsVirtual() const override { return false; }
 };
 
 class VirtualClock : public Clock {
@@ -33,7 +31,6 @@ class VirtualClock : public Clock {
   void SleepUntil(Nanos t) override {
     if (t > now_) now_ = t;
   }
-  bool IsVirtual() const override { return true; }
   void Advance(Nanos d) { now_ += d; }
   void Set(Nanos t) { now_ = t; }
 

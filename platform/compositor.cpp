@@ -64,9 +64,9 @@ struct RowLayout {
 void LayOutRow(const TextPlane& text, int row, RowLayout& layout) {
   layout.active_count = 0;
   auto activate = [&layout](int col, const TextCell& cell) {
-    layout.fg[col] = Repeat(cell.fg & 15);
+    layout.fg[col] = Repeat(PaletteIndex(cell.fg));
     layout.opaque[col] = cell.bg != kTransparent ? ~uint64_t{0} : 0;
-    layout.bg[col] = Repeat(cell.bg & 15);
+    layout.bg[col] = Repeat(PaletteIndex(cell.bg));
     layout.active[layout.active_count++] = static_cast<uint8_t>(col);
   };
   for (int col = 0; col < kTextCols; ++col) {

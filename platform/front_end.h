@@ -1,5 +1,6 @@
 #pragma once
-// What the event loop needs of a front end: the next input, and a place to show frames.
+// What the event loop needs of a front end: the next input, and a place to show frames. A
+// front end only translates: what a key does (F11, F12 included) is the program's.
 
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/graphics_plane.h"
 #include "platform/input_event.h"
+#include "platform/status.h"
 
 namespace platform {
 
@@ -24,6 +26,8 @@ class FrontEnd {
   // False for a front end that shows nothing by itself (a headless run): the loop then
   // composites a frame only when someone asks for the screen.
   virtual bool WantsEveryFrame() const { return true; }
+  // Switches between a window and the full screen. Front ends without a window do nothing.
+  virtual Status ToggleFullScreen() { return Status::Ok(); }
   // A script line that the program cannot carry out (an unknown control, say): the run
   // stops with a message naming the line. Front ends without a script ignore it.
   virtual void ScriptError(int line, const std::string& message) { (void)line, (void)message; }

@@ -19,14 +19,14 @@ enum class Key {
   kDown,
   kHome,
   kEnd,
-  kCharacter,   // a letter or digit key; `ch` holds it in lower case ('a', '7')
-  kFullScreen,  // host keys, handled by the front end's owner
-  kScreenshot,
+  kCharacter,  // a letter or digit key; `ch` holds it in lower case ('a', '7')
+  kF11,
+  kF12,
 };
 
 struct InputEvent {
   enum class Kind {
-    kKey,               // key, ch, shift, alt, ctrl
+    kKey,               // key, ch, shift, alt, ctrl, repeat
     kText,              // text: UTF-8 typed text
     kMouseDown,         // col, row: the text cell under the pointer
     kCloseRequest,      // the host window's close button: the program asks before it quits
@@ -35,6 +35,7 @@ struct InputEvent {
     kScriptScreenshot,  // text: the file to write
     kScriptState,       // text: the file to write
     kEndOfInput,        // the script has ended: the run ends
+    kDropFile,          // text: the path of a file dropped onto the window
   };
   Kind kind = Kind::kKey;
   Key key = Key::kNone;
@@ -42,6 +43,7 @@ struct InputEvent {
   bool shift = false;
   bool alt = false;
   bool ctrl = false;
+  bool repeat = false;  // sent again by the keyboard's own repeat while the key is held
   std::string text;
   int col = 0;
   int row = 0;

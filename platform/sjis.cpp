@@ -75,6 +75,16 @@ size_t Utf8SequenceLength(std::string_view s) {
 
 }  // namespace
 
+size_t FitCells(std::string_view s, int cells) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t n = CharLength(s, i);
+    if (static_cast<int>(i + n) > cells) break;
+    i += n;
+  }
+  return i;
+}
+
 std::string Utf8ToSjis(std::string_view utf8) {
   std::string out;
   Converter converter("CP932", "UTF-8");

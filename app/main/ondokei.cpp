@@ -26,7 +26,7 @@ int RunHeadless(const app::Options& options) {
   text << in.rdbuf();
   host::ScriptParseResult parsed = host::ParseScript(text.str());
   if (!parsed.ok()) {
-    std::cerr << "ondokei: " << options.script << ": " << parsed.error << "\n";
+    std::cerr << "ondokei: " << options.script << ": " << parsed.status.error << "\n";
     return 2;
   }
   platform::VirtualClock clock;
@@ -34,13 +34,13 @@ int RunHeadless(const app::Options& options) {
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
   program.on_host_event = [&](const platform::InputEvent& ev) {
-    std::string error;
+    platform::Status status;
     if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
-      error = program.WriteScreenshot(ev.text);
+      status = program.WriteScreenshot(ev.text);
     } else if (ev.kind == platform::InputEvent::Kind::kScriptState) {
-      error = program.WriteState(ev.text);
+      status = program.WriteState(ev.text);
     }
-    if (!error.empty()) front_end.ScriptError(ev.line, error);
+    if (!status.ok()) front_end.ScriptError(ev.line, status.error);
   };
   const int code = program.Run();
   return code != 0 ? code : front_end.ExitCode();
@@ -74,8 +74,8 @@ int RunWindow(const app::Options& options) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const app::ParsedOptions parsed = app::ParseOptions(args);
-  if (!parsed.error.empty()) {
-    std::cerr << "ondokei: " << parsed.error << "\n\n" << app::UsageText();
+  if (!parsed.status.ok()) {
+    std::cerr << "ondokei: " << parsed.status.error << "\n\n" << app::UsageText();
     return 2;
   }
   const app::Options& options = parsed.options;
@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText();
     return 0;
   }
-  const std::string sim_error = app::CheckSimulation(options);
-  if (!sim_error.empty()) {
-    std::cerr << "ondokei: " << sim_error << "\n";
+  const platform::Status simulation = app::CheckSimulation(options);
+  if (!simulation.ok()) {
+    std::cerr << "ondokei: " << simulation.error << "\n";
     return 2;
   }
   return options.headless ? RunHeadless(options) : RunWindow(options);

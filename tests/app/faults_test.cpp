@@ -14,19 +14,8 @@
 #include "tests/app/run_model.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::Expected;
-using apptest::ExpectSeries;
-using apptest::kMs;
-using apptest::Recorded;
-using apptest::SampleTimes;
-using apptest::Script;
-using apptest::Span;
-using apptest::Steps;
-using apptest::TempFile;
-using apptest::TickTime;
-using support::ProgramRun;
 
 constexpr char kBoxSilent[] = "ぴるんが接続されていません!";
 
@@ -296,3 +285,4 @@ TEST(FullSeries, StopsByItselfAndRefusesANewStart) {
 }
 
 }  // namespace
+}  // namespace apptest

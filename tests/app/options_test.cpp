@@ -11,7 +11,7 @@ app::ParsedOptions Parse(std::vector<std::string> args) {
 TEST(Options, WindowRunWithSimAndPorts) {
   const auto r = Parse({"--sim=heating", "--com2=/dev/ttyUSB0", "--scale=3", "--fullscreen",
                         "--sim-fault=slow=30", "--sim-fault=unplug=5-9"});
-  ASSERT_EQ(r.error, "");
+  ASSERT_TRUE(r.status.ok()) << r.status.error;
   EXPECT_TRUE(r.options.sim);
   EXPECT_EQ(r.options.scenario, "heating");
   EXPECT_EQ(r.options.com[1], "/dev/ttyUSB0");
@@ -35,6 +35,21 @@ TEST(Options, DeviceRootIsAHiddenOption) {
   EXPECT_EQ(app::UsageText().find("--dev-root"), std::string::npos);
 }
 
+TEST(Options, RunsFolderAndAKeptRun) {
+  const auto r = Parse({"--save-dir=/tmp/runs", "--open=/tmp/runs/20261220-091502.csv"});
+  ASSERT_TRUE(r.status.ok()) << r.status.error;
+  EXPECT_EQ(r.options.save_dir, "/tmp/runs");
+  EXPECT_EQ(r.options.open, "/tmp/runs/20261220-091502.csv");
+  EXPECT_FALSE(r.options.no_save);
+  const auto none = Parse({"--no-save"});
+  ASSERT_TRUE(none.status.ok()) << none.status.error;
+  EXPECT_TRUE(none.options.no_save);
+  EXPECT_EQ(none.options.save_dir, "");
+  for (const char* word : {"--save-dir=DIR", "--no-save", "--open=RUN.csv"}) {
+    EXPECT_NE(app::UsageText().find(word), std::string::npos) << word;
+  }
+}
+
 TEST(Options, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -50,10 +65,14 @@ TEST(Options, BadArgumentsAreNamed) {
       {{"--com1="}, "--com1"},
       {{"--sim="}, "--sim"},
       {{"--dev-root="}, "--dev-root"},
+      {{"--save-dir="}, "--save-dir"},
+      {{"--open="}, "--open"},
+      {{"--no-save", "--save-dir=/tmp/r"}, "--no-save"},
   };
   for (const auto& c : cases) {
     const auto r = Parse(c.args);
-    EXPECT_NE(r.error.find(c.error_part), std::string::npos) << c.args[0] << ": " << r.error;
+    EXPECT_NE(r.status.error.find(c.error_part), std::string::npos)
+        << c.args[0] << ": " << r.status.error;
   }
   EXPECT_TRUE(Parse({"--help"}).options.help);
 }

@@ -14,21 +14,14 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::kMs;
-using apptest::Nanos;
-using apptest::Script;
-using apptest::Steps;
-using apptest::TempFile;
-using apptest::TickTime;
-using support::ProgramRun;
 
 // 20 degrees, then 26 from 15 s, then 21 from 30 s. Measuring from 0.4 s, sample 30 (at
 // 15.29 s) is the first at 26 and sample 60 (at 30.19 s) the first at 21.
 Steps RiseAndFall() {
   Steps steps{15, {}};
-  for (int degrees : {20, 26, 21}) steps.bytes.push_back(apptest::AirByte(degrees));
+  for (int degrees : {20, 26, 21}) steps.bytes.push_back(AirByte(degrees));
   return steps;
 }
 const Nanos kRise = TickTime(400 * kMs, 30);
@@ -165,7 +158,7 @@ TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
 
 // The step from the first sample to the second is never tested: 20 then 26 at once.
 TEST(ThresholdMessages, NothingIsTestedBeforeTheThirdSample) {
-  Steps steps{1, {apptest::AirByte(20), apptest::AirByte(26)}};
+  Steps steps{1, {AirByte(20), AirByte(26)}};
   const TempFile scenario("early.txt", steps.Text());
   ProgramRun run("wait 400\nclick Pirun.Start\nwait 5000\nstate s\n", {scenario.SimOption()},
                  Settings("U25T10C12\r\nearly\r\n"));
@@ -177,3 +170,4 @@ TEST(ThresholdMessages, NothingIsTestedBeforeTheThirdSample) {
 }
 
 }  // namespace
+}  // namespace apptest

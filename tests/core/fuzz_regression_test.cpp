@@ -32,7 +32,7 @@ std::string Fixture(const std::string& name) {
 TEST(FuzzRegression, ScriptControlBytesInAClickPath) {
   const host::ScriptParseResult result =
       host::ParseScript(Fixture("script_control_bytes_in_click.txt"));
-  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_TRUE(result.ok()) << result.status.error;
   ASSERT_EQ(result.commands.size(), 2u);
   EXPECT_EQ(result.commands[0].kind, host::ScriptCommand::Kind::kState);
   EXPECT_EQ(result.commands[0].line, 2);

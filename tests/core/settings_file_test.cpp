@@ -19,6 +19,13 @@ const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
 const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
 const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
 
+// The thirteen colour settings, gauge first, in the order of the settings file's keys.
+std::vector<int> Colours(const State& s) {
+  return {s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
+          s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
+          s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
+}
+
 TEST(ParseNumber, TakesTheNumberAtTheStart) {
   const struct {
     std::string text;
@@ -164,11 +171,7 @@ TEST(SettingLines, EveryKeyReachesItsOwnSetting) {
                       "OndokeiMemori=2\r\nOndokeiBack=1\r\nKion=14\r\nZidou=15\r\nMax=50\r\n"
                       "Min=16\r\nPort=17\r\n")
                       .state;
-  const std::vector<int> colours = {
-      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-  EXPECT_EQ(colours, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(Colours(s), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_EQ(s.SensorKind, 14);
   EXPECT_EQ(s.AutoScale, 15);
   EXPECT_EQ(s.ScaleMax, 50);
@@ -271,11 +274,7 @@ TEST(ReadSettings, ExampleFile) {
   const State& s = r.state;
   EXPECT_EQ(r.printer.lines,
             (std::vector<std::string>{kDefaultsLine, kReadingLine, "2500", "500", kDoneLine}));
-  const std::vector<int> colours = {
-      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-  EXPECT_EQ(colours, (std::vector<int>{1, 7, 15, 15, 0, 4, 15, 7, 1, 15, 4, 0, 0}));
+  EXPECT_EQ(Colours(s), (std::vector<int>{1, 7, 15, 15, 0, 4, 15, 7, 1, 15, 4, 0, 0}));
   EXPECT_EQ(s.SensorKind, 0);
   EXPECT_EQ(s.AutoScale, 0);
   EXPECT_EQ(s.ScaleMax, 40);
@@ -294,11 +293,7 @@ TEST(ReadSettings, NoFileGivesTheDefaults) {
     const Read r = ReadFrom(kData / folder);
     const State& s = r.state;
     EXPECT_EQ(r.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine})) << folder;
-    const std::vector<int> colours = {
-        s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-        s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-        s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-    EXPECT_EQ(colours, (std::vector<int>{6, 7, 15, 15, 0, 12, 15, 7, 1, 15, 12, 0, 0}));
+    EXPECT_EQ(Colours(s), (std::vector<int>{6, 7, 15, 15, 0, 12, 15, 7, 1, 15, 12, 0, 0}));
     EXPECT_EQ(s.SensorKind, -1);
     EXPECT_EQ(s.AutoScale, -1);
     EXPECT_EQ(s.ScaleMax, 100);

@@ -1,4 +1,4 @@
-// The event loop: when it ends, when it presents, the load event, the host hook, and the
+// The event loop: when it ends, when it presents, the load event, the host hooks, and the
 // controls' names and visible properties.
 
 #include <gtest/gtest.h>
@@ -91,6 +91,24 @@ TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
   EXPECT_EQ(seen, (std::vector<std::string>{
                       std::to_string(static_cast<int>(Kind::kScriptScreenshot)) + " shot.png 2",
                       std::to_string(static_cast<int>(Kind::kScriptState)) + " state.json 3"}));
+}
+
+TEST(EventLoop, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
+  Harness h("key Enter\nkey F12\nkey Space\nkey Enter\n");
+  forms::Form& f = h.AddForm();
+  int clicks = 0;
+  f.Add({.name = "B", .kind = ControlKind::kCommandButton, .height = 3, .width = 8}).on_click =
+      [&] { ++clicks; };
+  f.Show();
+  std::vector<platform::Key> seen;
+  h.runtime->on_key = [&](const platform::InputEvent& ev) {
+    seen.push_back(ev.key);
+    return ev.key == platform::Key::kF12 || ev.key == platform::Key::kSpace;
+  };
+  h.runtime->Run();
+  using platform::Key;
+  EXPECT_EQ(seen, (std::vector<Key>{Key::kEnter, Key::kF12, Key::kSpace, Key::kEnter}));
+  EXPECT_EQ(clicks, 2);  // Space would have pressed the button too
 }
 
 TEST(Controls, AreFoundByNameAndListTheirVisibleProperties) {

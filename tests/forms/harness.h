@@ -28,7 +28,7 @@ inline constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 struct Harness {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
-    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_TRUE(parsed.ok()) << parsed.status.error;
     front =
         std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);

@@ -117,11 +117,11 @@ TEST(MessageBox, ButtonCaptionsAreTheSystemsOwnBytes) {
   Harness h;
   auto yes_no = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kYesNo, "");
   ASSERT_EQ(yes_no->buttons.size(), 2u);
-  EXPECT_EQ(yes_no->Button("Yes")->Caption(), "&Y/\x82\xCD\x82\xA2");
-  EXPECT_EQ(yes_no->Button("No")->Caption(), "&N/\x82\xA2\x82\xA2\x82\xA6");
+  EXPECT_EQ(yes_no->Button("Yes")->Caption(), S("&Y/はい"));
+  EXPECT_EQ(yes_no->Button("No")->Caption(), S("&N/いいえ"));
   auto ok = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kOk, "");
   ASSERT_EQ(ok->buttons.size(), 1u);
-  EXPECT_EQ(ok->Button("OK")->Caption(), "\x97\xB9\x89\xF0");  // 了解
+  EXPECT_EQ(ok->Button("OK")->Caption(), S("了解"));
 }
 
 TEST(InputBox, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {

@@ -9,7 +9,7 @@ namespace {
 
 std::unique_ptr<HeadlessFrontEnd> Make(const char* script, platform::VirtualClock& clock) {
   auto parsed = ParseScript(script);
-  EXPECT_TRUE(parsed.ok()) << parsed.error;
+  EXPECT_TRUE(parsed.ok()) << parsed.status.error;
   return std::make_unique<HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
 }
 

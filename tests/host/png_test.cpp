@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,7 @@ TEST_F(PngTest, RoundTripKeepsEveryByte) {
   for (int i = 0; i < 7 * 5 * 3; ++i) image.bytes.push_back(static_cast<uint8_t>(i * 37 + 11));
   ASSERT_TRUE(WritePng(Path("a.png"), image).ok());
   RgbImage back;
-  const PngResult read = ReadPng(Path("a.png"), back);
+  const platform::Status read = ReadPng(Path("a.png"), back);
   ASSERT_TRUE(read.ok()) << read.error;
   EXPECT_EQ(back.width, 7);
   EXPECT_EQ(back.height, 5);
@@ -94,7 +95,7 @@ TEST_F(PngTest, FailuresAreValues) {
   }
   for (const char* name : {"missing.png", "bad.png", "cut.png"}) {
     RgbImage back{1, 1, {1, 2, 3}};
-    const PngResult result = ReadPng(Path(name), back);
+    const platform::Status result = ReadPng(Path(name), back);
     EXPECT_FALSE(result.ok()) << name;
     EXPECT_NE(result.error.find(name), std::string::npos) << result.error;
     EXPECT_TRUE(back.bytes.empty()) << name;
@@ -122,7 +123,7 @@ TEST_F(PngTest, AWrittenFileHasTheModeOfAnyNewFile) {
   const RgbImage image{1, 1, {9, 9, 9}};
   for (const auto& [mask, mode] : {std::pair{022, 0644}, std::pair{027, 0640}}) {
     const mode_t old_mask = umask(mask);
-    const PngResult result = WritePng(Path("a.png"), image);
+    const platform::Status result = WritePng(Path("a.png"), image);
     umask(old_mask);
     ASSERT_TRUE(result.ok()) << result.error;
     struct stat st {};
@@ -142,7 +143,7 @@ TEST_F(PngTest, NoReaderSeesHalfAPicture) {
   std::thread reader([&] {
     while (!done.load()) {
       RgbImage back;
-      const PngResult result = ReadPng(Path("a.png"), back);
+      const platform::Status result = ReadPng(Path("a.png"), back);
       ++reads;
       if (!result.ok() || (back.bytes != old_image.bytes && back.bytes != image.bytes)) {
         bad_read = result.ok() ? "a picture neither old nor new" : result.error;
@@ -150,7 +151,7 @@ TEST_F(PngTest, NoReaderSeesHalfAPicture) {
       }
     }
   });
-  const PngResult result = WritePng(Path("a.png"), image);
+  const platform::Status result = WritePng(Path("a.png"), image);
   done = true;
   reader.join();
   ASSERT_TRUE(result.ok()) << result.error;
@@ -174,7 +175,7 @@ TEST_F(PngTest, AFailedWriteLeavesNothingBehind) {
     limit.rlim_cur = 64 * 1024;
     void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const PngResult result = WritePng(Path("a.png"), image);
+    const platform::Status result = WritePng(Path("a.png"), image);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(result.ok());
@@ -186,9 +187,10 @@ TEST_F(PngTest, AFailedWriteLeavesNothingBehind) {
   {
     std::filesystem::create_directory(Path("b.png"));
     std::ofstream(Path("b.png/inside")) << "x";
-    const PngResult result = WritePng(Path("b.png"), image);
+    const platform::Status result = WritePng(Path("b.png"), image);
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find("b.png"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error_number, EISDIR);
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.png", "b.png"}));
     EXPECT_EQ(Entries(Path("b.png")), std::set<std::string>{"inside"});
   }
@@ -198,9 +200,10 @@ TEST_F(PngTest, AFailedWriteLeavesNothingBehind) {
     std::filesystem::permissions(
         Path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (access(Path("locked").c_str(), W_OK) != 0) {
-      const PngResult result = WritePng(Path("locked/c.png"), image);
+      const platform::Status result = WritePng(Path("locked/c.png"), image);
       EXPECT_FALSE(result.ok());
       EXPECT_NE(result.error.find("locked/c.png"), std::string::npos) << result.error;
+      EXPECT_EQ(result.error_number, EACCES);
       EXPECT_TRUE(Entries(Path("locked")).empty());
     }
   }
@@ -216,7 +219,7 @@ TEST_F(PngTest, NewNamesCountOnAndNeverReplaceAnything) {
   for (uint8_t shade : {10, 20, 30}) {
     frame->bytes[0] = shade;
     std::string saved;
-    const PngResult result = WriteNewPng(base, *frame, saved);
+    const platform::Status result = WriteNewPng(base, *frame, saved);
     ASSERT_TRUE(result.ok()) << result.error;
     names.push_back(saved);
   }

@@ -20,9 +20,10 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
       "type  12 # not a comment\n"
       "screenshot out/a b.png\n"
       "state s.json\n"
-      "key shift+TAB\n");
-  ASSERT_TRUE(r.ok()) << r.error;
-  ASSERT_EQ(r.commands.size(), 7u);
+      "key shift+TAB\n"
+      "drop runs/20261220-091502.csv  # onto the window\n");
+  ASSERT_TRUE(r.ok()) << r.status.error;
+  ASSERT_EQ(r.commands.size(), 8u);
   EXPECT_EQ(r.commands[0].kind, Kind::kWait);
   EXPECT_EQ(r.commands[0].millis, 5'000'000);
   EXPECT_EQ(r.commands[0].line, 3);
@@ -39,6 +40,8 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ(r.commands[6].key.key, platform::Key::kTab);
   EXPECT_TRUE(r.commands[6].key.shift);
   EXPECT_EQ(r.commands[6].line, 9);
+  EXPECT_EQ(r.commands[7].kind, Kind::kDrop);
+  EXPECT_EQ(r.commands[7].text, "runs/20261220-091502.csv");
 }
 
 TEST(Script, KeyNames) {
@@ -57,6 +60,8 @@ TEST(Script, KeyNames) {
       {"7", platform::Key::kCharacter, '7', false, false, false},
       {"Alt+n", platform::Key::kCharacter, 'n', false, true, false},
       {"Ctrl+Shift+Left", platform::Key::kLeft, 0, true, false, true},
+      {"F11", platform::Key::kF11, 0, false, false, false},
+      {"shift+f12", platform::Key::kF12, 0, true, false, false},
   };
   for (const auto& c : cases) {
     const auto ev = ParseKeyName(c.name);
@@ -90,12 +95,13 @@ TEST(Script, ErrorsNameTheLine) {
       {"key F13\n", "line 1: unknown key 'F13'"},
       {"type\n", "line 1: type needs a text"},
       {"# ok\nscreenshot   # no file\n", "line 2: screenshot needs a file name"},
+      {"drop\n", "line 1: drop needs a file name"},
       {"\xff\xfe\n", "line 1: unknown command '?" "?'"},
   };
   for (const auto& c : cases) {
     const auto r = ParseScript(c.text);
     EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error, c.error) << c.text;
+    EXPECT_EQ(r.status.error, c.error) << c.text;
     EXPECT_TRUE(r.commands.empty());
   }
 }
@@ -110,7 +116,8 @@ TEST(Script, AnyBytesGiveAResultNeverACrash) {
     const auto r = ParseScript(text);
     if (!r.ok()) {
       EXPECT_GT(r.error_line, 0);
-      EXPECT_EQ(r.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u) << r.error;
+      EXPECT_EQ(r.status.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u)
+          << r.status.error;
     }
   }
 }

@@ -5,17 +5,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "host/png.h"
+#include "platform/status.h"
 
 namespace host {
 namespace {
@@ -39,10 +35,11 @@ class SdlFrontEndTest : public ::testing::Test {
     unsetenv("SDL_VIDEODRIVER");
   }
 
-  void PushKey(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
+  void PushKey(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = window_id_;
+    e.key.repeat = repeat;
     e.key.keysym.sym = code;
     e.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&e), 1);
@@ -175,6 +172,21 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   }
 }
 
+// A dropped file comes as its path; SDL's copy of the path is freed (the sanitizer build
+// would report it otherwise).
+TEST_F(SdlFrontEndTest, DroppedFileComesAsItsPath) {
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.windowID = window_id_;
+  drop.drop.file = SDL_strdup("/tmp/runs/20261220-091502.csv");
+  ASSERT_NE(drop.drop.file, nullptr);
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  const std::optional<platform::InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->kind, platform::InputEvent::Kind::kDropFile);
+  EXPECT_EQ(got->text, "/tmp/runs/20261220-091502.csv");
+}
+
 // Interrupting the program, ending it, and closing the terminal it was started from all end
 // it cleanly. A signal this test was started ignoring is ignored by the program too.
 TEST_F(SdlFrontEndTest, InterruptTerminateAndHangUpAreTerminate) {
@@ -220,40 +232,39 @@ TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
   EXPECT_EQ(got->key, platform::Key::kEscape);
 }
 
-TEST_F(SdlFrontEndTest, ScreenshotKeySavesTheLastFrameUnderANewNameEachTime) {
-  char pattern[] = "/tmp/ondokei_shot_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  char old_dir[4096];
-  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-  ASSERT_EQ(chdir(pattern), 0);
-
-  auto frame = std::make_unique<platform::RgbFrame>();
-  for (size_t i = 0; i < frame->bytes.size(); ++i) frame->bytes[i] = static_cast<uint8_t>(i % 251);
-  front_end_->Present(*frame);
-  PushKey(SDLK_F12);
-  PushKey(SDLK_F12);
-  EXPECT_FALSE(Next().has_value());  // handled inside
-
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    found.push_back(entry.path().filename().string());
+// F11 and F12 are keys like any other; what they do is the program's.
+TEST_F(SdlFrontEndTest, FunctionKeysElevenAndTwelveComeAsKeysWithTheirRepeats) {
+  PushKey(SDLK_F11);
+  PushKey(SDLK_F12, KMOD_LSHIFT);
+  PushKey(SDLK_F12, KMOD_NONE, 1);
+  const struct {
+    platform::Key key;
+    bool shift;
+    bool repeat;
+  } wants[] = {{platform::Key::kF11, false, false},
+               {platform::Key::kF12, true, false},
+               {platform::Key::kF12, false, true}};
+  for (const auto& want : wants) {
+    const std::optional<platform::InputEvent> got = Next();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->kind, platform::InputEvent::Kind::kKey);
+    EXPECT_EQ(got->key, want.key);
+    EXPECT_EQ(got->shift, want.shift);
+    EXPECT_EQ(got->repeat, want.repeat);
   }
-  std::sort(found.begin(), found.end());
-  ASSERT_EQ(found.size(), 2u);  // two pictures, nothing else
-  for (const std::string& name : found) {
-    EXPECT_TRUE(name.starts_with("ondokei-") && name.ends_with(".png")) << name;
-    RgbImage image;
-    ASSERT_TRUE(ReadPng(name, image).ok()) << name;
-    EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes) << name;
-  }
-  // ondokei-YYYYMMDD-HHMMSS.png is 27 characters; within one second the second is -2.
-  if (found[0].size() == 27 && found[0].substr(0, 23) == found[1].substr(0, 23)) {
-    EXPECT_EQ(found[1], found[0].substr(0, 23) + "-2.png");
-  }
+  EXPECT_FALSE(Next().has_value());
+}
 
-  for (const std::string& name : found) std::remove(name.c_str());
-  ASSERT_EQ(chdir(old_dir), 0);
-  rmdir(pattern);
+TEST_F(SdlFrontEndTest, ToggleFullScreenSwitchesTheWindowAndBack) {
+  SDL_Window* window = SDL_GetWindowFromID(window_id_);
+  auto full = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(full());
+  const platform::Status on = front_end_->ToggleFullScreen();
+  ASSERT_TRUE(on.ok()) << on.error;
+  EXPECT_TRUE(full());
+  const platform::Status off = front_end_->ToggleFullScreen();
+  ASSERT_TRUE(off.ok()) << off.error;
+  EXPECT_FALSE(full());
 }
 
 // Without SDL_VIDEODRIVER and without a display, SDL either fails or falls back to a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -23,6 +24,11 @@ TEST(SjisTest, ConvertsBothWays) {
       {"\\~", "\\~"},
       {"　", "\x81\x40"},
       {"①", "\x87\x40"},  // an NEC special character, part of code page 932
+      // The program's own characters where a converter may pick another code.
+      {"～", "\x81\x60"},  // FULLWIDTH TILDE, code page 932's 81 60
+      {"？！", "\x81\x48\x81\x49"},
+      {"ー", "\x81\x5B"},
+      {"×", "\x81\x7E"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToSjis(c.utf8), c.sjis) << c.utf8;
@@ -60,6 +66,33 @@ TEST(SjisTest, LongTextsPassWhole) {
   }
   EXPECT_EQ(Utf8ToSjis(utf8), sjis);
   EXPECT_EQ(SjisToUtf8(sjis), utf8);
+}
+
+// One byte is one cell; a full-width character is two and is never split; a lead byte at
+// the very end is a character of its own.
+TEST(SjisTest, CharactersAndCells) {
+  const std::string text = "a" + Utf8ToSjis("あい") + "b\x82";  // a, two full-width, b, lead
+  const std::pair<size_t, size_t> starts[] = {{0, 1}, {1, 2}, {3, 2}, {5, 1}, {6, 1}};
+  for (const auto& [start, length] : starts) EXPECT_EQ(CharLength(text, start), length) << start;
+  const struct {
+    int cells;
+    size_t fitted;
+  } fits[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {6, 6}, {7, 7}, {80, 7}};
+  for (const auto& f : fits) EXPECT_EQ(FitCells(text, f.cells), f.fitted) << f.cells;
+  EXPECT_EQ(TextCells(text), 7);
+  EXPECT_EQ(TextCells(""), 0);
+}
+
+TEST(SjisTest, DigitsAndTheFullWidthBlank) {
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(IsDigit(static_cast<char>(b)), b >= '0' && b <= '9') << b;
+  }
+  EXPECT_FALSE(IsDigit(Utf8ToSjis("１")[1]));  // a full-width digit is none
+  const std::string blank = Utf8ToSjis("a　");
+  EXPECT_FALSE(IsFullWidthBlank(blank, 0));
+  EXPECT_TRUE(IsFullWidthBlank(blank, 1));
+  EXPECT_FALSE(IsFullWidthBlank(blank, 2));               // the trail byte alone
+  EXPECT_FALSE(IsFullWidthBlank(blank.substr(0, 2), 1));  // cut off at the end
 }
 
 TEST(SjisTest, LeadBytes) {

@@ -38,7 +38,7 @@ void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
   const std::string diff_path = base + ".diff.png";
 
   if (UpdateRequested()) {
-    const host::PngResult written = host::WritePng(golden_path, actual);
+    const platform::Status written = host::WritePng(golden_path, actual);
     EXPECT_TRUE(written.ok()) << written.error;
     std::remove(actual_path.c_str());
     std::remove(diff_path.c_str());
@@ -46,7 +46,7 @@ void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
   }
 
   host::RgbImage expected;
-  const host::PngResult read = host::ReadPng(golden_path, expected);
+  const platform::Status read = host::ReadPng(golden_path, expected);
   if (!read.ok()) {
     (void)host::WritePng(actual_path, actual);
     ADD_FAILURE() << read.error << "\nThe screen is in " << actual_path
@@ -78,8 +78,8 @@ void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
       }
     }
   }
-  const host::PngResult a = host::WritePng(actual_path, actual);
-  const host::PngResult d = host::WritePng(diff_path, DiffImage(expected, actual));
+  const platform::Status a = host::WritePng(actual_path, actual);
+  const platform::Status d = host::WritePng(diff_path, DiffImage(expected, actual));
   const platform::Rgb e = expected.At(first_x, first_y);
   const platform::Rgb g = actual.At(first_x, first_y);
   ADD_FAILURE() << "the screen differs from " << golden_path << " in " << differing

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   host::RgbImage image;
-  const host::PngResult r = host::ReadPng(argv[1], image);
+  const platform::Status r = host::ReadPng(argv[1], image);
   if (!r.ok()) {
     std::fprintf(stderr, "%s\n", r.error.c_str());
     return 2;

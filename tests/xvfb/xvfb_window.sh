@@ -1,6 +1,6 @@
 # Sourced by the scripts that drive the real window: starts Xvfb on a free display and
 # ondokei with the simulated heating water in it. Sets `work` (a temporary folder, the
-# program's current folder), `app_pid` and `window`; everything is stopped and removed when
+# program's current folder and its XDG_DATA_HOME), `app_pid` and `window`; everything is stopped and removed when
 # the calling script exits. Every wait polls its condition against a deadline, so a busy
 # machine only makes the scripts slower.
 #   start_window ONDOKEI LOG            the window, shown
@@ -37,8 +37,9 @@ start_window() {
   local ondokei=$1 log=$2
   [ -n "$xvfb_pid" ] || start_xvfb
   # Started as from a terminal: a background job of a script would otherwise ignore SIGINT.
-  (cd "$work" && exec env --default-signal=INT,TERM,HUP "$ondokei" --sim=heating --scale=1 \
-    >"$log" 2>&1) &
+  # Its runs are kept in the temporary folder, under data/ondokei/runs.
+  (cd "$work" && exec env --default-signal=INT,TERM,HUP XDG_DATA_HOME="$work/data" \
+    "$ondokei" --sim=heating --scale=1 >"$log" 2>&1) &
   app_pid=$!
   # Shown (mapped), so that a click lands on it rather than on the root window.
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ondokei' | head -n 1)
