@@ -105,7 +105,8 @@ std::string UsageText() {
          "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
          "Enter or Space press a button, Alt+letter an access key. A run's file dropped onto\n"
          "the window while stopped is shown as --open shows it.\n"
-         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder.\n";
+         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder, or\n"
+         "else in $XDG_CONFIG_HOME/ondokei (~/.config/ondokei).\n";
 }
 
 }  // namespace app

@@ -68,10 +68,10 @@ platform::Status CheckSimulation(const Options& options) {
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-                 std::filesystem::path data_directory)
+                 core::DataFolders data_directories)
     : clock_(clock),
       front_end_(front_end),
-      data_directory_(std::move(data_directory)),
+      data_directories_(std::move(data_directories)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
       text_(std::make_unique<platform::TextPlane>()),
@@ -254,7 +254,7 @@ bool Program::HostKey(const platform::InputEvent& ev) {
 void Program::SaveScreenshot() {
   std::string saved;
   const platform::Status status =
-      host::SaveScreenshot(data_directory_, runtime_->CurrentFrame(), std::time(nullptr), saved);
+      host::SaveScreenshot(ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
   diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 

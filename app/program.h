@@ -31,8 +31,9 @@ namespace app {
 class Program : public core::StartUpHost, public forms::WindowServices {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
+  // `data_directories` are the folders of the data files, in the order they are looked in.
   Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-          std::filesystem::path data_directory);
+          core::DataFolders data_directories);
   ~Program() override;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -69,7 +70,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
   platform::Diagnostics& Diagnostics() override { return diagnostics_; }
-  std::filesystem::path DataDirectory() override { return data_directory_; }
+  core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;
   void ShowMainWindow() override;
@@ -86,10 +87,13 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void RunErased() override;
 
  private:
-  // F11 switches full screen, F12 saves a screenshot into the data directory (the current
-  // folder), whatever the modifiers; a held key does it once. True for those two keys.
+  // F11 switches full screen, F12 saves a screenshot into the first data directory (the
+  // current folder), whatever the modifiers; a held key does it once. True for those two keys.
   bool HostKey(const platform::InputEvent& ev);
   void SaveScreenshot();
+  std::filesystem::path ScreenshotFolder() const {
+    return data_directories_.empty() ? std::filesystem::path(".") : data_directories_.front();
+  }
   // The local time now: the real time, or the start time plus the clock's time.
   std::time_t LocalNow() const;
   // The mark of a failing save on the screen, or none.
@@ -97,7 +101,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
 
   platform::Clock& clock_;
   platform::FrontEnd& front_end_;
-  std::filesystem::path data_directory_;
+  core::DataFolders data_directories_;
   std::unique_ptr<core::State> state_;
   std::unique_ptr<platform::GraphicsPlane> plane_;
   std::unique_ptr<platform::TextPlane> text_;

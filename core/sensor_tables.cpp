@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/core_texts.h"
+#include "core/data_files.h"
 #include "core/error_trap.h"
 #include "platform/sjis.h"
 
@@ -189,21 +190,24 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
 }
 
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir) {
+                     platform::Diagnostics& diagnostics, const DataFolders& folders) {
   ErrorTrap trap(state);
   struct SensorFile {
-    std::string_view name;
+    DataFile file;
     SensorTable State::*table;
     std::string CoreTexts::*reading_line;
   };
   static constexpr SensorFile kFiles[] = {
-      {"EKION.CSV", &State::LiquidTable, &CoreTexts::reading_liquid},
-      {"KION.CSV", &State::AirTable, &CoreTexts::reading_air},
+      {{"EKION.CSV", "liquid sensor table", "using the built-in table"},
+       &State::LiquidTable,
+       &CoreTexts::reading_liquid},
+      {{"KION.CSV", "air sensor table", "using the built-in table"},
+       &State::AirTable,
+       &CoreTexts::reading_air},
   };
   for (const SensorFile& file : kFiles) {
     state.ErrorCode = 0;
-    const std::optional<std::string> content =
-        ReadDataFile(trap, diagnostics, dir, file.name, "using the built-in table");
+    const std::optional<std::string> content = ReadDataFile(trap, diagnostics, folders, file.file);
     if (!content) continue;
     printer.PrintLine(Texts().*file.reading_line);
     trap.Record(ReadTableValues(*content, state.*file.table));

@@ -234,13 +234,13 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
 }
 
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
-                  const std::filesystem::path& dir) {
+                  const DataFolders& folders) {
   printer.PrintLine(Texts().setting_defaults);
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
-    if (std::optional<std::string> content =
-            ReadDataFile(trap, diagnostics, dir, "ONDO.TXT", "using the defaults")) {
+    if (std::optional<std::string> content = ReadDataFile(
+            trap, diagnostics, folders, {"ONDO.TXT", "settings", "using the defaults"})) {
       printer.PrintLine(Texts().reading_settings);
       ApplySettingsText(state, printer, std::move(*content), trap);
     }

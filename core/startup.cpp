@@ -24,9 +24,9 @@ void ClearSharedArrays(State& state) {
 // built-in tables, each printing its progress lines.
 void ReadDataFiles(State& state, StartUpHost& host) {
   LoadBuiltInTables(state);
-  const std::filesystem::path dir = host.DataDirectory();
-  ReadSettings(state, host.Printer(), host.Diagnostics(), dir);
-  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), dir);
+  const DataFolders folders = host.DataDirectories();
+  ReadSettings(state, host.Printer(), host.Diagnostics(), folders);
+  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), folders);
 }
 
 // The sensor kind's table into ActiveTable, then the box; a box that is not there is said

@@ -45,6 +45,23 @@ constexpr bool IsFullWidthBlank(std::string_view s, size_t i) {
 // A character that code page 932 cannot encode, or a malformed UTF-8 sequence, becomes "?".
 std::string Utf8ToSjis(std::string_view utf8);
 
+// True when `text` is well-formed UTF-8 throughout (no overlong form, no surrogate, nothing
+// above U+10FFFF) and holds at least one character of three or four bytes, as Japanese
+// text in UTF-8 does. Shift-JIS text with kana or kanji almost never passes: its trail
+// bytes would have to fall exactly into UTF-8's continuation bytes.
+bool IsUtf8Text(std::string_view text);
+
+struct InPlaceConversion {
+  std::size_t replaced = 0;        // characters and malformed sequences that became "?"
+  std::size_t first_replaced = 0;  // where the first "?" of them stands in the result
+};
+
+// Converts the UTF-8 `text` to Shift-JIS where it stands, replacing as Utf8ToSjis does. No
+// character is longer in Shift-JIS than in UTF-8, so the text never grows and no second
+// copy of it is made. Its time grows with the text alone, however many characters in it have
+// no Shift-JIS form.
+InPlaceConversion Utf8ToSjisInPlace(std::string& text);
+
 // A byte that does not start a valid Shift-JIS character becomes U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 

@@ -29,6 +29,7 @@
 #include "platform/sjis.h"
 #include "tests/core/heap_peak.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,32 +44,7 @@ const std::string kReadingLiquid = platform::Utf8ToSjis("液温データを読�
 const std::string kReadingAir = platform::Utf8ToSjis("気温データを読みこみます。");
 const std::string kNotEnough = platform::Utf8ToSjis("データが足りません！");
 
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ondokei-faults-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  // True when all of `bytes` reached the file.
-  bool Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-  }
-
- private:
-  fs::path path_;
-};
+using support::TempFolder;
 
 struct Settings {
   State state;
@@ -78,7 +54,7 @@ struct Settings {
 
 Settings ReadSettingsFrom(const fs::path& dir) {
   Settings r;
-  core::ReadSettings(r.state, r.printer, r.diagnostics, dir);
+  core::ReadSettings(r.state, r.printer, r.diagnostics, {dir});
   return r;
 }
 
@@ -107,8 +83,9 @@ void ExpectOutcome(const State& s, const Outcome& want, const std::string& name)
 }
 
 // A line of 50 MiB is read whole: only the start of the line counts, and nothing that
-// follows on the same line (LFs do not end it) takes effect. The reading holds the file
-// once and no copy of the line; a message text kept costs one more.
+// follows on the same line (LFs do not end it in a file with CRs) takes effect. The reading
+// holds the file once and no copy of the line; a message text kept costs one more. A file
+// of LF line ends, or in UTF-8, is brought into form where it stands, without a copy.
 TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   static_assert(kSize < platform::kMaxFileBytes);
@@ -130,8 +107,20 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   };
   const Case cases[] = {
       {"setting then keys after LFs",
-       filled("Max=40 ", "Min=5\nPort=3\nU7\n", ""),
+       filled("Max=40 ", "Min=5\nPort=3\nU7\n", "\r\n"),
        Outcome{.scale_max = 40},
+       {}},
+      {"lines that end in LF alone",
+       filled("Max=40\n", "Port=3\n", ""),
+       Outcome{.scale_max = 40, .port = 3},
+       {}},
+      {"UTF-8 comments with LF line ends",
+       filled("Port=3\n", "' 温度のメモ\n", "\nMin=5\n"),
+       Outcome{.scale_min = 5, .port = 3},
+       {}},
+      {"UTF-8 full of characters without a Shift-JIS form",
+       filled("Port=3\n", "' 😀€\n", ""),
+       Outcome{.port = 3},
        {}},
       {"a number of 50 MiB digits saturates", filled("Port=", "9", ""), Outcome{.port = 32767}, {}},
       {"a rule line and its text",
@@ -237,7 +226,7 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
     core::LoadBuiltInTables(state);
     support::RecordingPrinter printer;
     support::RecordingDiagnostics diagnostics;
-    core::ReadSensorFiles(state, printer, diagnostics, folder.path());
+    core::ReadSensorFiles(state, printer, diagnostics, {folder.path()});
     core::SensorTable want = built_in;
     std::copy(c.first.begin(), c.first.end(), want.begin());
     EXPECT_EQ(state.LiquidTable, want) << c.name;
@@ -254,7 +243,7 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   core::LoadBuiltInTables(state);
   support::RecordingPrinter printer;
   support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, folder.path());
+  core::ReadSensorFiles(state, printer, diagnostics, {folder.path()});
   EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
   EXPECT_EQ(state.AirTable[0], -100);
   EXPECT_EQ(state.AirTable[255], 155);
@@ -276,13 +265,13 @@ TEST(ReaderFaults, FolderInPlaceOfADataFile) {
   core::LoadBuiltInTables(state);
   support::RecordingPrinter printer;
   support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  core::ReadSensorFiles(state, printer, diagnostics, {dir});
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
 
   ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  core::ReadSensorFiles(state, printer, diagnostics, {dir});
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
@@ -305,7 +294,7 @@ TEST(ReaderFaults, UnreadableDataFiles) {
   core::LoadBuiltInTables(state);
   support::RecordingPrinter printer;
   support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  core::ReadSensorFiles(state, printer, diagnostics, {dir});
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
@@ -328,7 +317,7 @@ std::unique_ptr<AllFiles> ReadAllFiles(const fs::path& dir) {
   auto r = std::make_unique<AllFiles>();
   r->settings = ReadSettingsFrom(dir);
   core::LoadBuiltInTables(r->tables);
-  core::ReadSensorFiles(r->tables, r->table_printer, r->table_diagnostics, dir);
+  core::ReadSensorFiles(r->tables, r->table_printer, r->table_diagnostics, {dir});
   return r;
 }
 

@@ -172,7 +172,7 @@ Files ReadFrom(const std::filesystem::path& dir) {
   Files files;
   core::LoadBuiltInTables(files.state);
   files.state.ErrorCode = 99;  // cleared before the first file
-  core::ReadSensorFiles(files.state, files.printer, files.diagnostics, dir);
+  core::ReadSensorFiles(files.state, files.printer, files.diagnostics, {dir});
   return files;
 }
 

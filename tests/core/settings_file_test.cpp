@@ -265,7 +265,7 @@ struct Read {
 Read ReadFrom(const std::filesystem::path& dir) {
   Read read;
   read.state.ErrorCode = 99;
-  core::ReadSettings(read.state, read.printer, read.diagnostics, dir);
+  core::ReadSettings(read.state, read.printer, read.diagnostics, {dir});
   return read;
 }
 
@@ -315,7 +315,9 @@ TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
             (std::vector<std::string>{kDefaultsLine, kReadingLine, kDoneLine}));
   EXPECT_EQ(empty.state.ErrorCode, 0);
   EXPECT_EQ(empty.state.PortNumber, 1);
-  EXPECT_TRUE(empty.diagnostics.lines.empty());
+  EXPECT_EQ(empty.diagnostics.lines,
+            std::vector<std::string>{"settings from " +
+                                     (kData / "settings_empty" / "ONDO.TXT").string()});
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   void PrintLine(std::string_view line) override {
     log.push_back("print " + platform::SjisToUtf8(line));
   }
-  std::filesystem::path DataDirectory() override { return dir_; }
+  core::DataFolders DataDirectories() override { return {dir_}; }
   void SelectGraphicsScreen() override {
     log.push_back("screen");
     active_at_screen = state_.ActiveTable;

@@ -100,7 +100,8 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
   if (hooks.capture_errors) testing::internal::CaptureStderr();
-  auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
+  auto program =
+      std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
   app::Program& p = *program;
   if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
   p.on_host_event = [&](const platform::InputEvent& ev) {
