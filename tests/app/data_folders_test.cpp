@@ -9,7 +9,7 @@ namespace {
 
 using Folders = std::vector<std::filesystem::path>;
 
-TEST(DataFolders, CurrentFolderThenTheConfigurationFolder) {
+TEST(DataFoldersTest, CurrentFolderThenTheConfigurationFolder) {
   const struct {
     const char* xdg_config_home;
     const char* home;

@@ -100,7 +100,7 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   }
 }
 
-TEST(HostKeysHeadless, AScriptsKeysDoTheSame) {
+TEST(HostKeysHeadlessTest, AScriptsKeysDoTheSame) {
   support::ProgramRun run("wait 500\nkey F11\nkey F12\nscreenshot s\n");
   EXPECT_EQ(run.exit_code, 0);
   const std::set<std::string> names = Screenshots(run.folder);

@@ -55,7 +55,7 @@ size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class KeptRuns : public ::testing::Test {
+class KeptRunsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/ondokei-kept-XXXXXX";
@@ -81,7 +81,7 @@ class KeptRuns : public ::testing::Test {
 // was recorded, the pause a gap in the seconds. Timer2's 500 ms are 28 ticks of 56.4 Hz,
 // 496.45 ms: the first run's samples come at 0.896, 1.393, 1.889, 2.386 s of the clock
 // (the start at 0.4 s), after the pause at 5.896 and 6.393 s.
-TEST_F(KeptRuns, EveryRunIsAFileWithItsPause) {
+TEST_F(KeptRunsTest, EveryRunIsAFileWithItsPause) {
   const fs::path runs = temp_ / "runs";
   std::string seen_mid_run;
   RunHooks hooks = Hooks(Local(9, 15, 0));
@@ -118,7 +118,7 @@ TEST_F(KeptRuns, EveryRunIsAFileWithItsPause) {
 
 // A headless run keeps nothing without --save-dir, and --no-save keeps nothing in the
 // window either; the window keeps its runs in $XDG_DATA_HOME/ondokei/runs by default.
-TEST_F(KeptRuns, NothingIsWrittenWithoutAFolder) {
+TEST_F(KeptRunsTest, NothingIsWrittenWithoutAFolder) {
   const fs::path data = temp_ / "data";
   const char* old_data = std::getenv("XDG_DATA_HOME");
   const std::string saved_data = old_data != nullptr ? old_data : "";
@@ -148,7 +148,7 @@ TEST_F(KeptRuns, NothingIsWrittenWithoutAFolder) {
 // The runs folder cannot be made (a file stands in its path): the mark shows in the bottom
 // left corner, standard error says so once, and the recording goes on. Once the way is
 // clear, the whole run is saved and the mark goes.
-TEST_F(KeptRuns, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
+TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   const fs::path blocker = temp_ / "blocker";
   std::ofstream(blocker) << "not a folder\n";
   RunHooks hooks = Hooks(Local(9, 15, 0));
@@ -198,7 +198,7 @@ TEST_F(KeptRuns, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
 // after its samples in a new file that begins with them, and the opened file stays as it
 // was. The scenario warms and then holds still, so the live reading at both screenshots
 // is the same.
-TEST_F(KeptRuns, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
+TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   const fs::path runs = temp_ / "runs";
   const fs::path scenario = temp_ / "warming.txt";
   std::ofstream(scenario) << "0 120\n6 140\n";
@@ -257,7 +257,7 @@ TEST_F(KeptRuns, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while
 // measuring: each is refused with the file (and the row) named, and the run stays as it
 // was.
-TEST_F(KeptRuns, WhatIsNotARunIsRefusedAndTheRunStays) {
+TEST_F(KeptRunsTest, WhatIsNotARunIsRefusedAndTheRunStays) {
   const std::string header = std::string(host::kRunHeader) + "\n";
   const std::string good = header + "0,2026-12-20T09:15:02,0.0,21.00\n";
   std::string too_long = header;

@@ -29,7 +29,7 @@ Steps Lesson() {
   return steps;
 }
 
-TEST(LongRun, AFullLessonKeepsEverySample) {
+TEST(LongRunTest, AFullLessonKeepsEverySample) {
   const Steps steps = Lesson();
   const TempFile scenario("lesson.txt", steps.Text());
   // Measuring from 0.4 s; the pauses, each ended by its closing click.

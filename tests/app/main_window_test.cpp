@@ -29,7 +29,7 @@ Steps FiveSteps() {
   return steps;
 }
 
-TEST(MainWindowMeasuring, EverySampleIsTheByteTheBoxSentAtItsTick) {
+TEST(MainWindowMeasuringTest, EverySampleIsTheByteTheBoxSentAtItsTick) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   ProgramRun run(
@@ -50,7 +50,7 @@ TEST(MainWindowMeasuring, EverySampleIsTheByteTheBoxSentAtItsTick) {
 
 // The load leaves the focus on Start, so Space starts the measurement. Each tick shows
 // the seconds of the samples before it: 0, 0, 1, 1, 2.
-TEST(MainWindowMeasuring, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
+TEST(MainWindowMeasuringTest, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
   Script script;
   script.At(400, "key Space");
   for (int k = 1; k <= 5; ++k) {
@@ -68,7 +68,7 @@ TEST(MainWindowMeasuring, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
 
 // Each pause stops the measurement timer and restarts it when it ends; the samples go on
 // after the last one, and nothing is taken while the measurement waits.
-TEST(MainWindowMeasuring, PausesAndStopsLoseNoSample) {
+TEST(MainWindowMeasuringTest, PausesAndStopsLoseNoSample) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   ProgramRun run(
@@ -102,7 +102,7 @@ TEST(MainWindowMeasuring, PausesAndStopsLoseNoSample) {
 }
 
 // A pause before the first sample: the measurement resumes all the same.
-TEST(MainWindowMeasuring, APauseBeforeTheFirstSampleResumes) {
+TEST(MainWindowMeasuringTest, APauseBeforeTheFirstSampleResumes) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   const char* pauses[] = {
@@ -124,7 +124,7 @@ TEST(MainWindowMeasuring, APauseBeforeTheFirstSampleResumes) {
   }
 }
 
-TEST(MainWindowMeasuring, StopShowsTheWholeRun) {
+TEST(MainWindowMeasuringTest, StopShowsTheWholeRun) {
   // Warming and cooling water over 40 seconds, on a scale of 10 to 40 degrees.
   Steps steps{4, {}};
   for (int degrees : {20, 22, 25, 28, 31, 33, 34, 32, 29, 26, 24}) {
@@ -144,7 +144,7 @@ TEST(MainWindowMeasuring, StopShowsTheWholeRun) {
   support::ExpectMatchesGolden(run.Shot("whole"), "program_whole_run");
 }
 
-TEST(MainWindowReset, NoKeepsTheRunYesErasesIt) {
+TEST(MainWindowResetTest, NoKeepsTheRunYesErasesIt) {
   const TempFile scenario("steps.txt", FiveSteps().Text());
   // 160 seconds: the paging chart has turned to its second page.
   ProgramRun run(
@@ -175,7 +175,7 @@ TEST(MainWindowReset, NoKeepsTheRunYesErasesIt) {
   EXPECT_EQ(again.Str("Pirun.Label3.Caption"), "     0秒");
 }
 
-TEST(MainWindowQuit, YesEndsTheRunAtOnceNoCarriesOn) {
+TEST(MainWindowQuitTest, YesEndsTheRunAtOnceNoCarriesOn) {
   ProgramRun yes("wait 400\nclick Pirun.Owari\nstate asking\nclick MsgBox.Yes\nstate after\n");
   EXPECT_EQ(yes.exit_code, 0);
   EXPECT_EQ(yes.State("asking").Str("MsgBox.Text"), "本当に終了しますか？");
@@ -189,7 +189,7 @@ TEST(MainWindowQuit, YesEndsTheRunAtOnceNoCarriesOn) {
   EXPECT_FALSE(no.State("after").Bool("Pirun.Timer2.Enabled"));  // it was stopped before
 }
 
-TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
+TEST(MainWindowExplanationTest, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
   ProgramRun run(
       "wait 400\nclick Pirun.Setumei\nstate box\nscreenshot box\nclick MsgBox.OK\n"
       "state after\n");
@@ -216,7 +216,7 @@ TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
 // The texts where a converter may pick the wrong code (the degree sign, the wave dash,
 // the full-width blank and question mark, the half-width "!"), as code page 932 has them;
 // the box's silence in the very bytes that start-up prints.
-TEST(MainWindowTexts, ShiftJisBytes) {
+TEST(MainWindowTextsTest, ShiftJisBytes) {
   const forms::WindowTexts& t = forms::Texts();
   const std::pair<const std::string*, const char*> cases[] = {
       {&t.celsius, "℃"},

@@ -8,7 +8,7 @@ app::ParsedOptions Parse(std::vector<std::string> args) {
   return app::ParseOptions(args);
 }
 
-TEST(Options, WindowRunWithSimAndPorts) {
+TEST(OptionsTest, WindowRunWithSimAndPorts) {
   const auto r = Parse({"--sim=heating", "--com2=/dev/ttyUSB0", "--scale=3", "--fullscreen",
                         "--sim-fault=slow=30", "--sim-fault=unplug=5-9"});
   ASSERT_TRUE(r.status.ok()) << r.status.error;
@@ -22,20 +22,20 @@ TEST(Options, WindowRunWithSimAndPorts) {
   EXPECT_FALSE(r.options.headless);
 }
 
-TEST(Options, HeadlessNeedsAScriptBothSpellings) {
+TEST(OptionsTest, HeadlessNeedsAScriptBothSpellings) {
   EXPECT_EQ(Parse({"--headless", "--sim", "--script", "a.txt"}).options.script, "a.txt");
   EXPECT_EQ(Parse({"--headless", "--script=b.txt"}).options.script, "b.txt");
   EXPECT_EQ(Parse({"--sim"}).options.scenario, "room");
 }
 
 // The device root is for tests: it works, and the usage keeps quiet about it.
-TEST(Options, DeviceRootIsAHiddenOption) {
+TEST(OptionsTest, DeviceRootIsAHiddenOption) {
   EXPECT_EQ(Parse({}).options.dev_root, "/dev");
   EXPECT_EQ(Parse({"--dev-root=/tmp/dev"}).options.dev_root, "/tmp/dev");
   EXPECT_EQ(app::UsageText().find("--dev-root"), std::string::npos);
 }
 
-TEST(Options, RunsFolderAndAKeptRun) {
+TEST(OptionsTest, RunsFolderAndAKeptRun) {
   const auto r = Parse({"--save-dir=/tmp/runs", "--open=/tmp/runs/20261220-091502.csv"});
   ASSERT_TRUE(r.status.ok()) << r.status.error;
   EXPECT_EQ(r.options.save_dir, "/tmp/runs");
@@ -50,7 +50,7 @@ TEST(Options, RunsFolderAndAKeptRun) {
   }
 }
 
-TEST(Options, BadArgumentsAreNamed) {
+TEST(OptionsTest, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;
     std::string error_part;

@@ -91,7 +91,7 @@ size_t Elements(const std::string& array) {
   return count;
 }
 
-TEST(StateFile, HoldsEveryPromisedKey) {
+TEST(StateFileTest, HoldsEveryPromisedKey) {
   Binary run(
       "wait 500\nclick Pirun.Start\nwait 2000\nclick Pirun.Setumei\nstate s.json\n"
       "click MsgBox.OK\n");
@@ -177,7 +177,7 @@ TEST(StateFile, HoldsEveryPromisedKey) {
 
 // A settings file of 1200 rules prints 1203 lines: the state file holds the last 1000 in
 // order and counts the 203 before them.
-TEST(StateFile, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
+TEST(StateFileTest, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
   std::string settings;
   std::vector<std::string> printed = {"基本数値設定中", "Ondo.txt 読み込み中"};
   for (int i = 0; i < 1200; ++i) {
@@ -204,7 +204,7 @@ TEST(StateFile, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
 // A folder, a FIFO and a device in place of the three data files: each is named on standard
 // error with what the program does instead, the run starts as without them and prints
 // only the settings lines, and the FIFO holds nothing up.
-TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
+TEST(StateFileTest, DataFilesThatAreNotReadAreNamedOnStandardError) {
   Binary run("state s.json\n", "--sim", [](const fs::path& folder) {
     fs::create_directory(folder / "ONDO.TXT");
     ASSERT_EQ(::mkfifo((folder / "ekion.csv").c_str(), 0600), 0);
@@ -229,7 +229,7 @@ TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
 // The data files come from the current folder, else from ~/.config/ondokei, or from
 // $XDG_CONFIG_HOME/ondokei when that is set, each file on its own; standard error says
 // which was read from where. A UTF-8 settings file with LF line ends reads fully.
-TEST(StateFile, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
+TEST(StateFileTest, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
   // The lines of standard error that name a data file read, in order.
   const auto DataFileLines = [](const std::string& messages) {
     std::istringstream lines(messages);
@@ -286,7 +286,7 @@ TEST(StateFile, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
   }
 }
 
-TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
+TEST(StateFileTest, BadScriptLinesEndTheRunNamingTheLine) {
   struct Case {
     const char* script;
     const char* named;
@@ -307,7 +307,7 @@ TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
 }
 
 // A scenario file of random bytes is refused before the run, naming the file's lines.
-TEST(StateFile, GarbageScenarioFileIsRefused) {
+TEST(StateFileTest, GarbageScenarioFileIsRefused) {
   char tmpl[] = "/tmp/ondokei-garbage-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path garbage = fs::path(tmpl) / "garbage.bin";
@@ -326,7 +326,7 @@ TEST(StateFile, GarbageScenarioFileIsRefused) {
 // Without --comN the ports are the devices found under the device root, USB adapters first;
 // standard error lists them, then names the port of Port=2 that cannot be used, and the
 // input box leads to COM1.
-TEST(StateFile, PortsAreTheDevicesFoundAndListedOnStandardError) {
+TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
   sim::PseudoTerminal adapter;
   std::string error;
   ASSERT_TRUE(sim::PseudoTerminal::Make(adapter, error)) << error;

@@ -48,7 +48,7 @@ void ExpectIdle(const support::Snapshot& s) {
   EXPECT_TRUE(s.Bool("Pirun.Setumei.Visible"));
 }
 
-TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
+TEST(ThresholdMessagesTest, RisingAndFallingFireAndEndAfterTheirTime) {
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
   Script script;
   script.At(400, "click Pirun.Start")
@@ -81,7 +81,7 @@ TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
 
 // Both rules fire on the jump from 20 to 26: the higher slot stays, with its colour and
 // its time, whatever the order of the thresholds.
-TEST(ThresholdMessages, TwoOnOneSampleTheHigherSlotWins) {
+TEST(ThresholdMessagesTest, TwoOnOneSampleTheHigherSlotWins) {
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
   Script script;
   script.At(400, "click Pirun.Start")
@@ -97,7 +97,7 @@ TEST(ThresholdMessages, TwoOnOneSampleTheHigherSlotWins) {
 
 // 70 seconds lie beyond the 65535 ms of an old timer and are honoured in full; the colour
 // 20 is brought into the palette as 4.
-TEST(ThresholdMessages, LongDisplayTimeAndColourOutOfRange) {
+TEST(ThresholdMessagesTest, LongDisplayTimeAndColourOutOfRange) {
   const TempFile scenario("rise.txt", RiseAndFall().Text());
   Script script;
   script.At(400, "click Pirun.Start")
@@ -110,7 +110,7 @@ TEST(ThresholdMessages, LongDisplayTimeAndColourOutOfRange) {
 
 // A rule without a display time leaves Timer3 enabled but not running: its message stays
 // until a later firing with a display time has run out.
-TEST(ThresholdMessages, NoDisplayTimeStaysUntilALaterFiringEnds) {
+TEST(ThresholdMessagesTest, NoDisplayTimeStaysUntilALaterFiringEnds) {
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
   Script script;
   script.At(400, "click Pirun.Start")
@@ -128,7 +128,7 @@ TEST(ThresholdMessages, NoDisplayTimeStaysUntilALaterFiringEnds) {
 
 // The end of a message falls due under a message box: that tick is lost and the message
 // goes at Timer3's following tick, one display time later.
-TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
+TEST(ThresholdMessagesTest, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
   const TempFile scenario("rise.txt", RiseAndFall().Text());
   struct Box {
     const char* before;  // what happens after the rise, before the box
@@ -157,7 +157,7 @@ TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
 }
 
 // The step from the first sample to the second is never tested: 20 then 26 at once.
-TEST(ThresholdMessages, NothingIsTestedBeforeTheThirdSample) {
+TEST(ThresholdMessagesTest, NothingIsTestedBeforeTheThirdSample) {
   Steps steps{1, {AirByte(20), AirByte(26)}};
   const TempFile scenario("early.txt", steps.Text());
   ProgramRun run("wait 400\nclick Pirun.Start\nwait 5000\nstate s\n", {scenario.SimOption()},

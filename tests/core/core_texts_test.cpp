@@ -10,7 +10,7 @@ namespace {
 
 // Every text converted whole: a character that code page 932 lacks would have become "?",
 // which no Shift-JIS byte of these texts is.
-TEST(CoreTexts, EveryTextIsWholeShiftJis) {
+TEST(CoreTextsTest, EveryTextIsWholeShiftJis) {
   const core::CoreTexts& t = core::Texts();
   const std::string* texts[] = {&t.setting_defaults, &t.reading_settings, &t.settings_done,
                                 &t.reading_liquid,   &t.reading_air,      &t.not_enough_data,

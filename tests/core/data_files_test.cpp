@@ -109,7 +109,7 @@ const Form kForms[] = {
      [](const std::string& t) { return "\xEF\xBB\xBF" + platform::SjisToUtf8(WithoutCr(t)); }},
 };
 
-TEST(DataFiles, ExampleSettingsApplyEveryKey) {
+TEST(DataFilesTest, ExampleSettingsApplyEveryKey) {
   const Read r = ReadSettingsFrom({kExample.parent_path()});
   const State& s = r.state;
   State defaults;
@@ -163,7 +163,7 @@ TEST(DataFiles, ExampleSettingsApplyEveryKey) {
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), std::count(file.begin(), file.end(), '\r'));
 }
 
-TEST(DataFiles, EveryFormOfTheSettingsReadsAlike) {
+TEST(DataFilesTest, EveryFormOfTheSettingsReadsAlike) {
   const std::string reference = ReadBytes(kExample);
   const Read want = ReadSettingsFrom({kExample.parent_path()});
   ASSERT_EQ(want.state.RuleCount, 2);
@@ -180,7 +180,7 @@ TEST(DataFiles, EveryFormOfTheSettingsReadsAlike) {
   }
 }
 
-TEST(DataFiles, EveryFormOfASensorTableReadsAlike) {
+TEST(DataFilesTest, EveryFormOfASensorTableReadsAlike) {
   // A Japanese title, then 256 values sixteen a line, with fractions and blanks.
   std::string reference = platform::Utf8ToSjis("気温センサーの表（℃）") + "\r\n";
   for (int i = 0; i < core::kTableSize; ++i) {
@@ -214,7 +214,7 @@ TEST(DataFiles, EveryFormOfASensorTableReadsAlike) {
 
 // A file with CR line ends reads as it always did: an LF not right after a CR stays in its
 // line, in UTF-8 too. Only a file without any CR has its LFs end lines.
-TEST(DataFiles, LineFeedsEndLinesOnlyInFilesWithoutCarriageReturns) {
+TEST(DataFilesTest, LineFeedsEndLinesOnlyInFilesWithoutCarriageReturns) {
   const struct {
     std::string name;
     std::string content;
@@ -260,7 +260,7 @@ TEST(DataFiles, LineFeedsEndLinesOnlyInFilesWithoutCarriageReturns) {
 
 // Shift-JIS whose bytes happen to be UTF-8, but without a character of three bytes or more
 // (here half-width kana that pair up as Latin letters), stays Shift-JIS.
-TEST(DataFiles, ShiftJisThatLooksLikeUtf8WithoutWideCharactersStaysShiftJis) {
+TEST(DataFilesTest, ShiftJisThatLooksLikeUtf8WithoutWideCharactersStaysShiftJis) {
   const std::string kana = "\xC3\xA7\xC3\xA8";  // ﾃｧﾃｨ in Shift-JIS, "çè" in UTF-8
   for (const std::string& content : {"U1\r\n" + kana + "\r\n", "U1\n" + kana + "\n"}) {
     TempFolder folder;
@@ -275,7 +275,7 @@ TEST(DataFiles, ShiftJisThatLooksLikeUtf8WithoutWideCharactersStaysShiftJis) {
 // A character that Shift-JIS has no form for reads as "?", and standard error counts them
 // and names the line of the first. A byte-order mark before bytes that are not UTF-8 gives
 // a "?" for each such sequence.
-TEST(DataFiles, CharactersWithoutAShiftJisFormReadAsQuestionMarks) {
+TEST(DataFilesTest, CharactersWithoutAShiftJisFormReadAsQuestionMarks) {
   const struct {
     std::string name;
     std::string content;
@@ -303,7 +303,7 @@ TEST(DataFiles, CharactersWithoutAShiftJisFormReadAsQuestionMarks) {
 
 // The first folder that holds a file gives it, for each file on its own, whatever the case
 // of its name; a file that is there but cannot be read ends its search.
-TEST(DataFiles, LookedUpFolderByFolderEachFileOnItsOwn) {
+TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
   TempFolder here;
   TempFolder config;
   const fs::path missing = here.path() / "no such folder";
@@ -360,7 +360,7 @@ TEST(DataFiles, LookedUpFolderByFolderEachFileOnItsOwn) {
   }
 }
 
-TEST(AdaptDataText, FormsFoundAndTheTextLeft) {
+TEST(AdaptDataTextTest, FormsFoundAndTheTextLeft) {
   const struct {
     std::string in;
     std::string out;

@@ -86,7 +86,7 @@ void ExpectOutcome(const State& s, const Outcome& want, const std::string& name)
 // follows on the same line (LFs do not end it in a file with CRs) takes effect. The reading
 // holds the file once and no copy of the line; a message text kept costs one more. A file
 // of LF line ends, or in UTF-8, is brought into form where it stands, without a copy.
-TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
+TEST(ReaderFaultsTest, FiftyMegabyteSettingsLine) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   static_assert(kSize < platform::kMaxFileBytes);
   // `head`, then `unit` as often as it fits, then 'x' up to the size, then `tail`.
@@ -156,7 +156,7 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   EXPECT_EQ(r.state.PortNumber, 2);
 }
 
-TEST(ReaderFaults, SettingsWithNulCtrlZAndBrokenShiftJis) {
+TEST(ReaderFaultsTest, SettingsWithNulCtrlZAndBrokenShiftJis) {
   struct Case {
     std::string name;
     std::string content;
@@ -201,7 +201,7 @@ TEST(ReaderFaults, SettingsWithNulCtrlZAndBrokenShiftJis) {
   }
 }
 
-TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
+TEST(ReaderFaultsTest, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   struct Case {
     std::string name;
     std::string content;
@@ -252,7 +252,7 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
 
 // A folder where a data file should be is passed over like a missing file, with the
 // error of a file that cannot be read.
-TEST(ReaderFaults, FolderInPlaceOfADataFile) {
+TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   TempFolder folder;
   const fs::path& dir = folder.path();
   ASSERT_TRUE(fs::create_directory(dir / "ONDO.TXT"));
@@ -277,7 +277,7 @@ TEST(ReaderFaults, FolderInPlaceOfADataFile) {
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
 }
 
-TEST(ReaderFaults, UnreadableDataFiles) {
+TEST(ReaderFaultsTest, UnreadableDataFiles) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   TempFolder folder;
   const fs::path& dir = folder.path();
@@ -336,7 +336,7 @@ void ReleaseFifos(const std::vector<fs::path>& files) {
 // readable, a loop of symbolic links) is named on standard error as it is spelt on disk,
 // with the reason and what the program does instead; the screen and the settings are those
 // of a missing file. Nothing waits on a FIFO or a device: the reads have a deadline.
-TEST(ReaderFaults, FilesThatAreThereButNotReadAreNamed) {
+TEST(ReaderFaultsTest, FilesThatAreThereButNotReadAreNamed) {
   struct Case {
     std::string name;
     std::function<bool(const fs::path&)> make;  // makes the file; false when it cannot

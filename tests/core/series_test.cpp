@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Series, RecordedSamplesIsSampleCountHeldWithinTheSeries) {
+TEST(SeriesTest, RecordedSamplesIsSampleCountHeldWithinTheSeries) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float sample_count;
@@ -32,7 +32,7 @@ TEST(Series, RecordedSamplesIsSampleCountHeldWithinTheSeries) {
   }
 }
 
-TEST(Series, OrderScaleExchangesAReversedScaleAndWidensANarrowOne) {
+TEST(SeriesTest, OrderScaleExchangesAReversedScaleAndWidensANarrowOne) {
   const struct {
     float max, min;
     float ordered_max, ordered_min;

@@ -26,7 +26,7 @@ std::vector<int> Colours(const State& s) {
           s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
 }
 
-TEST(ParseNumber, TakesTheNumberAtTheStart) {
+TEST(ParseNumberTest, TakesTheNumberAtTheStart) {
   const struct {
     std::string text;
     int16_t expected;
@@ -55,7 +55,7 @@ TEST(ParseNumber, TakesTheNumberAtTheStart) {
   for (const auto& c : cases) EXPECT_EQ(core::ParseNumber(c.text), c.expected) << c.text;
 }
 
-TEST(NormaliseLine, BlanksAndCaseByCharacter) {
+TEST(NormaliseLineTest, BlanksAndCaseByCharacter) {
   const struct {
     std::string line;
     std::string expected;
@@ -92,7 +92,7 @@ Applied Apply(const std::string& content, State state = {}) {
   return applied;
 }
 
-TEST(SettingLines, ValuesAndLineRules) {
+TEST(SettingLinesTest, ValuesAndLineRules) {
   const struct {
     std::string content;
     int16_t State::*field;
@@ -132,7 +132,7 @@ TEST(SettingLines, ValuesAndLineRules) {
   }
 }
 
-TEST(SettingLines, SensorKindScaleAndItsOrder) {
+TEST(SettingLinesTest, SensorKindScaleAndItsOrder) {
   const struct {
     std::string content;
     float sensor_kind, auto_scale, scale_max, scale_min;
@@ -163,7 +163,7 @@ TEST(SettingLines, SensorKindScaleAndItsOrder) {
   }
 }
 
-TEST(SettingLines, EveryKeyReachesItsOwnSetting) {
+TEST(SettingLinesTest, EveryKeyReachesItsOwnSetting) {
   const State s = Apply(
                       "GrphYokoMozi=13\r\nGrphTateMozi=12\r\nGrphLine=11\r\nGrphWaku=10\r\n"
                       "GrphMemori=9\r\nGrphBack=8\r\nOndokeiMozi=7\r\nOndokeiEki=6\r\n"
@@ -191,7 +191,7 @@ Applied ApplyOverOldSlot(const std::string& content) {
   return Apply(content, std::move(state));
 }
 
-TEST(RuleLines, FieldsTextAndPrintedThreshold) {
+TEST(RuleLinesTest, FieldsTextAndPrintedThreshold) {
   const struct {
     std::string content;
     Fields fields;
@@ -230,7 +230,7 @@ TEST(RuleLines, FieldsTextAndPrintedThreshold) {
   }
 }
 
-TEST(RuleLines, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
+TEST(RuleLinesTest, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
   for (const std::string content : {"U1", "Port=3\r\nU1\r\n", "U1\r\n\x1amsg"}) {
     const Applied a = ApplyOverOldSlot(content);
     EXPECT_EQ(a.state.RuleCount, 1) << content;
@@ -240,7 +240,7 @@ TEST(RuleLines, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
   }
 }
 
-TEST(RuleLines, ThirtyOneRulesOverwriteSlotThirty) {
+TEST(RuleLinesTest, ThirtyOneRulesOverwriteSlotThirty) {
   std::string content;
   for (int i = 1; i <= 30; ++i) {
     content += "U" + std::to_string(i) + "T" + std::to_string(i) + "C" + std::to_string(i % 16) +
@@ -269,7 +269,7 @@ Read ReadFrom(const std::filesystem::path& dir) {
   return read;
 }
 
-TEST(ReadSettings, ExampleFile) {
+TEST(ReadSettingsTest, ExampleFile) {
   const Read r = ReadFrom(kData / "settings_example");
   const State& s = r.state;
   EXPECT_EQ(r.printer.lines,
@@ -288,7 +288,7 @@ TEST(ReadSettings, ExampleFile) {
   EXPECT_EQ(s.ErrorCode, 0);
 }
 
-TEST(ReadSettings, NoFileGivesTheDefaults) {
+TEST(ReadSettingsTest, NoFileGivesTheDefaults) {
   for (const char* folder : {"no_such_folder", "settings_directory"}) {
     const Read r = ReadFrom(kData / folder);
     const State& s = r.state;
@@ -306,7 +306,7 @@ TEST(ReadSettings, NoFileGivesTheDefaults) {
       << "a missing file is no news";
 }
 
-TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
+TEST(ReadSettingsTest, FileFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(ReadFrom(kData / "settings_exact_case_wins").state.PortNumber, 2);
   EXPECT_EQ(ReadFrom(kData / "settings_other_case").state.PortNumber, 3);  // first in byte order
 

@@ -50,7 +50,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   int16_t device_missing_;
 };
 
-TEST(StartUp, NoFilesAndNoBox) {
+TEST(StartUpTest, NoFilesAndNoBox) {
   core::State state;
   state.TempSeries[core::kSeriesLast] = 5;  // leftovers that the fresh arrays replace
   state.ActiveTable.fill(9);
@@ -72,7 +72,7 @@ TEST(StartUp, NoFilesAndNoBox) {
   EXPECT_EQ(state.RuleText[30], "");
 }
 
-TEST(StartUp, LiquidSensorFromTheFilesAndTheBoxFound) {
+TEST(StartUpTest, LiquidSensorFromTheFilesAndTheBoxFound) {
   core::State state;
   RecordingHost host(state, kData / "startup_liquid", 0);
   core::StartUp(state, host);

@@ -17,7 +17,7 @@
 #include "forms/form.h"
 #include "forms/runtime.h"
 
-namespace windows_test {
+namespace forms_test {
 
 inline std::string S(std::string_view utf8) {
   return platform::Utf8ToSjis(utf8);
@@ -55,4 +55,4 @@ struct Harness {
   std::unique_ptr<forms::Runtime> runtime;
 };
 
-}  // namespace windows_test
+}  // namespace forms_test

@@ -68,7 +68,7 @@ class TempFolder {
   fs::path path_;
 };
 
-TEST(RunFile, LinesAsASpreadsheetReadsThem) {
+TEST(RunFileTest, LinesAsASpreadsheetReadsThem) {
   const std::time_t t = Local(2026, 12, 20, 9, 15, 2);
   const struct {
     int index;
@@ -86,7 +86,7 @@ TEST(RunFile, LinesAsASpreadsheetReadsThem) {
   }
 }
 
-TEST(RunFile, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
+TEST(RunFileTest, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
   const std::vector<RunRow> rows = {{Local(2026, 12, 20, 9, 15, 2), 0, 2100},
                                     {Local(2026, 12, 20, 9, 15, 3), 5, -250},
                                     {Local(2026, 12, 20, 9, 20, 0), 2980, 9999}};
@@ -104,7 +104,7 @@ TEST(RunFile, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
   EXPECT_EQ(parsed.rows, (std::vector<RunRow>{rows[0], rows[1]}));
 }
 
-TEST(RunFile, WhatIsNotARunIsRefusedWithItsRow) {
+TEST(RunFileTest, WhatIsNotARunIsRefusedWithItsRow) {
   const std::string header = std::string(kRunHeader) + "\n";
   const std::string good = "0,2026-12-20T09:15:02,0.0,21.00\n";
   std::string too_long = header;
@@ -154,7 +154,7 @@ TEST(RunFile, WhatIsNotARunIsRefusedWithItsRow) {
   EXPECT_TRUE(ParseRun(too_long.substr(0, last_line + 1)).ok());
 }
 
-TEST(RunFile, DefaultFolderFollowsTheDesktopsRule) {
+TEST(RunFileTest, DefaultFolderFollowsTheDesktopsRule) {
   EXPECT_EQ(DefaultRunsFolder("/data", "/home/t"), fs::path("/data/ondokei/runs"));
   EXPECT_EQ(DefaultRunsFolder(nullptr, "/home/t"), fs::path("/home/t/.local/share/ondokei/runs"));
   // A relative XDG_DATA_HOME is to be ignored.
@@ -166,7 +166,7 @@ TEST(RunFile, DefaultFolderFollowsTheDesktopsRule) {
 
 // Every sample is in the file when Record returns; a reset starts the next file; a taken
 // name gets the next number and the file that has it stays as it was.
-TEST(RunStore, EachSampleIsInTheFileAtOnce) {
+TEST(RunStoreTest, EachSampleIsInTheFileAtOnce) {
   TempFolder temp;
   const fs::path folder = temp.path() / "new" / "runs";  // made when needed
   fs::create_directories(folder);
@@ -207,7 +207,7 @@ TEST(RunStore, EachSampleIsInTheFileAtOnce) {
 
 // A loaded run goes on in a new file that begins with its rows; the first new sample's
 // seconds go on by the local time that passed since the last loaded row.
-TEST(RunStore, LoadedRunGoesOnInANewFile) {
+TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
   TempFolder temp;
   support::RecordingDiagnostics said;
   RunStore store(temp.path(), said);
@@ -230,7 +230,7 @@ TEST(RunStore, LoadedRunGoesOnInANewFile) {
 // A folder that cannot be made is said once however many samples come; when it can be made
 // again, the whole run is saved and that is said too. A file removed while the run goes on
 // is made anew, whole.
-TEST(RunStore, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
+TEST(RunStoreTest, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
   TempFolder temp;
   const fs::path blocker = temp.path() / "blocker";
   std::ofstream(blocker) << "a file where the folder should be\n";
@@ -267,7 +267,7 @@ TEST(RunStore, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
 
 // Writes that fail (here: a limit on the file size, as a full disk would) leave no part of a
 // line behind; they are said once, and a run that never got a line leaves no empty file.
-TEST(RunStore, FailedWritesLeaveNoPartOfALine) {
+TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
   TempFolder temp;
   support::RecordingDiagnostics said;
   const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
@@ -311,7 +311,7 @@ TEST(RunStore, FailedWritesLeaveNoPartOfALine) {
   EXPECT_EQ(failures, 2u);  // once for each store, not once a sample
 }
 
-TEST(RunStore, WithoutAFolderNothingIsWritten) {
+TEST(RunStoreTest, WithoutAFolderNothingIsWritten) {
   support::RecordingDiagnostics said;
   RunStore store({}, said);
   EXPECT_FALSE(store.Keeping());

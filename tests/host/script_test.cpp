@@ -10,7 +10,7 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-TEST(Script, ReadsEveryCommandWithItsLine) {
+TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   const auto r = ParseScript(
       "# a demo\n"
       "\n"
@@ -44,7 +44,7 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ(r.commands[7].text, "runs/20261220-091502.csv");
 }
 
-TEST(Script, KeyNames) {
+TEST(ScriptTest, KeyNames) {
   const struct {
     const char* name;
     platform::Key key;
@@ -77,7 +77,7 @@ TEST(Script, KeyNames) {
   }
 }
 
-TEST(Script, ErrorsNameTheLine) {
+TEST(ScriptTest, ErrorsNameTheLine) {
   const struct {
     const char* text;
     const char* error;
@@ -106,7 +106,7 @@ TEST(Script, ErrorsNameTheLine) {
   }
 }
 
-TEST(Script, AnyBytesGiveAResultNeverACrash) {
+TEST(ScriptTest, AnyBytesGiveAResultNeverACrash) {
   std::mt19937 random(564);
   const std::string alphabet = "wait clk.ypescrnhot#0123456789\n\r\t +()\xff\x82\xa0";
   for (int round = 0; round < 2000; ++round) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(PaletteIndex, AnyColourComesIntoTheSixteen) {
+TEST(PaletteIndexTest, AnyColourComesIntoTheSixteen) {
   const struct {
     int colour;
     int index;
