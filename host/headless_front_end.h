@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/script.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
-#include "host/script.h"
 
 namespace host {
 

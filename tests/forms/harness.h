@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/graphics_plane.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
+#include "platform/clock.h"
+#include "platform/graphics_plane.h"
 #include "platform/sjis.h"
 #include "platform/text_console.h"
 #include "platform/text_plane.h"
-#include "forms/form.h"
-#include "forms/runtime.h"
 
 namespace forms_test {
 
@@ -29,8 +29,7 @@ struct Harness {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.status.error;
-    front =
-        std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    front = std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
   }
 

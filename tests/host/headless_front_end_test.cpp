@@ -48,8 +48,9 @@ TEST(HeadlessFrontEndTest, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
   EXPECT_TRUE(key->alt);
   EXPECT_EQ(key->ch, 'y');
   EXPECT_EQ(key->line, 3);
-  const platform::InputEvent::Kind kinds[] = {platform::InputEvent::Kind::kText, platform::InputEvent::Kind::kScriptScreenshot,
-                                    platform::InputEvent::Kind::kScriptState};
+  const platform::InputEvent::Kind kinds[] = {platform::InputEvent::Kind::kText,
+                                              platform::InputEvent::Kind::kScriptScreenshot,
+                                              platform::InputEvent::Kind::kScriptState};
   const char* texts[] = {"あ", "a.png", "b.json"};
   for (int i = 0; i < 3; ++i) {
     const auto ev = fe->WaitEvent(platform::kNoDeadline);

@@ -96,7 +96,9 @@ TEST(ScriptTest, ErrorsNameTheLine) {
       {"type\n", "line 1: type needs a text"},
       {"# ok\nscreenshot   # no file\n", "line 2: screenshot needs a file name"},
       {"drop\n", "line 1: drop needs a file name"},
-      {"\xff\xfe\n", "line 1: unknown command '?" "?'"},
+      {"\xff\xfe\n",
+       "line 1: unknown command '?"
+       "?'"},
   };
   for (const auto& c : cases) {
     const auto r = ParseScript(c.text);

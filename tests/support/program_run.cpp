@@ -8,9 +8,9 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "host/state_dump.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
+#include "host/state_dump.h"
 
 namespace support {
 namespace {
