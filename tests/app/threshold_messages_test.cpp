@@ -79,51 +79,61 @@ TEST(ThresholdMessagesTest, RisingAndFallingFireAndEndAfterTheirTime) {
   ExpectIdle(run.State("fall_over"));
 }
 
-// Both rules fire on the jump from 20 to 26: the higher slot stays, with its colour and
-// its time, whatever the order of the thresholds.
-TEST(ThresholdMessagesTest, TwoOnOneSampleTheHigherSlotWins) {
+// Rules over the rise to 26 and the fall to 21, each case looked at some moments after
+// the rise or the fall: what the message shows then, or nothing (an empty text).
+//  - both rules fire on the jump from 20 to 26: the higher slot stays, with its colour and
+//    its time, whatever the order of the thresholds;
+//  - 70 seconds lie beyond the 65535 ms of an old timer and are honoured in full; the
+//    colour 20 is brought into the palette as 4;
+//  - a rule without a display time leaves Timer3 enabled but not running: its message
+//    stays until a later firing with a display time has run out.
+TEST(ThresholdMessagesTest, WhatShowsAfterTheRiseAndTheFall) {
+  struct Look {
+    Nanos from;  // kRise or kFall
+    int64_t after_ms;
+    const char* text;  // "" when no message shows
+    int colour = 0, interval = 0;
+  };
+  struct Case {
+    const char* name;
+    const char* rules;
+    std::vector<Look> looks;
+  };
+  const Case cases[] = {
+      {"higher slot wins",
+       "U25T10C12\r\nfirst\r\nU24T20C3\r\nsecond\r\n",
+       {{kRise, 50, "second", 3, 20000}, {kRise, 19950, "second", 3, 20000}, {kRise, 20050, ""}}},
+      {"long time, colour out of range",
+       "U25T70C20\r\nながいよ\r\n",
+       {{kRise, 69950, "ながいよ", 4, 70000}, {kRise, 70050, ""}}},
+      {"no display time",
+       "U25T0C12\r\nずっと\r\nD22T3C9\r\nさんびょう\r\n",
+       {{kRise, 50, "ずっと", 12, 0},
+        {kFall, -50, "ずっと", 12, 0},
+        {kFall, 2950, "さんびょう", 9, 3000},
+        {kFall, 3050, ""}}},
+  };
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 50, "state risen")
-      .At(Ms(kRise) + 19950, "state late")
-      .At(Ms(kRise) + 20050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()},
-                 Settings("U25T10C12\r\nfirst\r\nU24T20C3\r\nsecond\r\n"));
-  ExpectShowing(run.State("risen"), "second", 3, 20000);
-  ExpectShowing(run.State("late"), "second", 3, 20000);
-  ExpectIdle(run.State("over"));
-}
-
-// 70 seconds lie beyond the 65535 ms of an old timer and are honoured in full; the colour
-// 20 is brought into the palette as 4.
-TEST(ThresholdMessagesTest, LongDisplayTimeAndColourOutOfRange) {
-  const TempFile scenario("rise.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 69950, "state late")
-      .At(Ms(kRise) + 70050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()}, Settings("U25T70C20\r\nながいよ\r\n"));
-  ExpectShowing(run.State("late"), "ながいよ", 4, 70000);
-  ExpectIdle(run.State("over"));
-}
-
-// A rule without a display time leaves Timer3 enabled but not running: its message stays
-// until a later firing with a display time has run out.
-TEST(ThresholdMessagesTest, NoDisplayTimeStaysUntilALaterFiringEnds) {
-  const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 50, "state risen")
-      .At(Ms(kFall) - 50, "state still")
-      .At(Ms(kFall) + 2950, "state fallen")
-      .At(Ms(kFall) + 3050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()},
-                 Settings("U25T0C12\r\nずっと\r\nD22T3C9\r\nさんびょう\r\n"));
-  ExpectShowing(run.State("risen"), "ずっと", 12, 0);
-  ExpectShowing(run.State("still"), "ずっと", 12, 0);
-  ExpectShowing(run.State("fallen"), "さんびょう", 9, 3000);
-  ExpectIdle(run.State("over"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    script.At(400, "click Pirun.Start");
+    for (size_t i = 0; i < c.looks.size(); ++i) {
+      script.At(Ms(c.looks[i].from) + c.looks[i].after_ms, "state look" + std::to_string(i));
+    }
+    ProgramRun run(script.Text(), {scenario.SimOption()}, Settings(c.rules));
+    ASSERT_EQ(run.exit_code, 0);
+    for (size_t i = 0; i < c.looks.size(); ++i) {
+      const Look& look = c.looks[i];
+      SCOPED_TRACE(look.after_ms);
+      const auto& state = run.State("look" + std::to_string(i));
+      if (*look.text == 0) {
+        ExpectIdle(state);
+      } else {
+        ExpectShowing(state, look.text, look.colour, look.interval);
+      }
+    }
+  }
 }
 
 // The end of a message falls due under a message box: that tick is lost and the message
