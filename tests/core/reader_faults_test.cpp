@@ -46,15 +46,26 @@ const std::string kNotEnough = platform::Utf8ToSjis("データが足りません
 
 using support::TempFolder;
 
+// What one reader left: the state, the lines on the text screen, the lines on standard
+// error.
 struct Settings {
   State state;
   support::RecordingPrinter printer;
   support::RecordingDiagnostics diagnostics;
 };
+using Tables = Settings;
 
 Settings ReadSettingsFrom(const fs::path& dir) {
   Settings r;
   core::ReadSettings(r.state, r.printer, r.diagnostics, {dir});
+  return r;
+}
+
+// The sensor tables read from `dir` over the built-in ones, as start-up reads them.
+Tables ReadTablesFrom(const fs::path& dir) {
+  Tables r;
+  core::LoadBuiltInTables(r.state);
+  core::ReadSensorFiles(r.state, r.printer, r.diagnostics, {dir});
   return r;
 }
 
@@ -222,11 +233,9 @@ TEST(ReaderFaultsTest, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   for (const Case& c : cases) {
     TempFolder folder;
     ASSERT_TRUE(folder.Write("EKION.CSV", c.content)) << c.name;
-    State state;
-    core::LoadBuiltInTables(state);
-    support::RecordingPrinter printer;
-    support::RecordingDiagnostics diagnostics;
-    core::ReadSensorFiles(state, printer, diagnostics, {folder.path()});
+    Tables tables = ReadTablesFrom(folder.path());
+    State& state = tables.state;
+    auto& printer = tables.printer;
     core::SensorTable want = built_in;
     std::copy(c.first.begin(), c.first.end(), want.begin());
     EXPECT_EQ(state.LiquidTable, want) << c.name;
@@ -239,11 +248,9 @@ TEST(ReaderFaultsTest, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   for (int i = 0; i < core::kTableSize; ++i) full += std::to_string(i - 100) + "\0,"s;
   TempFolder folder;
   ASSERT_TRUE(folder.Write("KION.CSV", full));
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, {folder.path()});
+  Tables tables = ReadTablesFrom(folder.path());
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
   EXPECT_EQ(state.AirTable[0], -100);
   EXPECT_EQ(state.AirTable[255], 155);
@@ -261,17 +268,15 @@ TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, {dir});
+  Tables tables = ReadTablesFrom(dir);
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
 
   ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
-  core::ReadSensorFiles(state, printer, diagnostics, {dir});
+  core::ReadSensorFiles(state, printer, tables.diagnostics, {dir});
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
@@ -290,11 +295,9 @@ TEST(ReaderFaultsTest, UnreadableDataFiles) {
   ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, {dir});
+  Tables tables = ReadTablesFrom(dir);
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
