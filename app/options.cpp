@@ -51,6 +51,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (StartsWith(a, "--save-dir=")) {
+      o.save_dir = a.substr(11);
+      if (o.save_dir.empty()) return fail("--save-dir= needs a folder");
+    } else if (a == "--no-save") {
+      o.no_save = true;
+    } else if (StartsWith(a, "--open=")) {
+      o.open = a.substr(7);
+      if (o.open.empty()) return fail("--open= needs a run's file");
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script" || StartsWith(a, "--script=")) {
@@ -68,14 +76,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.help) return result;
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
   if (!o.headless && !o.script.empty()) return fail("--script works only with --headless");
+  if (o.no_save && !o.save_dir.empty()) return fail("--save-dir and --no-save exclude each other");
   return result;
 }
 
 std::string UsageText() {
   return "usage: ondokei [--sim[=SCENARIO]] [--sim-fault=F] [--com1=PATH .. --com4=PATH]\n"
-         "               [--scale=N] [--fullscreen]\n"
-         "       ondokei --headless [--sim[=SCENARIO]] [--sim-fault=F] [--comN=PATH]"
-         " --script FILE\n"
+         "               [--scale=N] [--fullscreen] [--save-dir=DIR | --no-save]\n"
+         "               [--open=RUN.csv]\n"
+         "       ondokei --headless [--sim[=SCENARIO]] [--sim-fault=F] [--comN=PATH]\n"
+         "               [--save-dir=DIR] [--open=RUN.csv] --script FILE\n"
          "\n"
          "  --sim[=SCENARIO]   the simulated interface box on every port that no --comN names;\n"
          "                     SCENARIO is room (the default), heating, cooling, ice,\n"
@@ -85,12 +95,18 @@ std::string UsageText() {
          "                     devices found, USB adapters first (standard error lists them)\n"
          "  --scale=N          window scale factor (default: the largest that fits)\n"
          "  --fullscreen       start in full screen (F11 switches)\n"
+         "  --save-dir=DIR     keep every run in DIR (default $XDG_DATA_HOME/ondokei/runs,\n"
+         "                     that is ~/.local/share/ondokei/runs; headless: none)\n"
+         "  --no-save          keep no run\n"
+         "  --open=RUN.csv     show a kept run, stopped; Start goes on with it in a new file\n"
          "  --headless         no window: run a script on a virtual clock\n"
          "  --script FILE      the headless script\n"
          "\n"
          "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
-         "Enter or Space press a button, Alt+letter an access key.\n"
-         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder.\n";
+         "Enter or Space press a button, Alt+letter an access key. A run's file dropped onto\n"
+         "the window while stopped is shown as --open shows it.\n"
+         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder, or\n"
+         "else in $XDG_CONFIG_HOME/ondokei (~/.config/ondokei).\n";
 }
 
 }  // namespace app

@@ -21,7 +21,10 @@ struct Options {
   int scale = 0;                     // window scale factor; 0 = the largest that fits
   bool fullscreen = false;
   bool headless = false;
-  std::string script;  // the headless script file
+  std::string script;    // the headless script file
+  std::string save_dir;  // --save-dir: the runs folder; empty = the default (none headless)
+  bool no_save = false;  // --no-save: keep no run
+  std::string open;      // --open: a kept run to show at the start
 };
 
 struct ParsedOptions {

@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "core/box_link.h"
@@ -8,11 +11,39 @@
 #include "host/port_discovery.h"
 #include "host/screenshots.h"
 #include "host/state_dump.h"
+#include "platform/files.h"
+#include "platform/sjis.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
 
 namespace app {
 namespace {
+
+// The mark of a run that cannot be saved: white on red in the bottom left cells, over the
+// gauge's background below the bulb, where no form and no drawing has text.
+constexpr int kSaveMarkCol = 0;
+constexpr int kSaveMarkRow = platform::kTextRows - 1;
+constexpr uint8_t kSaveMarkFg = 15;
+constexpr uint8_t kSaveMarkBg = 12;
+const std::string& SaveMarkText() {
+  static const std::string text = platform::Utf8ToSjis("保存×");
+  return text;
+}
+
+// Where the runs are kept: --save-dir, or the default folder in a window; none with
+// --no-save, nor in a headless run without --save-dir.
+std::filesystem::path RunsFolder(const Options& options, platform::Diagnostics& diagnostics) {
+  if (options.no_save) return {};
+  if (!options.save_dir.empty()) return options.save_dir;
+  if (options.headless) return {};
+  std::optional<std::filesystem::path> folder =
+      host::DefaultRunsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!folder) {
+    diagnostics.Say("runs are not kept: neither XDG_DATA_HOME nor HOME is set (see --save-dir)");
+    return {};
+  }
+  return *folder;
+}
 
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
@@ -37,17 +68,21 @@ platform::Status CheckSimulation(const Options& options) {
 }
 
 Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-                 std::filesystem::path data_directory)
+                 core::DataFolders data_directories)
     : clock_(clock),
       front_end_(front_end),
-      data_directory_(std::move(data_directory)),
+      data_directories_(std::move(data_directories)),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<platform::GraphicsPlane>()),
       text_(std::make_unique<platform::TextPlane>()),
       graphics_(*plane_),
       runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
-      ports_(clock) {
+      ports_(clock),
+      open_at_start_(options.open),
+      clock_time_(options.headless) {
   ports_.SetDiagnostics(link_messages_);
+  runs_ = std::make_unique<host::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
+  if (runs_->Keeping()) diagnostics_.Say("runs are kept in " + runs_->Folder().string());
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
@@ -71,6 +106,8 @@ Program::Program(const Options& options, platform::Clock& clock, platform::Front
   runtime_->on_host_event = [this](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kTerminate) {
       QuitProgram();
+    } else if (ev.kind == platform::InputEvent::Kind::kDropFile) {
+      OpenRun(ev.text);
     } else if (on_host_event) {
       on_host_event(ev);
     }
@@ -100,7 +137,9 @@ void Program::ConnectBox(core::State& state) {
 }
 
 void Program::ShowMainWindow() {
-  if (runtime_->Running()) pirun_->Show();
+  if (!runtime_->Running()) return;
+  pirun_->Show();
+  if (!open_at_start_.empty()) OpenRun(open_at_start_);
 }
 
 void Program::RunEventLoop() {
@@ -127,7 +166,74 @@ void Program::QuitProgram() {
 }
 
 platform::Status Program::WriteState(const std::string& path) {
-  return host::WriteStateFile(path, *state_, *runtime_, console_, clock_);
+  return host::WriteStateFile(path, *state_, *runtime_, console_, clock_, Status());
+}
+
+host::HostStatus Program::Status() const {
+  return {runs_->Error(), runs_->File().string()};
+}
+
+std::time_t Program::LocalNow() const {
+  using std::chrono::system_clock;
+  if (!clock_time_) return system_clock::to_time_t(system_clock::now());
+  return system_clock::to_time_t(clock_start_ + std::chrono::duration_cast<system_clock::duration>(
+                                                    std::chrono::nanoseconds(clock_.Now())));
+}
+
+void Program::SampleRecorded(const core::State& state, int index) {
+  const float hundredths = std::nearbyint(state.TempSeries[static_cast<size_t>(index)]);
+  runs_->Record(index, clock_.Now(), LocalNow(), static_cast<int32_t>(hundredths));
+  ShowSaveMark();
+}
+
+void Program::RunErased() {
+  runs_->EndRun();
+  ShowSaveMark();
+}
+
+void Program::ShowSaveMark() {
+  const bool failing = !runs_->Error().empty();
+  if (failing == runtime_->GetHostMark().has_value()) return;
+  if (!failing) {
+    runtime_->SetHostMark(std::nullopt);
+    return;
+  }
+  forms::HostMark mark;
+  mark.col = kSaveMarkCol;
+  mark.row = kSaveMarkRow;
+  mark.sjis = SaveMarkText();
+  mark.fg = kSaveMarkFg;
+  mark.bg = kSaveMarkBg;
+  runtime_->SetHostMark(std::move(mark));
+}
+
+bool Program::OpenRun(const std::string& path) {
+  const std::string refused = "cannot open the run " + path + ": ";
+  const platform::FileBytes file = platform::ReadWholeFile(path);
+  if (file.error != 0) {
+    diagnostics_.Say(refused +
+                     (file.error == ENOENT ? "no such file" : platform::RefusalReason(file.error)));
+    return false;
+  }
+  host::RunParseResult parsed = host::ParseRun(file.bytes);
+  if (!parsed.ok()) {
+    diagnostics_.Say(refused + parsed.status.error);
+    return false;
+  }
+  std::vector<float> hundredths;
+  hundredths.reserve(parsed.rows.size());
+  for (const host::RunRow& row : parsed.rows) {
+    hundredths.push_back(static_cast<float>(row.hundredths));
+  }
+  if (!main_window_->ShowKeptRun(hundredths)) {
+    diagnostics_.Say(refused + "not while measuring or while a box or the settings are open");
+    return false;
+  }
+  diagnostics_.Say("showing the run " + path + " (" + std::to_string(hundredths.size()) +
+                   " samples); a start goes on with it in a new file");
+  runs_->ContinueRun(std::move(parsed.rows));
+  ShowSaveMark();
+  return true;
 }
 
 platform::Status Program::WriteScreenshot(const std::string& path) {
@@ -148,7 +254,7 @@ bool Program::HostKey(const platform::InputEvent& ev) {
 void Program::SaveScreenshot() {
   std::string saved;
   const platform::Status status =
-      host::SaveScreenshot(data_directory_, runtime_->CurrentFrame(), std::time(nullptr), saved);
+      host::SaveScreenshot(ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
   diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 

@@ -3,6 +3,8 @@
 // form runtime with the main window and the settings dialog, and the serial ports (the
 // real ones, or the simulated box). Run() is the program's start-up and event loop.
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +16,8 @@
 #include "display/graphics.h"
 #include "forms/main_window.h"
 #include "forms/runtime.h"
+#include "host/run_store.h"
+#include "host/state_dump.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/front_end.h"
@@ -27,8 +31,9 @@ namespace app {
 class Program : public core::StartUpHost, public forms::WindowServices {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
+  // `data_directories` are the folders of the data files, in the order they are looked in.
   Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
-          std::filesystem::path data_directory);
+          core::DataFolders data_directories);
   ~Program() override;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -52,11 +57,24 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   platform::Status WriteState(const std::string& path);
   // Writes the screen as a PNG.
   platform::Status WriteScreenshot(const std::string& path);
+  // What the state file shows of the host: the runs kept on disk.
+  host::HostStatus Status() const;
+  // The local time at clock time 0: a headless run's times are this (by default the real
+  // time at the start) plus the virtual clock's. A test's runs get known times and names
+  // this way; after it, a window's runs take their times so too.
+  void SetClockStartTime(std::time_t time) {
+    clock_start_ = std::chrono::system_clock::from_time_t(time);
+    clock_time_ = true;
+  }
+  // Shows the kept run of the file at `path` as a run just stopped, when it is one and the
+  // main window is stopped; otherwise says why not on standard error and changes nothing.
+  // Returns whether it was shown.
+  bool OpenRun(const std::string& path);
 
   // core::StartUpHost
   platform::LinePrinter& Printer() override { return console_; }
   platform::Diagnostics& Diagnostics() override { return diagnostics_; }
-  std::filesystem::path DataDirectory() override { return data_directory_; }
+  core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;
   void ShowMainWindow() override;
@@ -69,16 +87,25 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   bool ReadSensor(core::State& state) override;
   void QuitProgram() override;
   platform::Nanos Now() const override { return clock_.Now(); }
+  void SampleRecorded(const core::State& state, int index) override;
+  void RunErased() override;
 
  private:
-  // F11 switches full screen, F12 saves a screenshot into the data directory (the current
-  // folder), whatever the modifiers; a held key does it once. True for those two keys.
+  // F11 switches full screen, F12 saves a screenshot into the first data directory (the
+  // current folder), whatever the modifiers; a held key does it once. True for those two keys.
   bool HostKey(const platform::InputEvent& ev);
   void SaveScreenshot();
+  std::filesystem::path ScreenshotFolder() const {
+    return data_directories_.empty() ? std::filesystem::path(".") : data_directories_.front();
+  }
+  // The local time now: the real time, or the start time plus the clock's time.
+  std::time_t LocalNow() const;
+  // The mark of a failing save on the screen, or none.
+  void ShowSaveMark();
 
   platform::Clock& clock_;
   platform::FrontEnd& front_end_;
-  std::filesystem::path data_directory_;
+  core::DataFolders data_directories_;
   std::unique_ptr<core::State> state_;
   std::unique_ptr<platform::GraphicsPlane> plane_;
   std::unique_ptr<platform::TextPlane> text_;
@@ -92,6 +119,10 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   forms::Form* pirun_ = nullptr;
   forms::Form* fsettei_ = nullptr;
   std::unique_ptr<forms::MainWindow> main_window_;
+  std::unique_ptr<host::RunStore> runs_;
+  std::string open_at_start_;  // --open
+  std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
+  bool clock_time_ = false;  // local times come from clock_start_ and the clock
   int exit_code_ = 0;
 };
 

@@ -92,11 +92,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CollectingReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+  // Measured first: the child's peak counts the memory it shares with this process until
+  // it starts the program, which the benchmarks' windows would inflate.
+  const long peak = PeakMemoryKiB();
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   const Row rows[] = {
       {"BM_Composite", "composite a full frame", "BM_CopyFrame", "copy one RGB frame"},
+      {"BM_CompositeAfterReading", "composite the frame after one reading", "BM_CopyFrame",
+       "copy one RGB frame"},
+      {"BM_PresentReading/1920/1080", "present the frame after one reading at 1920 x 1080",
+       "BM_PresentReading/640/400", "the same at 640 x 400"},
+      {"BM_PresentWhole/1920/1080", "present a whole new frame at 1920 x 1080",
+       "BM_PresentWhole/640/400", "the same at 640 x 400"},
       {"BM_FillBoxWholeViewport", "FillBox over a 400 x 400 viewport", "BM_CopyFrame",
        "copy one RGB frame"},
       {"BM_DrawLineLongDiagonal", "DrawLine across the chart", "BM_CopyFrame",
@@ -132,7 +141,6 @@ int main(int argc, char** argv) {
     std::printf("\nstart-up to the first frame (headless, simulated box): %s\n",
                 Format(startup->second).c_str());
   }
-  const long peak = PeakMemoryKiB();
   if (peak > 0) {
     std::printf("peak memory over a full recording of 10001 samples: %.1f MiB\n", peak / 1024.0);
   }

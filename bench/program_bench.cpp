@@ -19,10 +19,10 @@ double RunFor(int64_t ms) {
   app::Options options;
   options.sim = true;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(
-      host::ParseScript("wait " + std::to_string(ms) + "\n").commands, clock, nullptr);
+  host::HeadlessFrontEnd front_end(host::ParseScript("wait " + std::to_string(ms) + "\n").commands,
+                                   clock, nullptr);
   const auto start = std::chrono::steady_clock::now();
-  app::Program program(options, clock, front_end, std::filesystem::temp_directory_path());
+  app::Program program(options, clock, front_end, {std::filesystem::temp_directory_path()});
   program.Run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

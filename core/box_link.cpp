@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/core_texts.h"
 #include "core/error_trap.h"
 #include "core/number_text.h"
 #include "platform/serial_port.h"
@@ -14,26 +15,6 @@ namespace {
 static_assert(platform::kDeviceTimeout == kErrDeviceTimeout);
 static_assert(platform::kChannelNotOpen == kErrBadFileNumber);
 static_assert(platform::kDeviceUnavailable == kErrDeviceUnavailable);
-
-// "「ぴるん」がつながっていません！"
-constexpr char kTitle[] =
-    "\x81\x75\x82\xd2\x82\xe9\x82\xf1\x81\x76\x82\xaa\x82\xc2\x82\xc8\x82\xaa\x82\xc1\x82\xc4"
-    "\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x49";
-// "  「ピルン」が接続してあるシリアルポート番号を入力して下さい。"
-constexpr char kPromptEnterPort[] =
-    "\x20\x20\x81\x75\x83\x73\x83\x8b\x83\x93\x81\x76\x82\xaa\x90\xda\x91\xb1\x82\xb5\x82\xc4"
-    "\x82\xa0\x82\xe9\x83\x56\x83\x8a\x83\x41\x83\x8b\x83\x7c\x81\x5b\x83\x67\x94\xd4\x8d\x86"
-    "\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42";
-// "現在のシリアルポート番号は"
-constexpr char kPromptCurrentPort[] =
-    "\x8c\xbb\x8d\xdd\x82\xcc\x83\x56\x83\x8a\x83\x41\x83\x8b\x83\x7c\x81\x5b\x83\x67\x94\xd4"
-    "\x8d\x86\x82\xcd";
-// "です。"
-constexpr char kPromptIs[] = "\x82\xc5\x82\xb7\x81\x42";
-// "  または、「ぴるん」の電源を確認して下さい。"
-constexpr char kPromptCheckPower[] =
-    "\x20\x20\x82\xdc\x82\xbd\x82\xcd\x81\x41\x81\x75\x82\xd2\x82\xe9\x82\xf1\x81\x76\x82\xcc"
-    "\x93\x64\x8c\xb9\x82\xf0\x8a\x6d\x94\x46\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42";
 
 // The port number typed into the input box: the number at the start of the answer, rounded
 // half to even, kept within int16 so that a huge number still means the last port.
@@ -147,12 +128,13 @@ std::optional<uint8_t> ReadAnswer(platform::SerialPort& port, uint8_t command,
 }  // namespace
 
 std::string PortPromptTitle() {
-  return kTitle;
+  return Texts().port_title;
 }
 
 std::string PortPrompt(int16_t port_number) {
-  return std::string(kPromptEnterPort) + kPromptCurrentPort + NumberText(port_number) + kPromptIs +
-         "\r" + kPromptCheckPower;
+  const CoreTexts& t = Texts();
+  return t.port_enter + t.port_current + NumberText(port_number) + t.port_is + "\r" +
+         t.port_check_power;
 }
 
 int16_t ClampPortNumber(int16_t port_number) {

@@ -7,13 +7,8 @@
 // be called while no trap is armed.
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "core/state.h"
-#include "platform/diagnostics.h"
 
 namespace core {
 
@@ -47,14 +42,7 @@ class ErrorTrap {
   State& state_;
 };
 
-// Opens the data file `name` in `dir` (found whatever the case of its name, the exact
-// spelling first) and reads it whole. A file that is missing records 53 and says nothing.
-// One that exists but is not read (a directory, a FIFO or a device, too large, no
-// permission, a loop of symbolic links) records 75 and is named on `diagnostics` as it is
-// spelt on disk, with the reason and `instead`, what the program does without it:
-// "ONDO.TXT: not a regular file, using the defaults". Both give nothing.
-std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
-                                        const std::filesystem::path& dir, std::string_view name,
-                                        std::string_view instead);
+// The content of a data file ends at its first byte 26 (Ctrl-Z), or at the end of the file.
+inline constexpr char kEndOfContent = 26;
 
 }  // namespace core

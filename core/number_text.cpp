@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/decimal.h"
+#include "platform/sjis.h"
 
 namespace core {
 namespace {
@@ -18,8 +19,7 @@ size_t SkipBlanks(std::string_view text) {
   for (;;) {
     if (i < text.size() && IsAsciiBlank(text[i])) {
       ++i;
-    } else if (i + 1 < text.size() && static_cast<uint8_t>(text[i]) == 0x81 &&
-               static_cast<uint8_t>(text[i + 1]) == 0x40) {
+    } else if (platform::IsFullWidthBlank(text, i)) {
       i += 2;  // the full-width blank
     } else {
       return i;
@@ -27,9 +27,7 @@ size_t SkipBlanks(std::string_view text) {
   }
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/series.h"
+
 namespace core {
 
 int64_t RuleInterval(int16_t seconds) {
@@ -10,8 +12,8 @@ int64_t RuleInterval(int16_t seconds) {
 }
 
 void CheckRules(const State& state, MessagePanel& panel) {
-  const int count = static_cast<int>(state.SampleCount);
-  if (count < 2 || count > kSeriesSize) return;
+  const int count = RecordedSamples(state);
+  if (count < 2) return;
   const float previous = state.TempSeries[count - 2];
   const float current = state.TempSeries[count - 1];
   const int rules = std::clamp<int>(state.RuleCount, 0, kRuleMax);

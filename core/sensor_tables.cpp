@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "core/core_texts.h"
+#include "core/data_files.h"
 #include "core/error_trap.h"
+#include "platform/sjis.h"
 
 namespace core {
 
@@ -51,17 +54,6 @@ constexpr SensorTable kAirTable = {
 };
 // clang-format on
 
-// "液温データを読みこみます。", "気温データを読みこみます。" and "データが足りません！"
-// in Shift-JIS.
-constexpr std::string_view kReadingLiquid =
-    "\x89\x74\x89\xb7\x83\x66\x81\x5b\x83\x5e\x82\xf0\x93\xc7\x82\xdd\x82\xb1\x82\xdd\x82\xdc\x82"
-    "\xb7\x81\x42";
-constexpr std::string_view kReadingAir =
-    "\x8b\x43\x89\xb7\x83\x66\x81\x5b\x83\x5e\x82\xf0\x93\xc7\x82\xdd\x82\xb1\x82\xdd\x82\xdc\x82"
-    "\xb7\x81\x42";
-constexpr std::string_view kNotEnoughData =
-    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x49";
-
 }  // namespace
 
 const SensorTable& BuiltInLiquidTable() {
@@ -105,9 +97,7 @@ struct ValueRead {
   int16_t value = 0;
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 ValueRead FieldValue(std::string_view field) {
   std::size_t i = 0;
@@ -141,7 +131,8 @@ ValueRead FieldValue(std::string_view field) {
 
 class TableText {
  public:
-  explicit TableText(std::string_view content) : text_(content.substr(0, content.find('\x1a'))) {}
+  explicit TableText(std::string_view content)
+      : text_(content.substr(0, content.find(kEndOfContent))) {}
 
   // Passes over one whole line; false at the end of the content.
   bool SkipLine() {
@@ -199,25 +190,28 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
 }
 
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir) {
+                     platform::Diagnostics& diagnostics, const DataFolders& folders) {
   ErrorTrap trap(state);
   struct SensorFile {
-    std::string_view name;
+    DataFile file;
     SensorTable State::*table;
-    std::string_view reading_line;
+    std::string CoreTexts::*reading_line;
   };
   static constexpr SensorFile kFiles[] = {
-      {"EKION.CSV", &State::LiquidTable, kReadingLiquid},
-      {"KION.CSV", &State::AirTable, kReadingAir},
+      {{"EKION.CSV", "liquid sensor table", "using the built-in table"},
+       &State::LiquidTable,
+       &CoreTexts::reading_liquid},
+      {{"KION.CSV", "air sensor table", "using the built-in table"},
+       &State::AirTable,
+       &CoreTexts::reading_air},
   };
   for (const SensorFile& file : kFiles) {
     state.ErrorCode = 0;
-    const std::optional<std::string> content =
-        ReadDataFile(trap, diagnostics, dir, file.name, "using the built-in table");
+    const std::optional<std::string> content = ReadDataFile(trap, diagnostics, folders, file.file);
     if (!content) continue;
-    printer.PrintLine(file.reading_line);
+    printer.PrintLine(Texts().*file.reading_line);
     trap.Record(ReadTableValues(*content, state.*file.table));
-    if (state.ErrorCode != 0) printer.PrintLine(kNotEnoughData);
+    if (state.ErrorCode != 0) printer.PrintLine(Texts().not_enough_data);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/data_files.h"
 #include "core/state.h"
 #include "platform/diagnostics.h"
 #include "platform/line_printer.h"
@@ -36,12 +37,13 @@ inline int16_t ConvertReading(const State& state, uint8_t sensor_byte) {
 // range), or 0 when all 256 were read. The format is described in sensor_tables.cpp.
 int16_t ReadTableValues(std::string_view content, SensorTable& table);
 
-// Overrides LiquidTable from EKION.CSV, then AirTable from KION.CSV, both looked up in
-// `dir` whatever the case of their names, as far as each file goes. A missing file is
-// passed over silently; for a file that exists a reading line is printed, and a shortage
-// line after it when any value could not be read. A file that exists but is not read is
-// named on `diagnostics`. Leaves ErrorCode at the outcome of the second file.
+// Overrides LiquidTable from EKION.CSV, then AirTable from KION.CSV, each looked up on its
+// own in `folders` whatever the case of its name and adapted as AdaptDataText says, as far
+// as each file goes. A missing file is passed over silently; for a file that exists a
+// reading line is printed, and a shortage line after it when any value could not be read,
+// and where it was read from is said on `diagnostics`. A file that exists but is not read
+// is named on `diagnostics`. Leaves ErrorCode at the outcome of the second file.
 void ReadSensorFiles(State& state, platform::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const std::filesystem::path& dir);
+                     platform::Diagnostics& diagnostics, const DataFolders& folders);
 
 }  // namespace core

@@ -8,17 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "core/core_texts.h"
+#include "core/series.h"
 #include "platform/sjis.h"
 
 namespace core {
 
 namespace {
-
-// "基本数値設定中", "Ondo.txt 読み込み中" and "設定終了" in Shift-JIS.
-constexpr std::string_view kSettingDefaults =
-    "\x8a\xee\x96\x7b\x90\x94\x92\x6c\x90\xdd\x92\xe8\x92\x86";
-constexpr std::string_view kReadingFile = "Ondo.txt \x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86";
-constexpr std::string_view kSettingsDone = "\x90\xdd\x92\xe8\x8f\x49\x97\xb9";
 
 constexpr float kBoundLow = -30;
 constexpr float kBoundHigh = 120;
@@ -55,9 +51,7 @@ constexpr Key kKeys[] = {
     {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1},
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 int16_t Saturate(int64_t n) {
   return static_cast<int16_t>(std::clamp<int64_t>(n, INT16_MIN, INT16_MAX));
@@ -93,7 +87,7 @@ int64_t RunValue(std::string_view run) {
 class LineReader {
  public:
   explicit LineReader(std::string& content)
-      : text_(content.data(), std::min(content.size(), content.find('\x1a'))) {}
+      : text_(content.data(), std::min(content.size(), content.find(kEndOfContent))) {}
 
   // The next line, or nothing at the end of the content.
   std::optional<std::span<char>> ReadLine() {
@@ -118,7 +112,7 @@ std::size_t LeadingBlanks(std::string_view line) {
   for (;;) {
     if (start < line.size() && line[start] == ' ') {
       start += 1;
-    } else if (line.substr(start, 2) == "\x81\x40") {
+    } else if (platform::IsFullWidthBlank(line, start)) {
       start += 2;
     } else {
       return start;
@@ -132,7 +126,7 @@ void UpperCase(std::span<char> text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 'a' && byte <= 'z') {
       text[i] = static_cast<char>(byte - ('a' - 'A'));
-    } else if (platform::IsSjisLeadByte(byte) && i + 1 < text.size()) {
+    } else if (platform::CharLength({text.data(), text.size()}, i) == 2) {
       const auto trail = static_cast<unsigned char>(text[i + 1]);
       if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
         text[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z
@@ -236,25 +230,22 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
   }
   // The gauge divides by ScaleMax - ScaleMin. A scale whose top is not above its bottom is
   // put in order as the settings dialog does; any other scale, however narrow, stands.
-  if (!(state.ScaleMax > state.ScaleMin)) {
-    if (state.ScaleMax < state.ScaleMin) std::swap(state.ScaleMax, state.ScaleMin);
-    if (state.ScaleMax - state.ScaleMin < 10) state.ScaleMax = state.ScaleMin + 10;
-  }
+  if (!(state.ScaleMax > state.ScaleMin)) OrderScale(state);
 }
 
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
-                  const std::filesystem::path& dir) {
-  printer.PrintLine(kSettingDefaults);
+                  const DataFolders& folders) {
+  printer.PrintLine(Texts().setting_defaults);
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
-    if (std::optional<std::string> content =
-            ReadDataFile(trap, diagnostics, dir, "ONDO.TXT", "using the defaults")) {
-      printer.PrintLine(kReadingFile);
+    if (std::optional<std::string> content = ReadDataFile(
+            trap, diagnostics, folders, {"ONDO.TXT", "settings", "using the defaults"})) {
+      printer.PrintLine(Texts().reading_settings);
       ApplySettingsText(state, printer, std::move(*content), trap);
     }
   }
-  printer.PrintLine(kSettingsDone);
+  printer.PrintLine(Texts().settings_done);
 }
 
 }  // namespace core

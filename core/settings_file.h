@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/data_files.h"
 #include "core/error_trap.h"
 #include "core/state.h"
 #include "platform/diagnostics.h"
@@ -43,11 +44,12 @@ void SetDefaultSettings(State& state);
 void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string content,
                        ErrorTrap& trap);
 
-// Gives every setting its default, then applies ONDO.TXT from `dir` (found whatever the
-// case of its name, the exact spelling first) if it can be read, printing the progress
-// lines. A file that cannot be read leaves its error number in ErrorCode; one that exists
-// but is not read is named on `diagnostics`.
+// Gives every setting its default, then applies ONDO.TXT from the first of `folders` that
+// holds it (found whatever the case of its name, the exact spelling first, and adapted as
+// AdaptDataText says) if it can be read, printing the progress lines. Where it was read
+// from is said on `diagnostics`. A file that cannot be read leaves its error number in
+// ErrorCode; one that exists but is not read is named on `diagnostics`.
 void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
-                  const std::filesystem::path& dir);
+                  const DataFolders& folders);
 
 }  // namespace core

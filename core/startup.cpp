@@ -1,8 +1,8 @@
 #include "core/startup.h"
 
 #include <string>
-#include <string_view>
 
+#include "core/core_texts.h"
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
 
@@ -10,37 +10,42 @@ namespace core {
 
 namespace {
 
-// "ぴるんが接続されていません!" in Shift-JIS, with an ASCII exclamation mark.
-constexpr std::string_view kNotConnected =
-    "\x82\xd2\x82\xe9\x82\xf1\x82\xaa\x90\xda\x91\xb1\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
-    "\x82\xb9\x82\xf1!";
-
-}  // namespace
-
-void StartUp(State& state, StartUpHost& host) {
-  // 1. The arrays, every element zero or empty.
+// Every element of the shared arrays zero or empty.
+void ClearSharedArrays(State& state) {
   state.TempSeries.fill(0);
   state.ActiveTable.fill(0);
   state.LiquidTable.fill(0);
   state.AirTable.fill(0);
   for (auto& fields : state.RuleTable) fields.fill(0);
   for (std::string& text : state.RuleText) text.clear();
+}
 
-  // 2 to 4. Tables, settings, then the tables' files.
+// The built-in tables, the settings of ONDO.TXT, then EKION.CSV and KION.CSV over the
+// built-in tables, each printing its progress lines.
+void ReadDataFiles(State& state, StartUpHost& host) {
   LoadBuiltInTables(state);
-  const std::filesystem::path dir = host.DataDirectory();
-  ReadSettings(state, host.Printer(), host.Diagnostics(), dir);
-  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), dir);
+  const DataFolders folders = host.DataDirectories();
+  ReadSettings(state, host.Printer(), host.Diagnostics(), folders);
+  ReadSensorFiles(state, host.Printer(), host.Diagnostics(), folders);
+}
 
-  // 5. The progress lines disappear with the cleared planes.
-  host.SelectGraphicsScreen();
-
-  // 6 to 8.
+// The sensor kind's table into ActiveTable, then the box; a box that is not there is said
+// on the text screen.
+void ConnectToBox(State& state, StartUpHost& host) {
   SelectSensorTable(state);
   host.ConnectBox(state);
-  if (state.DeviceMissing != 0) host.Printer().PrintLine(kNotConnected);
+  if (state.DeviceMissing != 0) host.Printer().PrintLine(Texts().not_connected);
+}
 
-  // 9, 10.
+}  // namespace
+
+void StartUp(State& state, StartUpHost& host) {
+  ClearSharedArrays(state);
+  ReadDataFiles(state, host);
+  // The screen is selected only after the files: the progress lines disappear with the
+  // cleared planes, and the sensor table is chosen on the new screen.
+  host.SelectGraphicsScreen();
+  ConnectToBox(state, host);
   host.ShowMainWindow();
   host.RunEventLoop();
 }

@@ -4,8 +4,7 @@
 // outside the measurement core (the screen, the box link, the windows, the event loop) is
 // reached through a StartUpHost.
 
-#include <filesystem>
-
+#include "core/data_files.h"
 #include "core/state.h"
 #include "platform/diagnostics.h"
 #include "platform/line_printer.h"
@@ -17,11 +16,12 @@ class StartUpHost {
   virtual ~StartUpHost() = default;
   // Where the start-up progress lines go: the text screen.
   virtual platform::LinePrinter& Printer() = 0;
-  // Where messages for whoever started the program go (standard error): the data files
-  // that exist but were not read, and why.
+  // Where messages for whoever started the program go (standard error): which data file
+  // was read from where, and those that exist but were not read, and why.
   virtual platform::Diagnostics& Diagnostics() = 0;
-  // The folder of ONDO.TXT, EKION.CSV and KION.CSV.
-  virtual std::filesystem::path DataDirectory() = 0;
+  // The folders that ONDO.TXT, EKION.CSV and KION.CSV are looked up in, in order; each
+  // file is taken from the first folder that holds it.
+  virtual DataFolders DataDirectories() = 0;
   // Selects the 640 x 400 graphics screen with the text plane over it and clears both
   // planes.
   virtual void SelectGraphicsScreen() = 0;

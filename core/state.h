@@ -24,7 +24,7 @@ struct State {
   SensorTable LiquidTable{};
   SensorTable AirTable{};
   std::array<std::array<int16_t, 4>, kRuleSlots> RuleTable{};  // direction, threshold, time, colour
-  std::array<std::string, kRuleSlots> RuleText{};               // Shift-JIS bytes
+  std::array<std::string, kRuleSlots> RuleText{};              // Shift-JIS bytes
 
   // Scale and recording.
   float ScaleMax = 0;

@@ -2,26 +2,38 @@
 
 #include <cmath>
 
-#include "display/gauge.h"
+#include "display/scale.h"
 #include "display/stroke_font.h"
 
 namespace display {
 
 namespace {
 
-constexpr int kPageSamples = 300;
-constexpr float kPageStep = 1.1f;  // pixels per sample on the paging chart
+// The chart's columns (counted from its left edge, screen column kChartLeft) and rows.
+constexpr int kChartLeft = 100;
+constexpr int kChartRight = 500;
+constexpr int kChartWidth = kChartRight - kChartLeft;
+constexpr int kChartBottom = 399;
+constexpr int kFrameLast = 399;    // the frame's last column and row
+constexpr int kInsideRight = 398;  // the last column inside the frame
 constexpr float kPlotLeft = 50;
 constexpr float kPlotWidth = 330;
-constexpr float kPlotTop = 20;
-constexpr float kPlotBottom = 350;
+constexpr float kPlotTop = kScaleTopY;
+constexpr float kPlotBottom = kScaleBottomY;
+constexpr float kTimeLabelLeft = 29;  // the first time label's x; its line stands at kPlotLeft
 constexpr float kTimeLabelY = 360;
-constexpr int kInsideRight = 398;  // the last column inside the frame
-constexpr float kThick = 0.8f;     // offset of the extra strokes that thicken the data line
+constexpr float kTempLabelX = 3;  // where the temperature numerals start
+constexpr float kThick = 0.8f;    // offset of the extra strokes that thicken the data line
+
+constexpr int kPageSamples = 300;
+constexpr float kPageStep = 1.1f;  // pixels per sample on the paging chart
+constexpr int kPageGridStep = 20;  // samples between time lines on a page
+constexpr int kPageLabelStep = 60;
+constexpr int kShortestRun = 10;  // the whole-run view spans at least this many samples
 
 void SetChartWindow(Graphics& g) {
-  g.SetViewport(100, 0, 500, 399);
-  g.SetWorldWindow(0, 0, 400, 399);
+  g.SetViewport(kChartLeft, 0, kChartRight, kChartBottom);
+  g.SetWorldWindow(0, 0, kChartWidth, kChartBottom);
 }
 
 int16_t TimeLabel(float sample) {
@@ -56,14 +68,42 @@ int SeriesIndex(float s) {
 
 // Frame and temperature grid, shared by both views.
 void DrawTemperatureGrid(const core::State& state, Graphics& g) {
-  g.DrawBox({0, 0}, {399, 399}, state.GrphWaku);
-  g.FillBox({1, 1}, {398, 398}, state.GrphBack);
+  g.DrawBox({0, 0}, {kFrameLast, kFrameLast}, state.GrphWaku);
+  g.FillBox({1, 1}, {kInsideRight, kInsideRight}, state.GrphBack);
   for (const ScaleMark& mark : ScaleMarks(state)) {
     g.DrawLine({kPlotLeft, mark.y}, {kPlotLeft + kPlotWidth, mark.y}, state.GrphMemori);
     if (!mark.labelled) continue;
-    g.SetPoint({3, mark.y}, state.GrphBack);
+    g.SetPoint({kTempLabelX, mark.y}, state.GrphBack);
     DrawNumber(g, mark.t, state.GrphTateMozi);
   }
+}
+
+// The colour of the data line in both views. The line is drawn in the gauge's liquid colour;
+// GrphLine is read from ONDO.TXT and kept, but it has never coloured the line.
+int LineColour(const core::State& state) {
+  return state.OndokeiEki;
+}
+
+// Plots sample s on the paging chart: a single point at the page's first sample, otherwise
+// a thick line from the last point plotted.
+void PlotSample(core::State& state, Graphics& g, float s) {
+  const int index = SeriesIndex(s);
+  if (index < 0) return;
+  SetChartWindow(g);
+  const float x = (s - state.ChartOrigin) * kPageStep + kPlotLeft;
+  const float y = TempToY(state, state.TempSeries[index] / 100);
+  const int c = LineColour(state);
+  if (s == state.ChartOrigin) {
+    g.SetPoint({x, y}, c);
+  } else {
+    const float px = state.PrevPlotX;
+    const float py = state.PrevPlotY;
+    g.DrawLine({px, py + kThick}, {x, y + kThick}, c);
+    g.DrawLine({px, py}, {x, y}, c);
+    g.DrawLine({px, py - kThick}, {x, y - kThick}, c);
+  }
+  state.PrevPlotX = x;
+  state.PrevPlotY = y;
 }
 
 // The page from ChartOrigin through sample `last`.
@@ -76,19 +116,38 @@ void RedrawPageThrough(core::State& state, Graphics& g, int last) {
 
 // The whole-run view is laid out for its newest sample's index (0 for an empty run).
 int NewestIndex(const core::State& state) {
-  const int count = RecordedSamples(state);
+  const int count = core::RecordedSamples(state);
   return count > 0 ? count - 1 : 0;
 }
 
 float RunLength(const core::State& state) {
   const int newest = NewestIndex(state);
-  return static_cast<float>(newest < 10 ? 10 : newest);
+  return static_cast<float>(newest < kShortestRun ? kShortestRun : newest);
 }
 
 // The whole-run x of sample s: s / n * 330 + 50, multiplied before it is divided so that a
 // position falling exactly between two pixels is computed exactly and goes to the even one.
 float RunX(float s, float n, float left) {
   return s * kPlotWidth / n + left;
+}
+
+// Plots sample s on the whole-run view, in the window DrawWholeRun set.
+void PlotRunSample(core::State& state, Graphics& g, float s) {
+  const int index = SeriesIndex(s);
+  if (index < 0) return;
+  const float x = RunX(s, RunLength(state), kPlotLeft);
+  const float y = TempToY(state, state.TempSeries[index] / 100);
+  const int c = LineColour(state);
+  if (s == 0) {
+    g.SetPoint({x, y}, c);
+  } else {
+    const float px = state.PrevRunX;
+    const float py = state.PrevRunY;
+    g.DrawLine({px, py}, {x, y}, c);
+    g.DrawLine({px, py - kThick}, {x, y - kThick}, c);
+  }
+  state.PrevRunX = x;
+  state.PrevRunY = y;
 }
 
 struct RunSteps {
@@ -110,63 +169,32 @@ constexpr int kLongRunStride = 6;
 
 }  // namespace
 
-int RecordedSamples(const core::State& state) {
-  const float count = state.SampleCount;
-  if (!(count > 0)) return 0;
-  if (count >= static_cast<float>(core::kSeriesSize)) return core::kSeriesSize;
-  return static_cast<int>(std::nearbyint(count));
-}
-
-bool SeriesFull(const core::State& state) {
-  return RecordedSamples(state) >= core::kSeriesSize;
-}
-
 void ClearChart(core::State&, Graphics& g) {
   SetChartWindow(g);
-  g.FillBox({0, 0}, {399, 399}, 0);
+  g.FillBox({0, 0}, {kFrameLast, kFrameLast}, 0);
 }
 
 void DrawChartFrame(core::State& state, Graphics& g) {
   SetChartWindow(g);
   DrawTemperatureGrid(state, g);
-  for (int i = 0; i <= kPageSamples; i += 20) {
+  for (int i = 0; i <= kPageSamples; i += kPageGridStep) {
     const float x = static_cast<float>(i) * kPageStep + kPlotLeft;
     g.DrawLine({x, kPlotTop}, {x, kPlotBottom}, state.GrphMemori);
   }
   TimeLabelRow labels;
-  for (int i = 0; i <= kPageSamples; i += 60) {
-    labels.Draw(state, g, static_cast<float>(i) * kPageStep + 29,
+  for (int i = 0; i <= kPageSamples; i += kPageLabelStep) {
+    labels.Draw(state, g, static_cast<float>(i) * kPageStep + kTimeLabelLeft,
                 static_cast<float>(i) + state.ChartOrigin);
   }
 }
 
-void PlotSample(core::State& state, Graphics& g, float s) {
-  const int index = SeriesIndex(s);
-  if (index < 0) return;
-  SetChartWindow(g);
-  const float x = (s - state.ChartOrigin) * kPageStep + kPlotLeft;
-  const float y = TempToY(state, state.TempSeries[index] / 100);
-  const int c = state.OndokeiEki;
-  if (s == state.ChartOrigin) {
-    g.SetPoint({x, y}, c);
-  } else {
-    const float px = state.PrevPlotX;
-    const float py = state.PrevPlotY;
-    g.DrawLine({px, py + kThick}, {x, y + kThick}, c);
-    g.DrawLine({px, py}, {x, y}, c);
-    g.DrawLine({px, py - kThick}, {x, y - kThick}, c);
-  }
-  state.PrevPlotX = x;
-  state.PrevPlotY = y;
-}
-
 void RedrawChart(core::State& state, Graphics& g) {
-  RedrawPageThrough(state, g, RecordedSamples(state) - 1);
+  RedrawPageThrough(state, g, core::RecordedSamples(state) - 1);
 }
 
 bool RecordSample(core::State& state, Graphics& g, float t) {
-  if (SeriesFull(state)) return false;
-  const int index = RecordedSamples(state);
+  if (core::SeriesFull(state)) return false;
+  const int index = core::RecordedSamples(state);
   const float s = static_cast<float>(index);
   state.TempSeries[index] = t * 100;
   // A redraw here already includes the new sample.
@@ -206,10 +234,10 @@ void DrawWholeRun(core::State& state, Graphics& g) {
   }
   TimeLabelRow labels;
   for (int i = 0; static_cast<float>(i) <= n; i += steps.label) {
-    labels.Draw(state, g, RunX(static_cast<float>(i), n, 29), static_cast<float>(i));
+    labels.Draw(state, g, RunX(static_cast<float>(i), n, kTimeLabelLeft), static_cast<float>(i));
   }
 
-  if (RecordedSamples(state) == 0) return;
+  if (core::RecordedSamples(state) == 0) return;
   int stride = kLongRunStride;
   for (const RunStride& row : kRunStrides) {
     if (newest <= row.up_to) {
@@ -218,24 +246,6 @@ void DrawWholeRun(core::State& state, Graphics& g) {
     }
   }
   for (int s = 0; s <= newest; s += stride) PlotRunSample(state, g, static_cast<float>(s));
-}
-
-void PlotRunSample(core::State& state, Graphics& g, float s) {
-  const int index = SeriesIndex(s);
-  if (index < 0) return;
-  const float x = RunX(s, RunLength(state), kPlotLeft);
-  const float y = TempToY(state, state.TempSeries[index] / 100);
-  const int c = state.OndokeiEki;
-  if (s == 0) {
-    g.SetPoint({x, y}, c);
-  } else {
-    const float px = state.PrevRunX;
-    const float py = state.PrevRunY;
-    g.DrawLine({px, py}, {x, y}, c);
-    g.DrawLine({px, py - kThick}, {x, y - kThick}, c);
-  }
-  state.PrevRunX = x;
-  state.PrevRunY = y;
 }
 
 }  // namespace display

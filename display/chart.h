@@ -10,19 +10,14 @@
 // halved: seconds at two samples a second. A time label that would overlap the label drawn
 // before it, or would not fit whole inside the frame, is left out; its time line stays.
 //
-// SampleCount counts the recorded samples, TempSeries(0) .. TempSeries(SampleCount - 1);
-// nothing past them is ever drawn. The series holds kSeriesSize samples; once the last slot
-// is recorded it is full and RecordSample refuses further samples.
+// Only the recorded samples (core/series.h) are ever drawn; once the series is full,
+// RecordSample refuses further samples.
 
+#include "core/series.h"
 #include "core/state.h"
 #include "display/graphics.h"
 
 namespace display {
-
-// SampleCount as a number of recorded samples, 0..core::kSeriesSize.
-int RecordedSamples(const core::State& state);
-// True once TempSeries(core::kSeriesLast) has been recorded.
-bool SeriesFull(const core::State& state);
 
 // Blanks the chart area in colour 0.
 void ClearChart(core::State& state, Graphics& g);
@@ -34,11 +29,6 @@ void RedrawChart(core::State& state, Graphics& g);
 // The whole run: frame, temperature grid, time lines and labels for the run's length, and
 // every recorded sample or every few (a stride of 1 to 6 by the run's length).
 void DrawWholeRun(core::State& state, Graphics& g);
-// Plots sample s on the paging chart: a single point at the page's first sample, otherwise
-// a thick line from the last point plotted.
-void PlotSample(core::State& state, Graphics& g, float s);
-// Plots sample s on the whole-run view, in the window DrawWholeRun set.
-void PlotRunSample(core::State& state, Graphics& g, float s);
 // Records temperature t as the next sample and plots it: the page is redrawn first when the
 // scale changed since it was drawn, and a new page is started every 300 samples.
 // Returns false, and does nothing, when the series is full.

@@ -3,99 +3,80 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/chart.h"
+#include "core/series.h"
 
 namespace display {
 
 namespace {
 
-constexpr float kScaleHeight = 330;
-constexpr float kFallbackSpan = 10;
+// The gauge's columns and rows, one world unit per pixel.
+constexpr int kGaugeLeft = 0;
+constexpr int kGaugeRight = 100;  // the viewport's last column
+constexpr int kGaugeBottom = 399;
+constexpr Point kFrameTopLeft = {0, 0};
+constexpr Point kFrameBottomRight = {99, 399};
+constexpr Point kBulbCentre = {40, 370};
+constexpr double kBulbRadius = 8;
+constexpr double kTubeLeft = 35;  // the glass's frame, around the bore
+constexpr double kTubeRight = 45;
+constexpr double kTubeTop = 7;
+constexpr double kBoreLeft = 36;  // the bore, where the liquid stands
+constexpr double kBoreRight = 44;
+constexpr double kBoreTop = 8;
 constexpr int kBulbBottomY = 365;  // the bore's lowest row, where the column starts
-
-// Nearest integer (halves to even) held within the 16-bit range the numerals can show, so
-// that no scale, however wide, walks more than 65536 integers.
-int ScaleInteger(float v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::nearbyint(std::clamp(v, -32768.0f, 32767.0f)));
-}
+constexpr double kNumeralX = 52;   // where the scale's numerals start
 
 void SetGaugeWindow(Graphics& g) {
-  g.SetViewport(0, 0, 100, 399);
-  g.SetWorldWindow(0, 0, 100, 399);
+  g.SetViewport(kGaugeLeft, 0, kGaugeRight, kGaugeBottom);
+  g.SetWorldWindow(kGaugeLeft, 0, kGaugeRight, kGaugeBottom);
 }
 
 }  // namespace
-
-float TempToY(const core::State& state, float t) {
-  return 350.0f - (t - state.ScaleMin) * state.PixelsPerDegree;
-}
-
-float ScaleSpan(const core::State& state) {
-  const float span = state.ScaleMax - state.ScaleMin;
-  return span > 0 && std::isfinite(span) ? span : kFallbackSpan;
-}
-
-float ScaleTop(const core::State& state) {
-  const float span = state.ScaleMax - state.ScaleMin;
-  return span > 0 && std::isfinite(span) ? state.ScaleMax : state.ScaleMin + kFallbackSpan;
-}
-
-std::vector<ScaleMark> ScaleMarks(const core::State& state) {
-  const float span = ScaleSpan(state);
-  const int lo = ScaleInteger(state.ScaleMin);
-  const int hi = ScaleInteger(ScaleTop(state));
-  struct Pass {
-    int step;
-    bool drawn;
-    bool labelled;
-  };
-  const Pass passes[] = {{10, true, true}, {5, true, span < 60}, {1, span < 50, span < 20}};
-  std::vector<ScaleMark> marks;
-  for (int pass = 0; pass < 3; ++pass) {
-    if (!passes[pass].drawn) continue;
-    for (int t = lo; t <= hi; t += passes[pass].step) {
-      marks.push_back({static_cast<int16_t>(t), TempToY(state, static_cast<float>(t)), pass,
-                       passes[pass].labelled});
-    }
-  }
-  return marks;
-}
 
 void DrawGauge(core::State& state, Graphics& g) {
   state.LevelY = 0;
   state.LevelTemp = 0;
   SetGaugeWindow(g);
-  g.DrawBox({0, 0}, {99, 399}, state.OndokeiWaku);
-  g.FillBox({1, 1}, {98, 398}, state.OndokeiBack);
-  g.DrawCircle({40, 370}, 8, state.OndokeiGlassWaku);
-  g.PaintRegion({40, 370}, state.OndokeiEki, state.OndokeiGlassWaku);
+  g.DrawBox(kFrameTopLeft, kFrameBottomRight, state.OndokeiWaku);
+  g.FillBox({kFrameTopLeft.x + 1, kFrameTopLeft.y + 1},
+            {kFrameBottomRight.x - 1, kFrameBottomRight.y - 1}, state.OndokeiBack);
+  g.DrawCircle(kBulbCentre, kBulbRadius, state.OndokeiGlassWaku);
+  g.PaintRegion(kBulbCentre, state.OndokeiEki, state.OndokeiGlassWaku);
 
   state.ScaleHeight = kScaleHeight;
   state.PixelsPerDegree = state.ScaleHeight / ScaleSpan(state);
 
   // Ticks to the left and right of the tube (which covers their middles), numerals from
-  // x 52. A 10-degree tick ends at x 52 and so leaves the pen where its numeral starts.
+  // kNumeralX. A 10-degree tick ends there and so leaves the pen where its numeral starts.
   constexpr float kTickLeft[] = {28, 30, 32};
-  constexpr float kTickRight[] = {52, 50, 48};
+  constexpr float kTickRight[] = {kNumeralX, 50, 48};
   for (const ScaleMark& mark : ScaleMarks(state)) {
     g.DrawLine({kTickLeft[mark.pass], mark.y}, {kTickRight[mark.pass], mark.y},
                state.OndokeiMemori);
     if (!mark.labelled) continue;
-    if (mark.pass != 0) g.SetPoint({52, mark.y}, state.OndokeiBack);
+    if (mark.pass != 0) g.SetPoint({kNumeralX, mark.y}, state.OndokeiBack);
     DrawNumber(g, mark.t, state.OndokeiMozi);
   }
 
-  g.DrawBox({35, 7}, {45, 365}, state.OndokeiGlassWaku);
-  g.FillBox({36, 8}, {44, 365}, state.OndokeiGlass);
-  g.FillBox({36, 350}, {44, 365}, state.OndokeiEki);  // the liquid below the scale
+  g.DrawBox({kTubeLeft, kTubeTop}, {kTubeRight, kBulbBottomY}, state.OndokeiGlassWaku);
+  g.FillBox({kBoreLeft, kBoreTop}, {kBoreRight, kBulbBottomY}, state.OndokeiGlass);
+  // The liquid below the scale.
+  g.FillBox({kBoreLeft, kScaleBottomY}, {kBoreRight, kBulbBottomY}, state.OndokeiEki);
+}
+
+float WidenedScaleMin(float t) {
+  return std::floor((t - 5) / 10) * 10;
+}
+
+float WidenedScaleMax(float t) {
+  return std::floor((t + 10) / 10) * 10;
 }
 
 void SetLevel(core::State& state, Graphics& g, float t) {
   const bool automatic = state.AutoScale == -1;
   if (t < state.ScaleMin) {
     if (automatic) {
-      state.ScaleMin = std::floor((t - 5) / 10) * 10;
+      state.ScaleMin = WidenedScaleMin(t);
       DrawGauge(state, g);
     } else {
       t = state.ScaleMin;
@@ -103,7 +84,7 @@ void SetLevel(core::State& state, Graphics& g, float t) {
   }
   if (automatic ? t > state.ScaleMax : t > ScaleTop(state)) {
     if (automatic) {
-      state.ScaleMax = std::floor((t + 10) / 10) * 10;
+      state.ScaleMax = WidenedScaleMax(t);
       DrawGauge(state, g);
     } else {
       t = ScaleTop(state);
@@ -114,20 +95,20 @@ void SetLevel(core::State& state, Graphics& g, float t) {
   const float y = TempToY(state, t);
   if (state.LevelY == 0) {
     // The first reading after the gauge was drawn: the whole column, whatever the reading.
-    g.FillBox({36, y}, {44, kBulbBottomY}, state.OndokeiEki);
+    g.FillBox({kBoreLeft, y}, {kBoreRight, kBulbBottomY}, state.OndokeiEki);
   } else if (t > state.LevelTemp) {
     const int from = state.LevelTemp < -30 ? kBulbBottomY : state.LevelY;
-    g.FillBox({36, y}, {44, static_cast<double>(from)}, state.OndokeiEki);
+    g.FillBox({kBoreLeft, y}, {kBoreRight, static_cast<double>(from)}, state.OndokeiEki);
   } else if (t < state.LevelTemp) {
     // Falling: only the band between the new level and the last one turns back to glass.
-    g.FillBox({36, y}, {44, static_cast<double>(state.LevelY)}, state.OndokeiGlass);
+    g.FillBox({kBoreLeft, y}, {kBoreRight, static_cast<double>(state.LevelY)}, state.OndokeiGlass);
   }
   state.LevelY = static_cast<int16_t>(ScaleInteger(y));
   state.LevelTemp = t;
 }
 
 void AutoScaleFromData(core::State& state) {
-  const int count = RecordedSamples(state);
+  const int count = core::RecordedSamples(state);
   float hi;
   float lo;
   if (count == 0) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/sjis.h"
+
 namespace display {
 
 namespace {
@@ -45,9 +47,7 @@ const MacroMove* FindMove(char c) {
 bool IsBlank(char c) {
   return c == ' ';
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 
 }  // namespace
 
@@ -153,7 +153,7 @@ void Graphics::FillPixels(Pixel a, Pixel b, uint8_t colour) {
 }
 
 void Graphics::DrawLine(Point a, Point b, int colour) {
-  LinePixels(WorldToPixel(a), WorldToPixel(b), PaletteIndex(colour));
+  LinePixels(WorldToPixel(a), WorldToPixel(b), platform::PaletteIndex(colour));
   pen_ = b;
   ++plane_.generation;
 }
@@ -161,7 +161,7 @@ void Graphics::DrawLine(Point a, Point b, int colour) {
 void Graphics::DrawBox(Point a, Point b, int colour) {
   const Pixel p = WorldToPixel(a);
   const Pixel q = WorldToPixel(b);
-  const uint8_t c = PaletteIndex(colour);
+  const uint8_t c = platform::PaletteIndex(colour);
   FillPixels({p.x, p.y}, {q.x, p.y}, c);
   FillPixels({p.x, q.y}, {q.x, q.y}, c);
   FillPixels({p.x, p.y}, {p.x, q.y}, c);
@@ -171,14 +171,14 @@ void Graphics::DrawBox(Point a, Point b, int colour) {
 }
 
 void Graphics::FillBox(Point a, Point b, int colour) {
-  FillPixels(WorldToPixel(a), WorldToPixel(b), PaletteIndex(colour));
+  FillPixels(WorldToPixel(a), WorldToPixel(b), platform::PaletteIndex(colour));
   pen_ = b;
   ++plane_.generation;
 }
 
 void Graphics::SetPoint(Point p, int colour) {
   const Pixel q = WorldToPixel(p);
-  PlotClipped(q.x, q.y, PaletteIndex(colour));
+  PlotClipped(q.x, q.y, platform::PaletteIndex(colour));
   pen_ = p;
   ++plane_.generation;
 }
@@ -191,7 +191,7 @@ void Graphics::DrawCircle(Point centre, double radius, int colour) {
       std::min<int64_t>(static_cast<int64_t>(std::nearbyint(std::min(radius, 1e18))), kMaxRadius);
   const Pixel c = WorldToPixel(centre);
   if (c.x + r < clip_.x1 || c.x - r > clip_.x2 || c.y + r < clip_.y1 || c.y - r > clip_.y2) return;
-  const uint8_t ci = PaletteIndex(colour);
+  const uint8_t ci = platform::PaletteIndex(colour);
   auto plot = [&](int64_t dx, int64_t dy) {
     const int64_t x = c.x + dx;
     const int64_t y = c.y + dy;
@@ -227,8 +227,8 @@ void Graphics::PaintRegion(Point p, int fill, int border) {
   ++plane_.generation;
   const Pixel seed = WorldToPixel(p);
   if (seed.x < clip_.x1 || seed.x > clip_.x2 || seed.y < clip_.y1 || seed.y > clip_.y2) return;
-  const uint8_t fill_colour = PaletteIndex(fill);
-  const uint8_t border_colour = PaletteIndex(border);
+  const uint8_t fill_colour = platform::PaletteIndex(fill);
+  const uint8_t border_colour = platform::PaletteIndex(border);
 
   if (paint_marks_.empty()) paint_marks_.assign(plane_.pixels.size(), 0);
   if (++paint_stamp_ == 0) {
@@ -313,7 +313,7 @@ void Graphics::RunDrawMacro(std::string_view macro) {
     read_number(count, residue);
     const Pixel to{ToPixelCoordinate(static_cast<double>(at.x) + move->step_x * count),
                    ToPixelCoordinate(static_cast<double>(at.y) + move->step_y * count)};
-    if (!move_only) LinePixels(at, to, PaletteIndex(macro_colour_));
+    if (!move_only) LinePixels(at, to, platform::PaletteIndex(macro_colour_));
     at = to;
     moved = true;
     move_only = false;

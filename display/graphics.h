@@ -95,11 +95,6 @@ class Graphics {
   uint16_t paint_stamp_ = 0;
 };
 
-// Brings any colour into 0..15 (the non-negative remainder of 16).
-inline uint8_t PaletteIndex(int colour) {
-  return static_cast<uint8_t>(((colour % 16) + 16) % 16);
-}
-
 // Draws a whole number with the stroke font from the pen, in `colour`: a blank before a
 // value >= 0 or a minus sign before a negative one, then its digits.
 void DrawNumber(Graphics& g, int16_t value, int colour);

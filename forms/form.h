@@ -294,9 +294,4 @@ class FormHost {
   virtual void CloseRequested() = 0;  // the control box in a form's frame
 };
 
-// A palette index from any int: the non-negative remainder of 16.
-inline int ColourIndex(int colour) {
-  return ((colour % 16) + 16) % 16;
-}
-
 }  // namespace forms

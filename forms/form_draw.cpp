@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "forms/sjis_text.h"
+#include "forms/window_texts.h"
+#include "platform/sjis.h"
 
 namespace forms {
 
@@ -18,9 +20,8 @@ constexpr uint8_t kHighlight = 15;  // the lit edges of a text box
 constexpr uint8_t kShadow = 8;      // shadows and shaded edges
 constexpr uint8_t kFocusFace = 1;   // the face of the focused button
 constexpr uint8_t kFocusText = 15;
-constexpr uint8_t kGroupFrame = 8;          // the ring of a frame control
-constexpr uint8_t kCloseBox = 4;            // the control box in a form's title line
-const std::string kCloseMark = "\x81\x7E";  // "×"
+constexpr uint8_t kGroupFrame = 8;  // the ring of a frame control
+constexpr uint8_t kCloseBox = 4;    // the control box in a form's title line
 
 // Writes into a rectangle of the plane (the inside of a form) and nowhere else.
 class Painter {
@@ -55,7 +56,7 @@ class Painter {
     if (row < top_ || row >= bottom_) return;
     size_t i = 0;
     while (col < left_ && i < s.size()) {  // characters left of the clip are skipped
-      const size_t n = CharLength(s, i);
+      const size_t n = platform::CharLength(s, i);
       col += static_cast<int>(n);
       cells -= static_cast<int>(n);
       i += n;
@@ -78,10 +79,6 @@ class Painter {
   TextPlane& plane_;
   int left_, top_, right_, bottom_;
 };
-
-int CellsOf(std::string_view s) {
-  return static_cast<int>(s.size());
-}
 
 void DrawLabel(Painter& p, const Control& c, int x, int y) {
   const auto bg = static_cast<uint8_t>(c.BackColor());
@@ -116,9 +113,9 @@ void DrawButton(Painter& p, const Control& c, int x, int y) {
   }
   p.Fill(x, y, face_w, face_h, face);
   const std::string shown = ParseCaption(c.Caption()).text;
-  const std::string fitted = shown.substr(0, FitCells(shown, face_w));
+  const std::string fitted = shown.substr(0, platform::FitCells(shown, face_w));
   const int row = y + std::min((h - 1) / 2, face_h - 1);
-  p.Text(x + (face_w - CellsOf(fitted)) / 2, row, fitted, fg, face, face_w);
+  p.Text(x + (face_w - platform::TextCells(fitted)) / 2, row, fitted, fg, face, face_w);
 }
 
 void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mark) {
@@ -128,12 +125,13 @@ void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mar
   const int row = y + (c.Height() - 1) / 2;
   p.Text(x, row, mark, fg, bg, c.Width());
   const std::string shown = ParseCaption(c.Caption()).text;
-  const int room = c.Width() - CellsOf(mark) - 1;
+  const int room = c.Width() - platform::TextCells(mark) - 1;
   if (room <= 0) return;
-  const std::string fitted = shown.substr(0, FitCells(shown, room));
-  p.Text(x + CellsOf(mark) + 1, row, fitted, fg, bg, room);
+  const std::string fitted = shown.substr(0, platform::FitCells(shown, room));
+  p.Text(x + platform::TextCells(mark) + 1, row, fitted, fg, bg, room);
   if (c.HasFocus() && c.CanTakeFocus()) {
-    p.Recolour(x + CellsOf(mark) + 1, row, CellsOf(fitted), kFocusText, kFocusFace);
+    p.Recolour(x + platform::TextCells(mark) + 1, row, platform::TextCells(fitted), kFocusText,
+               kFocusFace);
   }
 }
 
@@ -162,12 +160,13 @@ void DrawTextBox(Painter& p, const Control& c, int x, int y) {
   const size_t cursor = std::min(c.Cursor(), text.size());
   size_t start = 0;
   while (static_cast<int>(cursor - start) > fw - 1 && start < cursor) {
-    start += CharLength(text, start);
+    start += platform::CharLength(text, start);
   }
   p.Text(fx, fy, std::string_view(text).substr(start), fg, bg, fw);
   if (focused) {
     const int col = fx + static_cast<int>(cursor - start);
-    const int width = cursor < text.size() ? static_cast<int>(CharLength(text, cursor)) : 1;
+    const int width =
+        cursor < text.size() ? static_cast<int>(platform::CharLength(text, cursor)) : 1;
     if (col < fx + fw) p.Recolour(col, fy, width, bg, fg);
   }
 }
@@ -188,7 +187,8 @@ void DrawForm(const Form& form, TextPlane& plane) {
   outer.Fill(l, t, w, h, kFrameColour);
   const int title_room = w - 2 - (form.ControlBox() ? 3 : 0);
   outer.Text(l + 1, t, form.Caption(), kTitleColour, kFrameColour, title_room);
-  if (form.ControlBox() && w >= 5) outer.Text(l + w - 3, t, kCloseMark, kTitleColour, kCloseBox, 2);
+  if (form.ControlBox() && w >= 5)
+    outer.Text(l + w - 3, t, Texts().close_mark, kTitleColour, kCloseBox, 2);
 
   Painter inner(plane, l + 1, t + 1, l + w - 1, t + h - 1);
   inner.Fill(l + 1, t + 1, w - 2, h - 2, static_cast<uint8_t>(form.BackColor()));

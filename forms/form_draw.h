@@ -18,8 +18,8 @@
 // button, check box or option button its caption in colour 8. Controls are clipped to the
 // inside of their form's frame.
 
-#include "platform/text_plane.h"
 #include "forms/form.h"
+#include "platform/text_plane.h"
 
 namespace forms {
 

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/sensor_tables.h"
+#include "core/series.h"
 #include "display/chart.h"
 #include "display/gauge.h"
 #include "forms/window_texts.h"
@@ -131,8 +132,9 @@ void MainWindow::Timer2Tick() {
   elapsed_.SetCaption("    " + core::NumberText(std::floor(state_.SampleCount / 2)) +
                       Texts().seconds);
   if (!display::RecordSample(state_, g_, t)) return;
+  services_.SampleRecorded(state_, core::RecordedSamples(state_) - 1);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
-  if (display::SeriesFull(state_)) StopMeasuring();
+  if (core::SeriesFull(state_)) StopMeasuring();
 }
 
 void MainWindow::Timer3Tick() {
@@ -144,7 +146,7 @@ void MainWindow::Timer3Tick() {
 void MainWindow::ShowMessage(const std::string& text_sjis, int back_colour, int64_t interval_ms) {
   explain_button_.SetVisible(false);
   message_.SetVisible(true);
-  message_.SetBackColor(ColourIndex(back_colour));
+  message_.SetBackColor(platform::PaletteIndex(back_colour));
   message_.SetText(text_sjis);
   message_timer_.SetInterval(interval_ms);
   message_timer_.SetEnabled(true);
@@ -163,6 +165,34 @@ void MainWindow::StopMeasuring() {
   sample_timer_.SetEnabled(false);
   reset_button_.SetVisible(true);
   display::DrawWholeRun(state_, g_);
+}
+
+bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
+  if (Measuring() || services_.ModalOpen() || fsettei_.Visible() || !pirun_.Visible() ||
+      hundredths.empty() || hundredths.size() > state_.TempSeries.size()) {
+    return false;
+  }
+  std::copy(hundredths.begin(), hundredths.end(), state_.TempSeries.begin());
+  std::fill(state_.TempSeries.begin() + static_cast<std::ptrdiff_t>(hundredths.size()),
+            state_.TempSeries.end(), 0.0f);
+  const int count = static_cast<int>(hundredths.size());
+  state_.SampleCount = static_cast<float>(count);
+  // The page that the recording had reached by the last sample.
+  constexpr int kPageSamples = 300;
+  state_.ChartOrigin = static_cast<float>((count - 1) / kPageSamples * kPageSamples);
+  // The elapsed time as the last sample's tick showed it.
+  elapsed_.SetCaption("    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) +
+                      Texts().seconds);
+  // The automatic scale takes in the samples as it took in each reading while they were
+  // recorded.
+  const auto [lo, hi] = std::minmax_element(hundredths.begin(), hundredths.end());
+  if (state_.AutoScale == -1 && (*lo / 100 < state_.ScaleMin || *hi / 100 > state_.ScaleMax)) {
+    if (*lo / 100 < state_.ScaleMin) state_.ScaleMin = display::WidenedScaleMin(*lo / 100);
+    if (*hi / 100 > state_.ScaleMax) state_.ScaleMax = display::WidenedScaleMax(*hi / 100);
+    display::DrawGauge(state_, g_);
+  }
+  StopMeasuring();
+  return true;
 }
 
 void MainWindow::ShowBoxSilent() {
@@ -186,7 +216,7 @@ void MainWindow::ResumeChartView() {
 
 void MainWindow::StartClick() {
   if (!Measuring()) {
-    if (display::SeriesFull(state_)) {
+    if (core::SeriesFull(state_)) {
       display::ClearChart(state_, g_);
       services_.MsgBox(Texts().series_full, MsgBoxButtons::kOk, Texts().pirun_caption);
       display::DrawWholeRun(state_, g_);
@@ -211,6 +241,7 @@ void MainWindow::DataResetClick() {
     start_button_.SetCaption(Texts().start);
     // The elapsed time belonged to the erased run.
     elapsed_.SetCaption("");
+    services_.RunErased();
   } else if (Measuring()) {
     display::RedrawChart(state_, g_);
   } else {

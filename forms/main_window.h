@@ -11,6 +11,7 @@
 // recorded sample: SampleCount always counts the recorded samples.
 
 #include <string>
+#include <vector>
 
 #include "core/rules.h"
 #include "core/state.h"
@@ -36,6 +37,10 @@ class WindowServices {
   // Clears both planes and ends the program.
   virtual void QuitProgram() = 0;
   virtual platform::Nanos Now() const = 0;
+  // Sample `index` was recorded: TempSeries(index) holds it. The run's keeper saves it.
+  virtual void SampleRecorded(const core::State& state, int index) { (void)state, (void)index; }
+  // A confirmed reset erased the series: the run has ended.
+  virtual void RunErased() {}
 };
 
 class MainWindow : public core::MessagePanel {
@@ -60,6 +65,12 @@ class MainWindow : public core::MessagePanel {
   void ShowMessage(const std::string& text_sjis, int back_colour, int64_t interval_ms) override;
 
   bool Measuring() const;
+
+  // Shows a kept run, `hundredths` oldest first, as a run that was just stopped: the series
+  // holds it, the chart shows the whole run, and a start continues it. Refused (false, and
+  // nothing changes) while measuring, while a box or the settings dialog is open, and for
+  // no samples or more than the series holds.
+  bool ShowKeptRun(const std::vector<float>& hundredths);
 
  private:
   // Handlers of the main window.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "forms/sjis_text.h"
+#include "forms/window_texts.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
@@ -16,15 +17,16 @@ using platform::Key;
 
 struct ButtonDef {
   const char* script_name;
-  const char* caption_utf8;
+  std::string caption;  // Shift-JIS
   MsgBoxResult value;
 };
 
 std::vector<ButtonDef> ButtonSet(MsgBoxButtons set) {
-  const ButtonDef ok{"OK", "了解", MsgBoxResult::kOk},
-      cancel{"Cancel", "キャンセル", MsgBoxResult::kCancel},
-      yes{"Yes", "&Y/はい", MsgBoxResult::kYes}, no{"No", "&N/いいえ", MsgBoxResult::kNo},
-      retry{"Retry", "再試行", MsgBoxResult::kRetry};
+  const WindowTexts& t = Texts();
+  const ButtonDef ok{"OK", t.ok_button, MsgBoxResult::kOk},
+      cancel{"Cancel", t.cancel, MsgBoxResult::kCancel},
+      yes{"Yes", t.yes_button, MsgBoxResult::kYes}, no{"No", t.no_button, MsgBoxResult::kNo},
+      retry{"Retry", t.retry_button, MsgBoxResult::kRetry};
   switch (set) {
     case MsgBoxButtons::kOkCancel:
       return {ok, cancel};
@@ -37,10 +39,6 @@ std::vector<ButtonDef> ButtonSet(MsgBoxButtons set) {
     default:  // kOk, and any other number
       return {ok};
   }
-}
-
-int Cells(std::string_view s) {
-  return static_cast<int>(s.size());
 }
 
 constexpr int kButtonHeight = 3;
@@ -69,13 +67,13 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
   std::vector<std::string> captions;
   int total = 0;
   for (const ButtonDef& d : defs) {
-    captions.push_back(platform::Utf8ToSjis(d.caption_utf8));
-    total += std::max(10, Cells(ParseCaption(captions.back()).text) + 4);
+    captions.push_back(d.caption);
+    total += std::max(10, platform::TextCells(ParseCaption(captions.back()).text) + 4);
   }
   total += kButtonGap * (static_cast<int>(defs.size()) - 1);
   int col = std::max(0, (inner_width - total) / 2);
   for (size_t i = 0; i < defs.size(); ++i) {
-    const int width = std::max(10, Cells(ParseCaption(captions[i]).text) + 4);
+    const int width = std::max(10, platform::TextCells(ParseCaption(captions[i]).text) + 4);
     Control& b = box.form->Add({.name = defs[i].script_name,
                                 .kind = ControlKind::kCommandButton,
                                 .top = row,
@@ -130,12 +128,11 @@ std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text,
   auto lines = WrapLines(text, kMaxTextWidth);
   const int max_lines = platform::kTextRows - 2 - 2 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = Cells(title);
-  for (const auto& l : lines) widest = std::max(widest, Cells(l));
+  int widest = platform::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
   int buttons_width = kButtonGap * (static_cast<int>(defs.size()) - 1);
   for (const ButtonDef& d : defs) {
-    buttons_width +=
-        std::max(10, Cells(ParseCaption(platform::Utf8ToSjis(d.caption_utf8)).text) + 4);
+    buttons_width += std::max(10, platform::TextCells(ParseCaption(d.caption).text) + 4);
   }
   const int inner_width = std::max({widest + 4, buttons_width + 4, 24});
   const int n = static_cast<int>(lines.size());
@@ -177,8 +174,8 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
   auto lines = WrapLines(prompt, kMaxTextWidth);
   const int max_lines = platform::kTextRows - 2 - 2 - 3 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = Cells(title);
-  for (const auto& l : lines) widest = std::max(widest, Cells(l));
+  int widest = platform::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
   const int inner_width = std::max(widest + 4, 40);
   const int n = static_cast<int>(lines.size());
   box->form = CentredForm(host, "InputBox", title, n + 2 + 3 + kButtonHeight + 1, inner_width);
@@ -193,7 +190,7 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
                                 .tab_index = 0,
                                 .back_color = 15});
   AddButtons(*box,
-             {{"OK", "OK", MsgBoxResult::kOk}, {"Cancel", "キャンセル", MsgBoxResult::kCancel}},
+             {{"OK", "OK", MsgBoxResult::kOk}, {"Cancel", Texts().cancel, MsgBoxResult::kCancel}},
              n + 4, inner_width, 1);
   ModalBox* raw = box.get();
   auto finish = [raw](bool ok) {

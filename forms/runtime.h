@@ -49,6 +49,16 @@ namespace forms {
 
 struct ModalBox;
 
+// A short text of the host's own on the text plane, over the console's lines and under
+// every form: a sign for the teacher that leaves the pupils' screen as it is.
+struct HostMark {
+  int col = 0;
+  int row = 0;
+  std::string sjis;
+  uint8_t fg = 15;
+  uint8_t bg = platform::kTransparent;
+};
+
 // What a state dump shows of the open modal box (the topmost one).
 struct OpenBoxInfo {
   bool is_input_box = false;
@@ -96,15 +106,21 @@ class Runtime : public FormHost {
   // Sees every key before the forms do; true when the key was the owner's own (full
   // screen, a screenshot), which then goes no further.
   std::function<bool(const platform::InputEvent&)> on_key;
-  // kScriptScreenshot and kScriptState: the front end's owner handles them. The screen is
-  // redrawn first, so CurrentFrame() is up to date. kTerminate comes here too, and then
-  // the run ends.
+  // kScriptScreenshot, kScriptState and kDropFile: the front end's owner handles them. The
+  // screen is redrawn first, so CurrentFrame() is up to date. kTerminate comes here too,
+  // and then the run ends.
   std::function<void(const platform::InputEvent&)> on_host_event;
 
   // Redraws the text plane when anything changed and, for a front end that wants every
   // frame, presents a frame when a plane changed. The loop calls it after every batch of
   // handlers.
   void Redraw();
+  // Shows the host's mark, or takes it away.
+  void SetHostMark(std::optional<HostMark> mark) {
+    host_mark_ = std::move(mark);
+    dirty_ = true;
+  }
+  const std::optional<HostMark>& GetHostMark() const { return host_mark_; }
   // The screen as it is now, composited.
   const platform::RgbFrame& CurrentFrame();
 
@@ -142,6 +158,7 @@ class Runtime : public FormHost {
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> z_order_;     // shown forms, bottom first
   std::vector<ModalBox*> modals_;  // open boxes, bottom first
+  std::optional<HostMark> host_mark_;
   bool running_ = true;
   bool dirty_ = true;
   uint64_t console_generation_ = UINT64_MAX;

@@ -17,8 +17,6 @@ namespace {
 // The limits of the two scale boxes; each stays with its box, whichever value ends on top.
 constexpr float kHighestBoxFloor = -40.0f, kHighestBoxCeiling = 100.0f;
 constexpr float kLowestBoxFloor = -30.0f, kLowestBoxCeiling = 120.0f;
-// A manual scale spans at least this many degrees; a narrower one is widened upwards.
-constexpr float kNarrowestScale = 10.0f;
 
 // The number a scale box holds; an empty box counts as the number text of `current`.
 float BoxNumber(const Control& box, float current) {
@@ -40,10 +38,7 @@ void MainWindow::OwaruClick() {
     // The highest box is read into ScaleMin on purpose; the exchange below puts it on top.
     state_.ScaleMin = a;
     state_.ScaleMax = b;
-    if (state_.ScaleMax < state_.ScaleMin) std::swap(state_.ScaleMax, state_.ScaleMin);
-    if (state_.ScaleMax - state_.ScaleMin < kNarrowestScale) {
-      state_.ScaleMax = state_.ScaleMin + kNarrowestScale;
-    }
+    core::OrderScale(state_);
   }
   if (air_option_.Value() == kValueSelected) {
     state_.SensorKind = -1;

@@ -6,28 +6,14 @@
 
 namespace forms {
 
-size_t CharLength(std::string_view s, size_t i) {
-  return (platform::IsSjisLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
-
 size_t PrevCharStart(std::string_view s, size_t i) {
   size_t pos = 0;
   size_t prev = 0;
   while (pos < i && pos < s.size()) {
     prev = pos;
-    pos += CharLength(s, pos);
+    pos += platform::CharLength(s, pos);
   }
   return prev;
-}
-
-size_t FitCells(std::string_view s, int cells) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = CharLength(s, i);
-    if (static_cast<int>(i + n) > cells) break;
-    i += n;
-  }
-  return i;
 }
 
 ShownCaption ParseCaption(std::string_view caption) {
@@ -46,7 +32,7 @@ ShownCaption ParseCaption(std::string_view caption) {
     } else if (caption[i] == '&') {
       break;  // a lone ampersand at the end marks nothing
     }
-    const size_t n = CharLength(caption, i);
+    const size_t n = platform::CharLength(caption, i);
     out.text.append(caption.substr(i, n));
     i += n;
   }
@@ -65,7 +51,7 @@ std::vector<std::string> WrapLines(std::string_view text, int width) {
       i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
       continue;
     }
-    const size_t n = CharLength(text, i);
+    const size_t n = platform::CharLength(text, i);
     if (static_cast<int>(current.size() + n) > width) {
       lines.push_back(std::move(current));
       current.clear();
@@ -79,7 +65,7 @@ std::vector<std::string> WrapLines(std::string_view text, int width) {
 
 int CharCode(std::string_view s, size_t i) {
   const auto lead = static_cast<uint8_t>(s[i]);
-  if (CharLength(s, i) == 1) return lead;
+  if (platform::CharLength(s, i) == 1) return lead;
   return lead * 256 + static_cast<uint8_t>(s[i + 1]);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Cell arithmetic on Shift-JIS texts: one byte is one cell, a full-width character two,
-// and no operation here ever splits a full-width character.
+// The forms' cell arithmetic on Shift-JIS texts, over the helpers of platform/sjis.h: one
+// byte is one cell, a full-width character two, and no operation here ever splits a
+// full-width character.
 
 #include <cstddef>
 #include <string>
@@ -9,12 +10,8 @@
 
 namespace forms {
 
-// The length, 1 or 2, of the character that starts at byte i. Pre: i < s.size().
-size_t CharLength(std::string_view s, size_t i);
 // The start of the character before byte i (0 when i is 0), counted from the text's start.
 size_t PrevCharStart(std::string_view s, size_t i);
-// The longest prefix of `s`, in bytes, that fits in `cells` cells.
-size_t FitCells(std::string_view s, int cells);
 
 // A caption as shown: an ampersand marks the next character as the access key and is not
 // shown; "&&" shows one ampersand. The access key is an ASCII letter or digit in lower

@@ -1,5 +1,6 @@
 #include "forms/window_texts.h"
 
+#include "core/core_texts.h"
 #include "platform/sjis.h"
 
 namespace forms {
@@ -27,7 +28,7 @@ const WindowTexts& Texts() {
         cr + s("リセット：そくていデータをけします。") + cr +
         s("スタート：そくていをはじめます。") + cr + s("おわる　：しゅうりょうします。") + cr;
     t.explanation_title = s("プログラムのせつめい");
-    t.box_silent = s("ぴるんが接続されていません!");
+    t.box_silent = core::Texts().not_connected;  // as start-up prints it
     t.series_full = s("データがいっぱいです。") + cr + s("さきにリセットしてください。");
     t.no_reading = "  --";
     t.fsettei_caption = s("おんどけいのせってい");
@@ -40,6 +41,11 @@ const WindowTexts& Texts() {
     t.highest = s("おんどけいのさいこうち");
     t.lowest = s("おんどけいのさいていち");
     t.finish = s("せっていをおわる");
+    t.ok_button = s("了解");
+    t.yes_button = s("&Y/はい");
+    t.no_button = s("&N/いいえ");
+    t.retry_button = s("再試行");
+    t.close_mark = s("×");
     return t;
   }();
   return texts;

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the main window and the settings dialog, in Shift-JIS.
+// The texts of the forms, in Shift-JIS: the main window, the settings dialog, the modal
+// boxes' buttons and the mark of a form's control box.
 
 #include <string>
 
@@ -12,6 +13,7 @@ struct WindowTexts {
   std::string box_silent, series_full, no_reading;
   std::string fsettei_caption, cancel, sensor_kind, liquid_option, air_option, display_settings;
   std::string automatic, highest, lowest, finish;
+  std::string ok_button, yes_button, no_button, retry_button, close_mark;
 };
 
 // Converted once, on first use.

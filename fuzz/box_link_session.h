@@ -30,9 +30,9 @@
 #include "core/box_link.h"
 #include "core/state.h"
 #include "platform/clock.h"
-#include "tests/support/fake_serial.h"
 #include "platform/port_provider.h"
 #include "platform/serial_port.h"
+#include "tests/support/fake_serial.h"
 
 namespace fuzz {
 

@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       case Kind::kScreenshot:
       case Kind::kState:
+      case Kind::kDrop:
         FUZZ_CHECK(!command.text.empty());
         FUZZ_CHECK(command.text.find('\n') == std::string::npos);
         break;

@@ -1,7 +1,10 @@
 // The Shift-JIS conversions on arbitrary bytes, as texts read from the data files and typed
 // into a script reach them: the UTF-8 is always well formed, and a text that converted
-// without a replacement converts back to the same characters.
+// without a replacement converts back to the same characters. The conversion in place gives
+// what the copying one gives, and only well-formed UTF-8 with a wide character counts as
+// UTF-8 text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,5 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (IsWellFormedUtf8(bytes) && sjis.find('?') == std::string::npos) {
     FUZZ_CHECK(sjis.size() <= size);
   }
+
+  std::string in_place(bytes);
+  const platform::InPlaceConversion conversion = platform::Utf8ToSjisInPlace(in_place);
+  FUZZ_CHECK(in_place == sjis);
+  FUZZ_CHECK(conversion.replaced <=
+             static_cast<std::size_t>(std::count(in_place.begin(), in_place.end(), '?')));
+  if (conversion.replaced != 0) FUZZ_CHECK(in_place[conversion.first_replaced] == '?');
+  // In well-formed UTF-8 the bytes from E0 up lead the characters of three or four bytes.
+  const bool wide = std::any_of(bytes.begin(), bytes.end(),
+                                [](char c) { return static_cast<uint8_t>(c) >= 0xE0; });
+  FUZZ_CHECK(platform::IsUtf8Text(bytes) == (IsWellFormedUtf8(bytes) && wide));
   return 0;
 }

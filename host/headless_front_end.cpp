@@ -4,8 +4,8 @@
 
 namespace host {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::VirtualClock& clock,
-                                   std::FILE* messages)
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands,
+                                   platform::VirtualClock& clock, std::FILE* messages)
     : commands_(std::move(commands)), clock_(clock), messages_(messages) {}
 
 std::optional<platform::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos deadline) {
@@ -48,6 +48,10 @@ std::optional<platform::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos 
         return ev;
       case ScriptCommand::Kind::kState:
         ev.kind = platform::InputEvent::Kind::kScriptState;
+        ev.text = cmd.text;
+        return ev;
+      case ScriptCommand::Kind::kDrop:
+        ev.kind = platform::InputEvent::Kind::kDropFile;
         ev.text = cmd.text;
         return ev;
     }

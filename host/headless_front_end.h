@@ -7,7 +7,7 @@
 //     before it is answered with nothing, the clock set to that deadline, so the loop runs
 //     each timer that falls due; once no deadline comes before the target, the clock is
 //     set to the target and the next command is taken, in the same call.
-//   - `click`, `key`, `type`, `screenshot` and `state` come back as their input events,
+//   - `click`, `key`, `type`, `screenshot`, `state` and `drop` come back as their input events,
 //     with the script line in `line`.
 //   - After the last command (or a script error) every call returns kEndOfInput.
 
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/script.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
-#include "host/script.h"
 
 namespace host {
 

@@ -248,7 +248,8 @@ int PlaceUnlessTaken(TemporaryFile& temp, const std::string& name) {
 }  // namespace
 
 RgbImage RgbImage::FromFrame(const platform::RgbFrame& frame) {
-  return {platform::kPlaneWidth, platform::kPlaneHeight, std::vector<uint8_t>(frame.bytes.begin(), frame.bytes.end())};
+  return {platform::kPlaneWidth, platform::kPlaneHeight,
+          std::vector<uint8_t>(frame.bytes.begin(), frame.bytes.end())};
 }
 
 platform::Status WritePng(const std::string& path, int width, int height, const uint8_t* rgb) {

@@ -170,8 +170,10 @@ ScriptParseResult ParseScript(std::string_view text) {
       if (!key) return fail("unknown key " + Quoted(arg));
       cmd.key = *key;
       cmd.key.line = line_number;
-    } else if (word == "screenshot" || word == "state") {
-      cmd.kind = word == "state" ? ScriptCommand::Kind::kState : ScriptCommand::Kind::kScreenshot;
+    } else if (word == "screenshot" || word == "state" || word == "drop") {
+      cmd.kind = word == "state"  ? ScriptCommand::Kind::kState
+                 : word == "drop" ? ScriptCommand::Kind::kDrop
+                                  : ScriptCommand::Kind::kScreenshot;
       if (arg.empty()) return fail(std::string(word) + " needs a file name");
       cmd.text = std::string(arg);
     } else {

@@ -9,6 +9,7 @@
 //   type TEXT            everything after "type " up to the line end, as UTF-8
 //   screenshot FILE      write the composited screen as a PNG
 //   state FILE           write the state dump as JSON
+//   drop FILE            what dropping FILE onto the window does
 //
 // A line whose first non-blank character is '#' is a comment; in every command but `type`
 // a '#' after a blank starts a comment too (typed text may contain '#'). Blank lines are
@@ -29,12 +30,12 @@
 namespace host {
 
 struct ScriptCommand {
-  enum class Kind { kWait, kClick, kKey, kType, kScreenshot, kState };
+  enum class Kind { kWait, kClick, kKey, kType, kScreenshot, kState, kDrop };
   Kind kind = Kind::kWait;
-  int line = 0;        // 1-based line of the script
-  int64_t millis = 0;  // kWait
-  std::string text;    // kClick: "FORM.CONTROL"; kType: the text; kScreenshot, kState: file
-  platform::InputEvent key;      // kKey: kind kKey with key, ch and the modifiers set
+  int line = 0;              // 1-based line of the script
+  int64_t millis = 0;        // kWait
+  std::string text;          // kClick: "FORM.CONTROL"; kType: the text; otherwise a file
+  platform::InputEvent key;  // kKey: kind kKey with key, ch and the modifiers set
   friend bool operator==(const ScriptCommand& a, const ScriptCommand& b) {
     return a.kind == b.kind && a.line == b.line && a.millis == b.millis && a.text == b.text &&
            a.key.key == b.key.key && a.key.ch == b.key.ch && a.key.shift == b.key.shift &&

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "host/picture_scale.h"
 #include "platform/text_plane.h"
 
 namespace host {
@@ -107,8 +111,56 @@ int AutomaticScale() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
   // Leave room for the window's frame.
-  const int scale = std::min((bounds.w - 32) / platform::kPlaneWidth, (bounds.h - 64) / platform::kPlaneHeight);
+  const int scale =
+      std::min((bounds.w - 32) / platform::kPlaneWidth, (bounds.h - 64) / platform::kPlaneHeight);
   return std::max(1, scale);
+}
+
+// Where red, green and blue lie in a 32-bit pixel format with 8 bits each; nothing for
+// any other format.
+std::optional<PixelLayout> LayoutOf(Uint32 format) {
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format) ||
+      SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha) != SDL_TRUE) {
+    return std::nullopt;
+  }
+  PixelLayout layout;
+  int* shifts[] = {&layout.red_shift, &layout.green_shift, &layout.blue_shift};
+  const Uint32 masks[] = {red, green, blue};
+  for (int i = 0; i < 3; ++i) {
+    const int shift = std::countr_zero(masks[i]);
+    if (shift % 8 != 0 || masks[i] != Uint32{0xFF} << shift) return std::nullopt;
+    *shifts[i] = shift;
+  }
+  layout.fixed_bits = alpha;
+  return layout;
+}
+
+// The first and the last byte where a and b, `n` bytes each, differ; pre: they do. Eight
+// bytes at a time, as a change of a few cells leaves most of a line alone.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  do {
+    --i;
+  } while (a[i] == b[i]);
+  return i;
 }
 
 std::string SdlError(const char* what) {
@@ -158,19 +210,34 @@ struct SdlFrontEnd::Sdl {
   HangUpAsTerminate hang_up;
   std::unique_ptr<SDL_Window, WindowDeleter> window;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  // The software renderer draws into the window's own pixels, which keep what was drawn:
+  // there a present touches only what changed. Other renderers redraw every frame whole.
+  bool keeps_drawing = false;
+  // The picture at its size in the window, in `format`, and what scales frames into it.
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+  std::unique_ptr<PictureScaler> scaler;
+  PictureRect picture;
+  int output_width = -1;
+  int output_height = -1;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  PixelLayout layout;
+  bool texture_current = false;  // holds the last frame
+  bool drawn = false;            // the window shows the texture and black bars
+  std::vector<Area> changes;     // the frame pixels a present changes ...
+  std::vector<Area> areas;       // ... and the picture pixels they reach
+  std::vector<SDL_Rect> rects;   // those in the window
 };
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
                                                  std::string& error) {
   // Closing the window is a request the program answers; it must not become SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  // A 640 x 400 picture scaled by a whole number needs no graphics card: SDL's software
-  // renderer blits it into the window's own framebuffer for far less than an OpenGL
-  // driver costs to wake up, and much less again where OpenGL itself runs in software (a
-  // remote desktop, a virtual machine). Set as defaults, so SDL_RENDER_DRIVER and
-  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise.
+  // The picture is scaled here, once per change and only where it changed, so drawing needs
+  // no graphics card: SDL's software renderer copies the picture into the window's own
+  // framebuffer for far less than an OpenGL driver costs to wake up, and much less again
+  // where OpenGL itself runs in software (a remote desktop, a virtual machine). Set as
+  // defaults, so SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment
+  // still choose otherwise.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   auto sdl = std::make_unique<Sdl>();
@@ -179,8 +246,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     return nullptr;
   }
   const int scale = options.scale > 0 ? options.scale : AutomaticScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE;
   sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, platform::kPlaneWidth * scale,
                                      platform::kPlaneHeight * scale, flags));
@@ -197,25 +263,30 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     error = SdlError("cannot create a renderer");
     return nullptr;
   }
-  // Whole-number scaling, centred, black bars around; mouse positions come back in
-  // 640 x 400 coordinates.
-  if (SDL_RenderSetLogicalSize(sdl->renderer.get(), platform::kPlaneWidth, platform::kPlaneHeight) != 0 ||
-      SDL_RenderSetIntegerScale(sdl->renderer.get(), SDL_TRUE) != 0) {
-    error = SdlError("cannot set the window's scaling");
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl->renderer.get(), &info) != 0) {
+    error = SdlError("cannot ask the renderer what it is");
     return nullptr;
   }
-  sdl->texture.reset(SDL_CreateTexture(sdl->renderer.get(), SDL_PIXELFORMAT_RGB24,
-                                       SDL_TEXTUREACCESS_STREAMING, platform::kPlaneWidth, platform::kPlaneHeight));
-  if (!sdl->texture) {
-    error = SdlError("cannot create the screen texture");
-    return nullptr;
-  }
+  sdl->keeps_drawing = std::string_view(info.name) == "software";
+  // The window's own pixel format spares a conversion on every copy to it.
+  const Uint32 window_format = SDL_GetWindowPixelFormat(sdl->window.get());
+  if (LayoutOf(window_format)) sdl->format = window_format;
+  sdl->layout = *LayoutOf(sdl->format);
   SDL_StartTextInput();
-  return std::unique_ptr<SdlFrontEnd>(new SdlFrontEnd(clock, std::move(sdl)));
+  std::unique_ptr<SdlFrontEnd> front_end(new SdlFrontEnd(clock, std::move(sdl)));
+  // Switched to once the window is there, as F11 does, so that it works the same way also
+  // without a window manager.
+  if (options.full_screen) {
+    if (const platform::Status status = front_end->ToggleFullScreen(); !status.ok()) {
+      std::fprintf(stderr, "ondokei: %s\n", status.error.c_str());
+    }
+  }
+  return front_end;
 }
 
 SdlFrontEnd::SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl)
-    : clock_(clock), sdl_(std::move(sdl)) {
+    : clock_(clock), sdl_(std::move(sdl)), last_frame_(std::make_unique<platform::RgbFrame>()) {
   const char* driver = SDL_GetCurrentVideoDriver();
   driver_ = driver != nullptr ? Lower(driver) : "";
   invisible_ = (driver_ == "offscreen" || driver_ == "dummy") && !Requested(driver_);
@@ -236,7 +307,8 @@ std::optional<platform::InputEvent> SdlFrontEnd::WaitEvent(platform::Nanos deadl
     if (left <= 0) return std::nullopt;
     // Rounded up, so the wait never ends before the deadline.
     const platform::Nanos wait = std::min(left, kMaxWaitNanos);
-    const int millis = static_cast<int>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli);
+    const int millis =
+        static_cast<int>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli);
     if (SDL_WaitEventTimeout(&event, millis) == 1) {
       if (std::optional<platform::InputEvent> input = Translate(&event)) return input;
     }
@@ -294,15 +366,27 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
       input.kind = platform::InputEvent::Kind::kText;
       input.text = e.text.text;
       return input;
+    case SDL_DROPFILE:
+      // SDL hands over the path; it is ours to free.
+      if (e.drop.file == nullptr) return std::nullopt;
+      input.kind = platform::InputEvent::Kind::kDropFile;
+      input.text = e.drop.file;
+      SDL_free(e.drop.file);
+      return input;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      // The renderer has already turned the position into 640 x 400 coordinates.
-      const int x = e.button.x;
-      const int y = e.button.y;
-      if (x < 0 || y < 0 || x >= platform::kPlaneWidth || y >= platform::kPlaneHeight) return std::nullopt;
+      // Window coordinates to the renderer's pixels (more of them on a high-density
+      // screen), then to the picture's.
+      int window_w = 0, window_h = 0;
+      SDL_GetWindowSize(sdl_->window.get(), &window_w, &window_h);
+      if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
+      const std::optional<std::pair<int, int>> at = PicturePixel(
+          sdl_->picture, static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w),
+          static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h));
+      if (!at) return std::nullopt;
       input.kind = platform::InputEvent::Kind::kMouseDown;
-      input.col = x / kCellPixelsX;
-      input.row = y / kCellPixelsY;
+      input.col = at->first / kCellPixelsX;
+      input.row = at->second / kCellPixelsY;
       return input;
     }
     default:
@@ -311,30 +395,155 @@ std::optional<platform::InputEvent> SdlFrontEnd::Translate(const void* sdl_event
 }
 
 void SdlFrontEnd::Present(const platform::RgbFrame& frame) {
-  if (SDL_UpdateTexture(sdl_->texture.get(), nullptr, frame.bytes.data(), platform::kPlaneWidth * 3) != 0) {
-    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot update the screen").c_str());
+  PresentChanged(frame, platform::ChangedRows().set());
+}
+
+void SdlFrontEnd::PresentChanged(const platform::RgbFrame& frame,
+                                 const platform::ChangedRows& changed) {
+  constexpr int kRowBytes = platform::kPlaneWidth * 3;
+  // What changed, as rectangles: each run of changed lines with the columns where they
+  // differ from the last frame. A reading changes a few cells and a narrow band of the
+  // gauge, and only those are converted, scaled and copied to the window.
+  std::vector<Area>& changes = sdl_->changes;
+  changes.clear();
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    if (!changed[y]) continue;
+    const uint8_t* now = &frame.bytes[y * kRowBytes];
+    uint8_t* shown = &last_frame_->bytes[y * kRowBytes];
+    if (std::memcmp(now, shown, kRowBytes) == 0) continue;
+    const int first = FirstDifference(now, shown, kRowBytes);
+    const int last = LastDifference(now, shown, kRowBytes);
+    std::memcpy(shown, now, kRowBytes);
+    const Span columns{first / 3, last / 3 + 1};
+    if (!changes.empty() && changes.back().y.end == y) {
+      Area& run = changes.back();
+      run.y.end = y + 1;
+      run.x = {std::min(run.x.first, columns.first), std::max(run.x.end, columns.end)};
+    } else {
+      changes.push_back({columns, {y, y + 1}});
+    }
+  }
+  Show(changes, false);
+}
+
+bool SdlFrontEnd::FitToOutput() {
+  Sdl& s = *sdl_;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(s.renderer.get(), &width, &height) != 0) return false;
+  if (width == s.output_width && height == s.output_height) return true;
+  s.output_width = width;
+  s.output_height = height;
+  s.picture = FitPicture(width, height);
+  s.texture.reset();
+  s.scaler.reset();
+  s.texture_current = false;
+  s.drawn = false;
+  if (s.picture.w == 0) return true;  // too small to show anything: all black
+  s.texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
+                                    s.picture.w, s.picture.h));
+  if (!s.texture || SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE) != 0) {
+    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot create the screen texture").c_str());
+    s.texture.reset();
+    s.output_width = -1;  // tried again at the next draw
+    return false;
+  }
+  s.scaler = std::make_unique<PictureScaler>(s.picture.w, s.picture.h, s.layout);
+  return true;
+}
+
+void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
+  Sdl& s = *sdl_;
+  SDL_Renderer* renderer = s.renderer.get();
+  // Failures here only lose one frame; the next expose or present draws again.
+  if (!FitToOutput()) return;
+  whole = whole || !s.drawn || !s.keeps_drawing;
+  s.areas.clear();
+  if (s.scaler) {
+    if (!s.texture_current) {
+      s.areas.push_back({{0, s.picture.w}, {0, s.picture.h}});
+    } else {
+      for (const Area& change : changes) {
+        const Area area = s.scaler->AreaOf(change);
+        if (!area.empty()) s.areas.push_back(area);
+      }
+    }
+    for (const Area& area : s.areas) {
+      const SDL_Rect rect{area.x.first, area.y.first, area.x.end - area.x.first,
+                          area.y.end - area.y.first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(s.texture.get(), &rect, &pixels, &pitch) != 0) return;
+      s.scaler->Scale(*last_frame_, area, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(s.texture.get());
+    }
+    s.texture_current = true;
+  }
+  if (whole) {
+    // The whole window: black, and the picture over it.
+    const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
+    if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+        (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0)) {
+      return;
+    }
+    SDL_RenderPresent(renderer);
+    s.drawn = true;
     return;
   }
-  Redraw();
+  if (s.areas.empty()) return;
+  // Only the changed pixels, copied into the window's own and handed to the display.
+  s.rects.clear();
+  for (const Area& area : s.areas) {
+    const SDL_Rect from{area.x.first, area.y.first, area.x.end - area.x.first,
+                        area.y.end - area.y.first};
+    const SDL_Rect to{s.picture.x + from.x, s.picture.y + from.y, from.w, from.h};
+    if (SDL_RenderCopy(renderer, s.texture.get(), &from, &to) != 0) {
+      s.drawn = false;
+      return;
+    }
+    s.rects.push_back(to);
+  }
+  if (SDL_RenderFlush(renderer) != 0 ||
+      SDL_UpdateWindowSurfaceRects(s.window.get(), s.rects.data(),
+                                   static_cast<int>(s.rects.size())) != 0) {
+    SDL_RenderPresent(renderer);
+  }
 }
 
 void SdlFrontEnd::Redraw() {
-  SDL_Renderer* renderer = sdl_->renderer.get();
-  // Failures here only lose one frame; the next expose or present draws again.
-  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
-      SDL_RenderCopy(renderer, sdl_->texture.get(), nullptr, nullptr) != 0) {
-    return;
-  }
-  SDL_RenderPresent(renderer);
+  Show({}, true);
 }
 
 platform::Status SdlFrontEnd::ToggleFullScreen() {
   SDL_Window* window = sdl_->window.get();
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    return platform::Status::Failure(SdlError("cannot switch full screen"));
+  // Full screen asks the window manager. Without one (a bare X server, a kiosk: the window
+  // has no frame) nothing would move the window, so it is placed over the whole screen
+  // first, and put back afterwards.
+  if (!full) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                        top + left + bottom + right > 0;
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    placed_ = !framed && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0;
+    if (placed_) {
+      SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window, screen.x, screen.y);
+      SDL_SetWindowSize(window, screen.w, screen.h);
+    }
   }
-  return platform::Status::Ok();
+  const bool switched =
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  const std::string error = switched ? "" : SdlError("cannot switch full screen");
+  if (full && placed_) {
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    placed_ = false;
+  }
+  // Each redraw reads the renderer's output size anew and draws everything.
+  Redraw();
+  return switched ? platform::Status::Ok() : platform::Status::Failure(error);
 }
 
 }  // namespace host

@@ -1,7 +1,12 @@
 #pragma once
 // The window front end, on SDL2. It implements:
-//   - a 640 x 400 streaming texture shown at a whole-number scale with nearest-neighbour
-//     filtering, letterboxed in a resizable window, or on the full screen;
+//   - the picture at the largest size of its shape that fits the resizable window (or the
+//     screen, in full screen), black bars around it: enlarged with nearest-neighbour by a
+//     whole factor, then smoothly to the exact size (host/picture_scale.h), into a texture
+//     of that size in the window's own pixel format; a frame is converted, scaled and
+//     copied to the window only where it changed;
+//   - full screen also without a window manager (a bare X server), the window then placed
+//     over the screen by the front end itself;
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
 //     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
 //     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
@@ -16,7 +21,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/picture_scale.h"
 #include "platform/clock.h"
 #include "platform/front_end.h"
 
@@ -38,8 +45,10 @@ class SdlFrontEnd : public platform::FrontEnd {
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
   std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override;
-  // Uploads the frame and shows it; a redraw after an expose or resize reuses it.
+  // Shows the frame; a redraw after an expose or resize reuses it.
   void Present(const platform::RgbFrame& frame) override;
+  void PresentChanged(const platform::RgbFrame& frame,
+                      const platform::ChangedRows& changed) override;
 
   // True when SDL chose a video driver that shows nothing ("offscreen", "dummy") although
   // SDL_VIDEODRIVER did not ask for it, as it does when there is no display: the window
@@ -55,13 +64,24 @@ class SdlFrontEnd : public platform::FrontEnd {
   SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl);
   // Translates one SDL event; nothing for events the program does not see.
   std::optional<platform::InputEvent> Translate(const void* sdl_event);
+  // Follows the renderer's output size (a resize, full screen): a new picture rectangle,
+  // texture and scaler when it changed. False when there is nothing to draw on.
+  bool FitToOutput();
+  // Scales the frame's pixels `changes` into the texture and shows them; everything, the
+  // bars cleared, when `whole` or when the picture's place or texture is new.
+  void Show(const std::vector<Area>& changes, bool whole);
   void Redraw();
 
   platform::Clock& clock_;
   std::unique_ptr<Sdl> sdl_;
+  std::unique_ptr<platform::RgbFrame> last_frame_;  // the frame shown, for redraws
   bool invisible_ = false;
   std::string driver_;
   bool drop_next_text_ = false;  // the text of an Alt or Ctrl chord
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;           // the window's place before full screen ...
+  bool placed_ = false;  // ... when full screen had to place it (no window manager)
 };
 
 }  // namespace host

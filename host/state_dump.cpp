@@ -122,7 +122,8 @@ void WriteModalBoxes(JsonObjectWriter& w, const forms::Runtime& runtime) {
 }  // namespace
 
 std::string StateJson(const core::State& state, const forms::Runtime& runtime,
-                      const platform::TextConsole& console, const platform::Clock& clock) {
+                      const platform::TextConsole& console, const platform::Clock& clock,
+                      const HostStatus& host) {
   JsonObjectWriter w;
   WriteScalars(w, state);
   WriteArrays(w, state);
@@ -134,15 +135,17 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   w.Number("PrintedLinesDropped", static_cast<double>(console.DroppedLines()));
   w.Number("Clock", static_cast<double>(clock.Now() / platform::kNanosPerMilli));
   w.Bool("Running", runtime.Running());
+  w.String("SaveError", host.save_error);
+  w.String("RunFile", host.run_file);
   return w.Finish();
 }
 
 platform::Status WriteStateFile(const std::string& path, const core::State& state,
                                 const forms::Runtime& runtime, const platform::TextConsole& console,
-                                const platform::Clock& clock) {
+                                const platform::Clock& clock, const HostStatus& host) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return platform::Status::Failure("cannot write the state file " + path);
-  out << StateJson(state, runtime, console, clock);
+  out << StateJson(state, runtime, console, clock, host);
   out.close();
   if (!out) return platform::Status::Failure("cannot write the state file " + path);
   return platform::Status::Ok();

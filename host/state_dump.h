@@ -1,7 +1,8 @@
 #pragma once
 // The headless state file: one JSON object with every shared variable under its own name,
 // every control's visible properties as "FORM.CONTROL.PROP", the open modal box, the
-// lines printed on the text screen, the virtual time and whether the program still runs.
+// lines printed on the text screen, the virtual time, whether the program still runs, and
+// the runs kept on disk.
 
 #include <string>
 
@@ -13,12 +14,21 @@
 
 namespace host {
 
+// What the host adds: "SaveError", why the current run cannot be saved (empty while all is
+// well), and "RunFile", the current run's file (empty before its first sample or when runs
+// are not kept).
+struct HostStatus {
+  std::string save_error;
+  std::string run_file;
+};
+
 std::string StateJson(const core::State& state, const forms::Runtime& runtime,
-                      const platform::TextConsole& console, const platform::Clock& clock);
+                      const platform::TextConsole& console, const platform::Clock& clock,
+                      const HostStatus& host = {});
 
 // Writes StateJson to `path`; a failure names the file.
 platform::Status WriteStateFile(const std::string& path, const core::State& state,
                                 const forms::Runtime& runtime, const platform::TextConsole& console,
-                                const platform::Clock& clock);
+                                const platform::Clock& clock, const HostStatus& host = {});
 
 }  // namespace host

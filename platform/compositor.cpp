@@ -1,5 +1,6 @@
 #include "platform/compositor.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,8 @@ namespace {
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 constexpr int kRowBytes = kPlaneWidth * 3;
+// The scan lines of one text row, at the bottom of a set of lines.
+constexpr ChangedRows kCellLines((uint64_t{1} << kCellHeight) - 1);
 
 static_assert(std::endian::native == std::endian::little, "the pixel tables assume it");
 static_assert(kCellWidth == 8, "a cell's scan line is handled as one 64-bit word");
@@ -64,9 +67,9 @@ struct RowLayout {
 void LayOutRow(const TextPlane& text, int row, RowLayout& layout) {
   layout.active_count = 0;
   auto activate = [&layout](int col, const TextCell& cell) {
-    layout.fg[col] = Repeat(cell.fg & 15);
+    layout.fg[col] = Repeat(PaletteIndex(cell.fg));
     layout.opaque[col] = cell.bg != kTransparent ? ~uint64_t{0} : 0;
-    layout.bg[col] = Repeat(cell.bg & 15);
+    layout.bg[col] = Repeat(PaletteIndex(cell.bg));
     layout.active[layout.active_count++] = static_cast<uint8_t>(col);
   };
   for (int col = 0; col < kTextCols; ++col) {
@@ -278,6 +281,11 @@ PaletteKernel AvailableKernel(PaletteKernel wanted) {
 
 void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame,
                PaletteKernel kernel) {
+  CompositeLines(graphics, text, ChangedRows().set(), frame, kernel);
+}
+
+void CompositeLines(const GraphicsPlane& graphics, const TextPlane& text, const ChangedRows& lines,
+                    RgbFrame& frame, PaletteKernel kernel) {
   static const InkMasks ink;
   static const PairTable pair_table(Palette());
 #ifdef ONDOKEI_HAVE_X86_KERNELS
@@ -289,9 +297,11 @@ void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& f
   RowLayout layout;
   alignas(32) uint8_t line[kPlaneWidth];
   for (int row = 0; row < kTextRows; ++row) {
+    if (((lines >> (row * kCellHeight)) & kCellLines).none()) continue;
     LayOutRow(text, row, layout);
     for (int r = 0; r < kCellHeight; ++r) {
       const int y = row * kCellHeight + r;
+      if (!lines[y]) continue;
       const uint8_t* in = &graphics.pixels[y * kPlaneWidth];
       std::memcpy(line, in, kPlaneWidth);
       OverlayText(layout, ink, r, in, line);
@@ -314,7 +324,10 @@ void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& f
 }
 
 FramePresenter::FramePresenter()
-    : frame_(std::make_unique<RgbFrame>()), scratch_(std::make_unique<RgbFrame>()) {}
+    : frame_(std::make_unique<RgbFrame>()),
+      scratch_(std::make_unique<RgbFrame>()),
+      graphics_(std::make_unique<GraphicsPlane>()),
+      text_(std::make_unique<TextPlane>()) {}
 
 bool FramePresenter::Update(const GraphicsPlane& graphics, const TextPlane& text,
                             FrontEnd& front_end) {
@@ -324,13 +337,49 @@ bool FramePresenter::Update(const GraphicsPlane& graphics, const TextPlane& text
   }
   graphics_generation_ = graphics.generation;
   text_generation_ = text.generation;
-  // A change that leaves the picture as it was (a reading equal to the last one, say) is
-  // not presented: a present costs far more than a comparison.
-  Composite(graphics, text, *scratch_);
-  if (valid_ && scratch_->bytes == frame_->bytes) return false;
-  std::swap(frame_, scratch_);
-  front_end.Present(*frame_);
+  // The scan lines to composite: those of the text rows and graphics lines that differ from
+  // the planes last composited (all of them the first time).
+  ChangedRows lines;
+  if (!valid_) {
+    lines.set();
+  } else {
+    for (int row = 0; row < kTextRows; ++row) {
+      const TextCell* now = &text.cells[row * kTextCols];
+      if (!std::equal(now, now + kTextCols, &text_->cells[row * kTextCols])) {
+        lines |= kCellLines << (row * kCellHeight);
+      }
+    }
+    for (int y = 0; y < kPlaneHeight; ++y) {
+      if (!lines[y] && std::memcmp(&graphics.pixels[y * kPlaneWidth],
+                                   &graphics_->pixels[y * kPlaneWidth], kPlaneWidth) != 0) {
+        lines.set(y);
+      }
+    }
+    if (lines.none()) return false;
+  }
+  for (int y = 0; y < kPlaneHeight; ++y) {
+    if (lines[y]) {
+      std::memcpy(&graphics_->pixels[y * kPlaneWidth], &graphics.pixels[y * kPlaneWidth],
+                  kPlaneWidth);
+    }
+  }
+  text_->cells = text.cells;
+  CompositeLines(graphics, text, lines, *scratch_);
+  // A change that leaves the picture as it was (a reading equal to the last one, a line
+  // drawn under an opaque text) is not presented: a present costs far more.
+  for (int y = 0; y < kPlaneHeight; ++y) {
+    if (!lines[y]) continue;
+    uint8_t* old_line = &frame_->bytes[y * kRowBytes];
+    const uint8_t* new_line = &scratch_->bytes[y * kRowBytes];
+    if (valid_ && std::memcmp(old_line, new_line, kRowBytes) == 0) {
+      lines.reset(y);
+    } else {
+      std::memcpy(old_line, new_line, kRowBytes);
+    }
+  }
+  if (lines.none()) return false;
   valid_ = true;
+  front_end.PresentChanged(*frame_, lines);
   return true;
 }
 

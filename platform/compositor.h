@@ -25,18 +25,24 @@ enum class PaletteKernel { kPortable, kSsse3, kAvx2, kFastest };
 void Composite(const GraphicsPlane& graphics, const TextPlane& text, RgbFrame& frame,
                PaletteKernel kernel = PaletteKernel::kFastest);
 
+// The same for the scan lines set in `lines` only; the others of `frame` stay as they are.
+void CompositeLines(const GraphicsPlane& graphics, const TextPlane& text, const ChangedRows& lines,
+                    RgbFrame& frame, PaletteKernel kernel = PaletteKernel::kFastest);
+
 // The kernel Composite uses when asked for `wanted`: that one or, where the processor lacks
 // it, the fastest it has.
 PaletteKernel AvailableKernel(PaletteKernel wanted);
 
 // Composites and presents a frame only when a plane changed since the last frame it
-// presented, told by the planes' generation counters.
+// presented, told by the planes' generation counters, and then only the scan lines whose
+// text row or graphics line differ from the planes it composited last: a reading that
+// changes a few cells and a band of the gauge costs little more than a copy of the frame.
 class FramePresenter {
  public:
   FramePresenter();
 
-  // Composites when a plane changed, and presents the frame when it differs from the last
-  // one presented. Returns true when it presented.
+  // Composites when a plane changed, and presents the frame, with the scan lines that
+  // changed, when it differs from the last one presented. Returns true when it presented.
   bool Update(const GraphicsPlane& graphics, const TextPlane& text, FrontEnd& front_end);
   // The next Update presents whatever the generations say (after a window was re-created,
   // say).
@@ -45,8 +51,10 @@ class FramePresenter {
   const RgbFrame& frame() const { return *frame_; }
 
  private:
-  std::unique_ptr<RgbFrame> frame_;    // 768 000 bytes: kept off the stack
-  std::unique_ptr<RgbFrame> scratch_;  // the next frame, compared with the last presented
+  std::unique_ptr<RgbFrame> frame_;          // 768 000 bytes: kept off the stack
+  std::unique_ptr<RgbFrame> scratch_;        // the changed lines, compared with the last presented
+  std::unique_ptr<GraphicsPlane> graphics_;  // the planes last composited
+  std::unique_ptr<TextPlane> text_;
   bool valid_ = false;
   uint64_t graphics_generation_ = 0;
   uint64_t text_generation_ = 0;

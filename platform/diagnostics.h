@@ -23,5 +23,4 @@ class StderrDiagnostics final : public Diagnostics {
   }
 };
 
-
 }  // namespace platform

@@ -2,6 +2,7 @@
 // What the event loop needs of a front end: the next input, and a place to show frames. A
 // front end only translates: what a key does (F11, F12 included) is the program's.
 
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace platform {
 
 inline constexpr Nanos kNoDeadline = INT64_MAX;
 
+// A set of a frame's scan lines, 0 the top one.
+using ChangedRows = std::bitset<kPlaneHeight>;
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -23,6 +27,12 @@ class FrontEnd {
   virtual std::optional<InputEvent> WaitEvent(Nanos deadline) = 0;
   // Shows a composited frame. Called only when the planes changed.
   virtual void Present(const RgbFrame& frame) = 0;
+  // Shows a frame of which only the scan lines in `changed` differ from the last frame
+  // shown, so a front end can redraw just those. By default it shows the whole frame.
+  virtual void PresentChanged(const RgbFrame& frame, const ChangedRows& changed) {
+    (void)changed;
+    Present(frame);
+  }
   // False for a front end that shows nothing by itself (a headless run): the loop then
   // composites a frame only when someone asks for the screen.
   virtual bool WantsEveryFrame() const { return true; }

@@ -4,10 +4,10 @@ namespace platform {
 
 const std::array<Rgb, 16>& Palette() {
   // Red, green and blue levels 0..15 of each palette index.
-  static constexpr uint8_t kLevels[16][3] = {
-      {0, 0, 0},   {0, 0, 10},  {0, 10, 0},  {0, 10, 10},   {10, 0, 0},  {10, 0, 10},
-      {10, 10, 0}, {12, 12, 12}, {7, 7, 7},   {0, 0, 15},    {0, 15, 0},  {0, 15, 15},
-      {15, 0, 0},  {15, 0, 15},  {15, 15, 0}, {15, 15, 15}};
+  static constexpr uint8_t kLevels[16][3] = {{0, 0, 0},  {0, 0, 10},  {0, 10, 0},  {0, 10, 10},
+                                             {10, 0, 0}, {10, 0, 10}, {10, 10, 0}, {12, 12, 12},
+                                             {7, 7, 7},  {0, 0, 15},  {0, 15, 0},  {0, 15, 15},
+                                             {15, 0, 0}, {15, 0, 15}, {15, 15, 0}, {15, 15, 15}};
   static const std::array<Rgb, 16> palette = [] {
     std::array<Rgb, 16> p{};
     for (int i = 0; i < 16; ++i) {

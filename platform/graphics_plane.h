@@ -18,6 +18,11 @@ struct Rgb {
 // The 16 colours; a level n of 0..15 is 17 * n of 0..255.
 const std::array<Rgb, 16>& Palette();
 
+// Brings any colour into 0..15: the non-negative remainder of 16.
+constexpr uint8_t PaletteIndex(int colour) {
+  return static_cast<uint8_t>(((colour % 16) + 16) % 16);
+}
+
 struct GraphicsPlane {
   std::array<uint8_t, kPlaneWidth * kPlaneHeight> pixels{};
   // Bumped by every change, so a front end composites only when something changed.

@@ -35,6 +35,7 @@ struct InputEvent {
     kScriptScreenshot,  // text: the file to write
     kScriptState,       // text: the file to write
     kEndOfInput,        // the script has ended: the run ends
+    kDropFile,          // text: the path of a file dropped onto the window
   };
   Kind kind = Kind::kKey;
   Key key = Key::kNone;

@@ -12,5 +12,4 @@ class LinePrinter {
   virtual void PrintLine(std::string_view line) = 0;
 };
 
-
 }  // namespace platform

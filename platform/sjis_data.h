@@ -1,6 +1,6 @@
 #pragma once
 // The Shift-JIS tables, generated at build time by tools/sjisgen from the build machine's
-// code page 932 (iconv "CP932"). Read them through platform/sjis_table.h.
+// code page 932 (iconv "CP932"). Read them through platform/sjis.h.
 
 #include <cstdint>
 

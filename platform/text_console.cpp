@@ -4,22 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-// The number of bytes of `s` that fill at most `cells` cells without splitting a
-// full-width character.
-size_t FitBytes(std::string_view s, size_t cells) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = (IsSjisLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-    if (i + n > cells) break;
-    i += n;
-  }
-  return i;
-}
-
-}  // namespace
-
 void TextConsole::PrintLine(std::string_view line) {
   if (history_.size() == kKeptLines) {
     history_.pop_front();
@@ -28,7 +12,7 @@ void TextConsole::PrintLine(std::string_view line) {
   history_.emplace_back(line);
   // An empty line still takes a row; a long one takes as many as it needs.
   do {
-    const size_t n = FitBytes(line, kTextCols);
+    const size_t n = FitCells(line, kTextCols);
     rows_.emplace_back(line.substr(0, n));
     line.remove_prefix(n);
   } while (!line.empty());

@@ -24,7 +24,7 @@ int TextPlane::Put(int col, int row, std::string_view sjis, uint8_t fg, uint8_t 
   size_t i = 0;
   while (i < sjis.size() && c < limit) {
     const auto b = static_cast<uint8_t>(sjis[i]);
-    if (IsSjisLeadByte(b) && i + 1 < sjis.size()) {
+    if (CharLength(sjis, i) == 2) {
       if (c + 2 > limit) break;  // the whole character or nothing
       At(c, row) = {b, fg, bg, CellPart::kLead};
       At(c + 1, row) = {static_cast<uint8_t>(sjis[i + 1]), fg, bg, CellPart::kTrail};

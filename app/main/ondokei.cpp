@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/data_folders.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "host/headless_front_end.h"
@@ -31,7 +32,7 @@ int RunHeadless(const app::Options& options) {
   platform::VirtualClock clock;
   host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
   front_end.SetFramesOnDemand(true);
-  app::Program program(options, clock, front_end, std::filesystem::current_path());
+  app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
   program.on_host_event = [&](const platform::InputEvent& ev) {
     platform::Status status;
     if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
@@ -64,7 +65,7 @@ int RunWindow(const app::Options& options) {
                  "  ondokei --headless --sim --script FILE\n";
     return 1;
   }
-  app::Program program(options, clock, *front_end, std::filesystem::current_path());
+  app::Program program(options, clock, *front_end, app::DataDirectoriesOfEnvironment());
   return program.Run();
 }
 

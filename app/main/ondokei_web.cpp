@@ -58,8 +58,8 @@ platform::Status KeepForPage(app::Program& program, const platform::InputEvent& 
     return program.WriteScreenshot(ev.text);
   }
   if (ev.kind == platform::InputEvent::Kind::kScriptState) {
-    const std::string json =
-        host::StateJson(program.State(), program.Runtime(), program.Console(), program.Clock());
+    const std::string json = host::StateJson(program.State(), program.Runtime(), program.Console(),
+                                             program.Clock(), program.Status());
     ondokei_keep_state(ev.text.c_str(), json.c_str());
   }
   return platform::Status::Ok();
@@ -81,7 +81,7 @@ int RunHeadless(const app::Options& options) {
   platform::VirtualClock clock;
   host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
   front_end.SetFramesOnDemand(true);
-  app::Program program(options, clock, front_end, kDataDirectory);
+  app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
   program.on_host_event = [&](const platform::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);
@@ -94,7 +94,7 @@ int RunHeadless(const app::Options& options) {
 int RunPage(const app::Options& options) {
   host::WebClock clock;
   host::WebFrontEnd front_end(clock);
-  app::Program program(options, clock, front_end, kDataDirectory);
+  app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
   program.on_host_event = [&](const platform::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);

@@ -15,7 +15,7 @@ function(ondokei_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     # The page starts the program itself, with the options it took from its address.
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
-    -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js
     # (MINIFY_HTML=0: this emscripten fails to call its HTML minifier.)
     -sMINIFY_HTML=0 --shell-file ${page}/shell.html)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html)

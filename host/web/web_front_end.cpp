@@ -15,13 +15,15 @@ namespace {
 
 // What the page queues: fields[0] is the kind, [1] the key's repeat, [2] and [3] the text
 // cell of a mouse press; `text` the key's name, the typed text, or the name a state or
-// screenshot is asked for under.
+// screenshot is asked for under, or the file of a kept run to open (as one dropped onto the
+// window).
 enum PageInputKind {
   kPageKey = 0,
   kPageText = 1,
   kPageMouse = 2,
   kPageState = 3,
-  kPageScreenshot = 4
+  kPageScreenshot = 4,
+  kPageOpenRun = 5,
 };
 constexpr int kPageTextSize = 256;
 
@@ -80,6 +82,10 @@ std::optional<platform::InputEvent> TakePageInput() {
       return ev;
     case kPageScreenshot:
       ev.kind = platform::InputEvent::Kind::kScriptScreenshot;
+      ev.text = text;
+      return ev;
+    case kPageOpenRun:
+      ev.kind = platform::InputEvent::Kind::kDropFile;
       ev.text = text;
       return ev;
     default:

@@ -9,7 +9,9 @@
 //     the pointer;
 //   - F11 and the page's full-screen button switch the picture to the full screen;
 //   - what the page asks of the running program (a test, say) comes as a script's `state`
-//     and `screenshot` would: kScriptState and kScriptScreenshot with the name.
+//     and `screenshot` would: kScriptState and kScriptScreenshot with the name;
+//   - a kept run the page's list opens, or a run's file dropped onto the page, comes as a
+//     file dropped onto the window: kDropFile with its path in the page's memory.
 // WaitEvent hands the page back to the browser until input comes or the deadline passes
 // (ASYNCIFY): it never blocks the page and never spins.
 

@@ -14,19 +14,8 @@
 #include "tests/app/run_model.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::Expected;
-using apptest::ExpectSeries;
-using apptest::kMs;
-using apptest::Recorded;
-using apptest::SampleTimes;
-using apptest::Script;
-using apptest::Span;
-using apptest::Steps;
-using apptest::TempFile;
-using apptest::TickTime;
-using support::ProgramRun;
 
 constexpr char kBoxSilent[] = "ぴるんが接続されていません!";
 
@@ -54,7 +43,7 @@ int64_t LastLiveReading(int64_t ms) {
 // first failed reading (the live one at 10.14 s) starts the silence, and the measurement
 // tick at 11.32 s, the first a second later, stops the measurement and says so. The live
 // reading comes back by itself once the box is back; a new start continues the series.
-TEST(UnpluggedBox, MeasurementStopsAndTheReadingComesBack) {
+TEST(UnpluggedBoxTest, MeasurementStopsAndTheReadingComesBack) {
   const Steps steps = Climbing();
   const TempFile scenario("climb.txt", steps.Text());
   Script script;
@@ -94,7 +83,7 @@ struct UnplugCase {
 
 // Unplugged while paused: nothing is recorded under the pause, and a measurement that
 // resumes into a silent box stops a second later, not at once.
-TEST(UnpluggedBox, WhilePausedOrStopped) {
+TEST(UnpluggedBoxTest, WhilePausedOrStopped) {
   const Steps steps = Climbing();
   const TempFile scenario("climb.txt", steps.Text());
   const UnplugCase cases[] = {
@@ -155,7 +144,7 @@ TEST(UnpluggedBox, WhilePausedOrStopped) {
 // the box's byte at its tick, on a scenario that holds each value for ten seconds (a tick
 // may wait for the live reading before it, so a reading just after a switch may carry the
 // old value).
-TEST(SlowBox, AnswersJustInsideTheReadWaitAreReadNormally) {
+TEST(SlowBoxTest, AnswersJustInsideTheReadWaitAreReadNormally) {
   Steps steps{10, {}};
   for (int degrees : {20, 25, 30, 22}) steps.bytes.push_back(apptest::AirByte(degrees));
   steps.settle_seconds = 0.1;
@@ -180,7 +169,7 @@ TEST(SlowBox, AnswersJustInsideTheReadWaitAreReadNormally) {
 // command goes out, so no reading and no sample is ever a byte meant for an earlier command.
 // The identification fails, every reading fails with the live value's mark, and the
 // measurement stops a second after its start as with a box that is not there.
-TEST(SlowBox, AnswersJustOutsideTheReadWaitAreNeverReadings) {
+TEST(SlowBoxTest, AnswersJustOutsideTheReadWaitAreNeverReadings) {
   const uint8_t still = apptest::AirByte(22);
   const TempFile scenario("still.txt", "0 " + std::to_string(still) + "\n");
   Script script;
@@ -204,7 +193,7 @@ TEST(SlowBox, AnswersJustOutsideTheReadWaitAreNeverReadings) {
 // printed, the window shows, and the readings are tried all the same. The bytes of the
 // identification that the handshake left unread are dropped: every reading is the box's
 // own byte.
-TEST(WrongIdentification, ReportedAndReadingsStillTried) {
+TEST(WrongIdentificationTest, ReportedAndReadingsStillTried) {
   Steps steps{10, {apptest::AirByte(22)}};
   const TempFile scenario("still.txt", steps.Text());
   ProgramRun run("wait 400\nstate start\nclick Pirun.Start\nwait 5000\nstate s\n",
@@ -221,7 +210,7 @@ TEST(WrongIdentification, ReportedAndReadingsStillTried) {
 
 // Wild bytes: a new random byte every 0.1 s, 0 to 255 (26 and 255 included). Every sample is
 // the table's value of the byte the box sent at its tick.
-TEST(WildBytes, EveryByteIsAnOrdinaryReading) {
+TEST(WildBytesTest, EveryByteIsAnOrdinaryReading) {
   std::mt19937 random(20240611);
   std::vector<sim::ScenarioPoint> points;
   std::string text;
@@ -250,7 +239,7 @@ TEST(WildBytes, EveryByteIsAnOrdinaryReading) {
 // 10001 samples fill the series: the measurement stops by itself as a Stop click does,
 // the rule that fires on the last sample shows once, and a new Start is refused with a
 // message until the series is reset.
-TEST(FullSeries, StopsByItselfAndRefusesANewStart) {
+TEST(FullSeriesTest, StopsByItselfAndRefusesANewStart) {
   const int64_t last = TickTime(400 * kMs, 10001) / kMs;
   const uint8_t cool = apptest::AirByte(20);
   const uint8_t warm = apptest::AirByte(26);
@@ -296,3 +285,4 @@ TEST(FullSeries, StopsByItselfAndRefusesANewStart) {
 }
 
 }  // namespace
+}  // namespace apptest

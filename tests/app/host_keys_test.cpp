@@ -86,7 +86,7 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   platform::VirtualClock clock;
   app::ParsedOptions parsed = app::ParseOptions({"--sim"});
   ASSERT_TRUE(parsed.status.ok()) << parsed.status.error;
-  app::Program program(parsed.options, clock, front_end, folder_);
+  app::Program program(parsed.options, clock, front_end, {folder_});
   EXPECT_EQ(program.Run(), 0);
 
   EXPECT_EQ(front_end.toggles, 2);
@@ -100,7 +100,7 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   }
 }
 
-TEST(HostKeysHeadless, AScriptsKeysDoTheSame) {
+TEST(HostKeysHeadlessTest, AScriptsKeysDoTheSame) {
   support::ProgramRun run("wait 500\nkey F11\nkey F12\nscreenshot s\n");
   EXPECT_EQ(run.exit_code, 0);
   const std::set<std::string> names = Screenshots(run.folder);

@@ -13,18 +13,8 @@
 #include "tests/app/run_model.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::Expected;
-using apptest::ExpectSeries;
-using apptest::kMs;
-using apptest::Recorded;
-using apptest::SampleTimes;
-using apptest::Script;
-using apptest::Span;
-using apptest::Steps;
-using apptest::TempFile;
-using support::ProgramRun;
 
 constexpr int kStep = 60;  // seconds a value holds
 constexpr int kCycle[] = {20, 26, 18, 30, 45, 22, -5, 24, 19, 35};
@@ -39,7 +29,7 @@ Steps Lesson() {
   return steps;
 }
 
-TEST(LongRun, AFullLessonKeepsEverySample) {
+TEST(LongRunTest, AFullLessonKeepsEverySample) {
   const Steps steps = Lesson();
   const TempFile scenario("lesson.txt", steps.Text());
   // Measuring from 0.4 s; the pauses, each ended by its closing click.
@@ -86,3 +76,4 @@ TEST(LongRun, AFullLessonKeepsEverySample) {
 }
 
 }  // namespace
+}  // namespace apptest

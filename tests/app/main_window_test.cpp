@@ -8,24 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/core_texts.h"
 #include "core/sensor_tables.h"
+#include "forms/window_texts.h"
+#include "platform/sjis.h"
 #include "tests/app/run_model.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
-#include "forms/window_texts.h"
 
+namespace apptest {
 namespace {
-
-using apptest::Expected;
-using apptest::ExpectSeries;
-using apptest::kMs;
-using apptest::Recorded;
-using apptest::SampleTimes;
-using apptest::Script;
-using apptest::Span;
-using apptest::Steps;
-using apptest::TempFile;
-using support::ProgramRun;
 
 // 20, 24, 18, 27 and 22 degrees, ten seconds each.
 Steps FiveSteps() {
@@ -37,7 +29,7 @@ Steps FiveSteps() {
   return steps;
 }
 
-TEST(MainWindowMeasuring, EverySampleIsTheByteTheBoxSentAtItsTick) {
+TEST(MainWindowMeasuringTest, EverySampleIsTheByteTheBoxSentAtItsTick) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   ProgramRun run(
@@ -58,7 +50,7 @@ TEST(MainWindowMeasuring, EverySampleIsTheByteTheBoxSentAtItsTick) {
 
 // The load leaves the focus on Start, so Space starts the measurement. Each tick shows
 // the seconds of the samples before it: 0, 0, 1, 1, 2.
-TEST(MainWindowMeasuring, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
+TEST(MainWindowMeasuringTest, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
   Script script;
   script.At(400, "key Space");
   for (int k = 1; k <= 5; ++k) {
@@ -76,7 +68,7 @@ TEST(MainWindowMeasuring, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
 
 // Each pause stops the measurement timer and restarts it when it ends; the samples go on
 // after the last one, and nothing is taken while the measurement waits.
-TEST(MainWindowMeasuring, PausesAndStopsLoseNoSample) {
+TEST(MainWindowMeasuringTest, PausesAndStopsLoseNoSample) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   ProgramRun run(
@@ -110,7 +102,7 @@ TEST(MainWindowMeasuring, PausesAndStopsLoseNoSample) {
 }
 
 // A pause before the first sample: the measurement resumes all the same.
-TEST(MainWindowMeasuring, APauseBeforeTheFirstSampleResumes) {
+TEST(MainWindowMeasuringTest, APauseBeforeTheFirstSampleResumes) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
   const char* pauses[] = {
@@ -132,7 +124,7 @@ TEST(MainWindowMeasuring, APauseBeforeTheFirstSampleResumes) {
   }
 }
 
-TEST(MainWindowMeasuring, StopShowsTheWholeRun) {
+TEST(MainWindowMeasuringTest, StopShowsTheWholeRun) {
   // Warming and cooling water over 40 seconds, on a scale of 10 to 40 degrees.
   Steps steps{4, {}};
   for (int degrees : {20, 22, 25, 28, 31, 33, 34, 32, 29, 26, 24}) {
@@ -152,7 +144,7 @@ TEST(MainWindowMeasuring, StopShowsTheWholeRun) {
   support::ExpectMatchesGolden(run.Shot("whole"), "program_whole_run");
 }
 
-TEST(MainWindowReset, NoKeepsTheRunYesErasesIt) {
+TEST(MainWindowResetTest, NoKeepsTheRunYesErasesIt) {
   const TempFile scenario("steps.txt", FiveSteps().Text());
   // 160 seconds: the paging chart has turned to its second page.
   ProgramRun run(
@@ -183,7 +175,7 @@ TEST(MainWindowReset, NoKeepsTheRunYesErasesIt) {
   EXPECT_EQ(again.Str("Pirun.Label3.Caption"), "     0秒");
 }
 
-TEST(MainWindowQuit, YesEndsTheRunAtOnceNoCarriesOn) {
+TEST(MainWindowQuitTest, YesEndsTheRunAtOnceNoCarriesOn) {
   ProgramRun yes("wait 400\nclick Pirun.Owari\nstate asking\nclick MsgBox.Yes\nstate after\n");
   EXPECT_EQ(yes.exit_code, 0);
   EXPECT_EQ(yes.State("asking").Str("MsgBox.Text"), "本当に終了しますか？");
@@ -197,7 +189,7 @@ TEST(MainWindowQuit, YesEndsTheRunAtOnceNoCarriesOn) {
   EXPECT_FALSE(no.State("after").Bool("Pirun.Timer2.Enabled"));  // it was stopped before
 }
 
-TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
+TEST(MainWindowExplanationTest, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
   ProgramRun run(
       "wait 400\nclick Pirun.Setumei\nstate box\nscreenshot box\nclick MsgBox.OK\n"
       "state after\n");
@@ -221,30 +213,25 @@ TEST(MainWindowExplanation, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindIt) {
   EXPECT_EQ(run.State("after").Num("SampleCount"), 0);
 }
 
-// The texts where a converter may pick the wrong code: the degree sign, the wave dash,
-// the full-width blank and question mark, and the half-width "!".
-TEST(MainWindowTexts, ShiftJisBytes) {
+// The texts where a converter may pick the wrong code (the degree sign, the wave dash,
+// the full-width blank and question mark, the half-width "!"), as code page 932 has them;
+// the box's silence in the very bytes that start-up prints.
+TEST(MainWindowTextsTest, ShiftJisBytes) {
   const forms::WindowTexts& t = forms::Texts();
   const std::pair<const std::string*, const char*> cases[] = {
-      {&t.celsius, "\x81\x8E"},
-      {&t.seconds, "\x95\x62"},
-      {&t.air_option,
-       "\x82\xAB\x82\xA8\x82\xF1\x83\x5A\x83\x93\x83\x54\x81\x5B\x20\x20\x81\x69\x81\x60\x82"
-       "\x54\x82\x4F\x81\x6A"},
-      {&t.quit_question,
-       "\x96\x7B\x93\x96\x82\xC9\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48"},
-      {&t.box_silent,
-       "\x82\xD2\x82\xE9\x82\xF1\x82\xAA\x90\xDA\x91\xB1\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC"
-       "\x82"
-       "\xB9\x82\xF1\x21"},
+      {&t.celsius, "℃"},
+      {&t.seconds, "秒"},
+      {&t.air_option, "きおんセンサー  （～５０）"},
+      {&t.quit_question, "本当に終了しますか？"},
+      {&t.box_silent, "ぴるんが接続されていません!"},
   };
-  for (const auto& [text, bytes] : cases) EXPECT_EQ(*text, bytes);
+  for (const auto& [text, utf8] : cases) EXPECT_EQ(*text, platform::Utf8ToSjis(utf8)) << utf8;
+  EXPECT_EQ(t.box_silent, core::Texts().not_connected);
   // The last line of the explanation: a full-width blank before the colon, then CR.
-  const std::string last =
-      "\x82\xA8\x82\xED\x82\xE9\x81\x40\x81\x46\x82\xB5\x82\xE3\x82\xA4\x82\xE8\x82\xE5\x82\xA4\x82"
-      "\xB5\x82\xDC\x82\xB7\x81\x42\r";
+  const std::string last = platform::Utf8ToSjis("おわる　：しゅうりょうします。\r");
   ASSERT_GE(t.explanation.size(), last.size());
   EXPECT_EQ(t.explanation.substr(t.explanation.size() - last.size()), last);
 }
 
 }  // namespace
+}  // namespace apptest

@@ -8,7 +8,7 @@ app::ParsedOptions Parse(std::vector<std::string> args) {
   return app::ParseOptions(args);
 }
 
-TEST(Options, WindowRunWithSimAndPorts) {
+TEST(OptionsTest, WindowRunWithSimAndPorts) {
   const auto r = Parse({"--sim=heating", "--com2=/dev/ttyUSB0", "--scale=3", "--fullscreen",
                         "--sim-fault=slow=30", "--sim-fault=unplug=5-9"});
   ASSERT_TRUE(r.status.ok()) << r.status.error;
@@ -22,20 +22,35 @@ TEST(Options, WindowRunWithSimAndPorts) {
   EXPECT_FALSE(r.options.headless);
 }
 
-TEST(Options, HeadlessNeedsAScriptBothSpellings) {
+TEST(OptionsTest, HeadlessNeedsAScriptBothSpellings) {
   EXPECT_EQ(Parse({"--headless", "--sim", "--script", "a.txt"}).options.script, "a.txt");
   EXPECT_EQ(Parse({"--headless", "--script=b.txt"}).options.script, "b.txt");
   EXPECT_EQ(Parse({"--sim"}).options.scenario, "room");
 }
 
 // The device root is for tests: it works, and the usage keeps quiet about it.
-TEST(Options, DeviceRootIsAHiddenOption) {
+TEST(OptionsTest, DeviceRootIsAHiddenOption) {
   EXPECT_EQ(Parse({}).options.dev_root, "/dev");
   EXPECT_EQ(Parse({"--dev-root=/tmp/dev"}).options.dev_root, "/tmp/dev");
   EXPECT_EQ(app::UsageText().find("--dev-root"), std::string::npos);
 }
 
-TEST(Options, BadArgumentsAreNamed) {
+TEST(OptionsTest, RunsFolderAndAKeptRun) {
+  const auto r = Parse({"--save-dir=/tmp/runs", "--open=/tmp/runs/20261220-091502.csv"});
+  ASSERT_TRUE(r.status.ok()) << r.status.error;
+  EXPECT_EQ(r.options.save_dir, "/tmp/runs");
+  EXPECT_EQ(r.options.open, "/tmp/runs/20261220-091502.csv");
+  EXPECT_FALSE(r.options.no_save);
+  const auto none = Parse({"--no-save"});
+  ASSERT_TRUE(none.status.ok()) << none.status.error;
+  EXPECT_TRUE(none.options.no_save);
+  EXPECT_EQ(none.options.save_dir, "");
+  for (const char* word : {"--save-dir=DIR", "--no-save", "--open=RUN.csv"}) {
+    EXPECT_NE(app::UsageText().find(word), std::string::npos) << word;
+  }
+}
+
+TEST(OptionsTest, BadArgumentsAreNamed) {
   struct Case {
     std::vector<std::string> args;
     std::string error_part;
@@ -50,6 +65,9 @@ TEST(Options, BadArgumentsAreNamed) {
       {{"--com1="}, "--com1"},
       {{"--sim="}, "--sim"},
       {{"--dev-root="}, "--dev-root"},
+      {{"--save-dir="}, "--save-dir"},
+      {{"--open="}, "--open"},
+      {{"--no-save", "--save-dir=/tmp/r"}, "--no-save"},
   };
   for (const auto& c : cases) {
     const auto r = Parse(c.args);

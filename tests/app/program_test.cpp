@@ -16,7 +16,7 @@ namespace {
 
 using support::ProgramRun;
 
-TEST(ProgramStartUp, DefaultsWithoutFilesAndABoxOnComOne) {
+TEST(ProgramStartUpTest, DefaultsWithoutFilesAndABoxOnComOne) {
   ProgramRun run("state load\nwait 300\nstate s\n");
   ASSERT_EQ(run.exit_code, 0);
   // The automatic scale takes one reading as the window loads, before Timer1's first tick.
@@ -39,7 +39,7 @@ TEST(ProgramStartUp, DefaultsWithoutFilesAndABoxOnComOne) {
   EXPECT_NE(s.Str("Pirun.Text1.Text").find("21"), std::string::npos);
 }
 
-TEST(ProgramStartUp, SilentBoxIsReportedAndTheWindowShownAllTheSame) {
+TEST(ProgramStartUpTest, SilentBoxIsReportedAndTheWindowShownAllTheSame) {
   ProgramRun run("wait 1000\nstate s\n", {"--sim", "--sim-fault=silent"});
   const auto& s = run.State("s");
   EXPECT_EQ(s.Num("DeviceMissing"), -1);
@@ -52,7 +52,7 @@ TEST(ProgramStartUp, SilentBoxIsReportedAndTheWindowShownAllTheSame) {
   EXPECT_EQ(s.Num("ScaleMin"), -10);
 }
 
-TEST(ProgramStartUp, AutomaticScaleOfTheDialogNeedsAReadingToo) {
+TEST(ProgramStartUpTest, AutomaticScaleOfTheDialogNeedsAReadingToo) {
   // A silent box, and the dialog applied with its automatic scale ticked.
   ProgramRun run("wait 1000\nclick Pirun.Settei\nstate open\nclick Fsettei.Owaru\nstate s\n",
                  {"--sim", "--sim-fault=silent"});
@@ -62,7 +62,7 @@ TEST(ProgramStartUp, AutomaticScaleOfTheDialogNeedsAReadingToo) {
   EXPECT_EQ(run.State("s").Num("ScaleMin"), -10);
 }
 
-TEST(ProgramStartUp, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
+TEST(ProgramStartUpTest, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
   ProgramRun run("state load\nwait 190\nstate early\nwait 110\nstate s\n", {"--sim"},
                  {{"ONDO.TXT", "Kion=0\r\nZidou=0\r\nMax=40\r\nMin=0\r\n"}});
   // A fixed scale takes no reading at the load: the box keeps its initial text until
@@ -81,7 +81,7 @@ TEST(ProgramStartUp, SettingsFileChoosesTheLiquidSensorAndAFixedScale) {
 
 // A classroom's settings: colours, the liquid sensor, a fixed scale, COM2 and two rules,
 // with both sensor tables from their files; the box on COM2 stays silent.
-TEST(ProgramStartUp, SettingsAndSensorFilesWithASilentBox) {
+TEST(ProgramStartUpTest, SettingsAndSensorFilesWithASilentBox) {
   std::string liquid = "EKION\r\n", air = "KION\r\n";
   core::SensorTable liquid_table{}, air_table{};
   for (int b = 0; b < 256; ++b) {
@@ -127,7 +127,7 @@ TEST(ProgramStartUp, SettingsAndSensorFilesWithASilentBox) {
 
 // COM1 names a device that does not exist: the input box asks for another port until one
 // can be used; an answer without a number means COM1 again.
-TEST(ProgramStartUp, PortInputBoxLeadsToAWorkingPort) {
+TEST(ProgramStartUpTest, PortInputBoxLeadsToAWorkingPort) {
   ProgramRun run(
       "state asking\ntype abc\nclick InputBox.OK\nstate again\ntype 3\nclick InputBox.OK\n"
       "wait 300\nstate s\n",

@@ -20,13 +20,17 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
+#include "core/series.h"
 #include "core/state.h"
 #include "platform/clock.h"
 #include "sim/scenario.h"
+#include "tests/support/program_run.h"
 
 namespace apptest {
 
+// The tests of the whole program live in this namespace and use these names as their own.
 using platform::Nanos;
+using support::ProgramRun;
 constexpr Nanos kMs = platform::kNanosPerMilli;
 
 // Tick k (k >= 1) of the measurement timer started at `start`.
@@ -133,7 +137,7 @@ class Script {
 
 // The recorded series of a state, in hundredths of a degree.
 inline std::vector<float> Recorded(const core::State& s) {
-  const int n = static_cast<int>(s.SampleCount);
+  const int n = core::RecordedSamples(s);
   return std::vector<float>(s.TempSeries.begin(), s.TempSeries.begin() + n);
 }
 

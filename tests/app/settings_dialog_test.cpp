@@ -23,7 +23,7 @@ struct ScaleCase {
 
 // Types into both boxes (a click empties a box) and applies. The run starts on the
 // automatic scale (10 to 30 for the still room); typing into a box turns it off.
-TEST(SettingsDialog, TypedScalesTable) {
+TEST(SettingsDialogTest, TypedScalesTable) {
   const ScaleCase cases[] = {
       {"50", "20", 50, 20},     {"120", "-40", 100, -30}, {"25", "25", 35, 25},
       {"5", "0", 10, 0},        {"40", "12.5", 40, 12.5}, {"abc", "30", 30, 0},
@@ -53,7 +53,7 @@ TEST(SettingsDialog, TypedScalesTable) {
 
 // The same with the keyboard: Enter in a box moves on to the next control and turns the
 // automatic scale off; Enter on Owaru applies. A box left empty shows its value again.
-TEST(SettingsDialog, EnterMovesThroughTheBoxes) {
+TEST(SettingsDialogTest, EnterMovesThroughTheBoxes) {
   ProgramRun keys(
       "wait 300\nclick Pirun.Settei\nclick Fsettei.Text1\ntype 50\nkey Enter\n"
       "state moved\ntype 20\nkey Enter\nkey Enter\nstate s\n");
@@ -72,7 +72,7 @@ TEST(SettingsDialog, EnterMovesThroughTheBoxes) {
 
 // Check1 ticked: the boxes are not read and the live reading (21 degrees in the still room)
 // gives the scale 10 to 30.
-TEST(SettingsDialog, TickedCheckBoxChoosesTheScaleFromTheReading) {
+TEST(SettingsDialogTest, TickedCheckBoxChoosesTheScaleFromTheReading) {
   ProgramRun run(
       "wait 300\nclick Pirun.Settei\nstate open\nclick Fsettei.Check1\n"
       "click Fsettei.Owaru\nstate s\n",
@@ -86,7 +86,7 @@ TEST(SettingsDialog, TickedCheckBoxChoosesTheScaleFromTheReading) {
 
 // An AutoScale of the settings file that is neither -1 nor 0 counts as manual: the box is
 // clear, and FCancel keeps the value and the box as they were.
-TEST(SettingsDialog, OddAutoScaleOpensClearAndCancelKeepsIt) {
+TEST(SettingsDialogTest, OddAutoScaleOpensClearAndCancelKeepsIt) {
   ProgramRun run(
       "wait 300\nclick Pirun.Settei\nstate open\nclick Fsettei.FCancel\n"
       "click Pirun.Settei\nstate again\n",
@@ -97,7 +97,7 @@ TEST(SettingsDialog, OddAutoScaleOpensClearAndCancelKeepsIt) {
   EXPECT_EQ(run.State("again").Num("ScaleMax"), 40);
 }
 
-TEST(SettingsDialog, SensorChoiceAppliedOrCancelled) {
+TEST(SettingsDialogTest, SensorChoiceAppliedOrCancelled) {
   const std::string choose = "wait 300\nclick Pirun.Settei\nclick Fsettei.Option3(1)\n";
   ProgramRun cancel(choose + "state chosen\nclick Fsettei.FCancel\nstate s\n");
   EXPECT_EQ(cancel.State("chosen").Num("Fsettei.Option3(1).Value"), -1);
@@ -131,7 +131,7 @@ TEST(SettingsDialog, SensorChoiceAppliedOrCancelled) {
 }
 
 // Owaru and FCancel resume a paused measurement also before its first sample.
-TEST(SettingsDialog, ClosingResumesAMeasurementWithNoSampleYet) {
+TEST(SettingsDialogTest, ClosingResumesAMeasurementWithNoSampleYet) {
   for (const char* close : {"Fsettei.Owaru", "Fsettei.FCancel"}) {
     SCOPED_TRACE(close);
     ProgramRun run(std::string("wait 300\nclick Pirun.Start\nclick Pirun.Settei\nwait 2000\n"
@@ -146,7 +146,7 @@ TEST(SettingsDialog, ClosingResumesAMeasurementWithNoSampleYet) {
 }
 
 // While the dialog is open the live reading goes on: the gauge keeps moving.
-TEST(SettingsDialog, LiveReadingGoesOnWhileOpen) {
+TEST(SettingsDialogTest, LiveReadingGoesOnWhileOpen) {
   ProgramRun run("wait 300\nclick Pirun.Settei\nwait 60000\nstate s\n", {"--sim=heating"});
   const auto& s = run.State("s");
   EXPECT_TRUE(s.Bool("Fsettei.Visible"));

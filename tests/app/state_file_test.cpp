@@ -32,10 +32,13 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Runs ondokei in a fresh folder holding `script` and what `prepare` puts there; keeps its
-// exit code and its messages.
+// exit code and its messages. HOME is the folder's "home" and XDG_CONFIG_HOME is unset, so
+// no configuration of the machine's user is read; `environment` ("NAME=value ...") adds to
+// that.
 struct Binary {
   explicit Binary(const std::string& script, const std::string& options = "--sim",
-                  const std::function<void(const fs::path&)>& prepare = {}) {
+                  const std::function<void(const fs::path&)>& prepare = {},
+                  const std::string& environment = "") {
     char tmpl[] = "/tmp/ondokei-bin-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
       ADD_FAILURE() << "cannot make a folder";
@@ -44,8 +47,9 @@ struct Binary {
     folder = tmpl;
     std::ofstream(folder / "script.txt", std::ios::binary) << script;
     if (prepare) prepare(folder);
-    const std::string command = "cd '" + folder.string() +
-                                "' && '" ONDOKEI_BINARY_DIR "/app/ondokei' --headless " + options +
+    const std::string command = "cd '" + folder.string() + "' && env -u XDG_CONFIG_HOME HOME='" +
+                                (folder / "home").string() + "' " + environment +
+                                " '" ONDOKEI_BINARY_DIR "/app/ondokei' --headless " + options +
                                 " --script script.txt >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,7 +91,7 @@ size_t Elements(const std::string& array) {
   return count;
 }
 
-TEST(StateFile, HoldsEveryPromisedKey) {
+TEST(StateFileTest, HoldsEveryPromisedKey) {
   Binary run(
       "wait 500\nclick Pirun.Start\nwait 2000\nclick Pirun.Setumei\nstate s.json\n"
       "click MsgBox.OK\n");
@@ -173,7 +177,7 @@ TEST(StateFile, HoldsEveryPromisedKey) {
 
 // A settings file of 1200 rules prints 1203 lines: the state file holds the last 1000 in
 // order and counts the 203 before them.
-TEST(StateFile, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
+TEST(StateFileTest, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
   std::string settings;
   std::vector<std::string> printed = {"基本数値設定中", "Ondo.txt 読み込み中"};
   for (int i = 0; i < 1200; ++i) {
@@ -200,7 +204,7 @@ TEST(StateFile, PrintedLinesAreTheMostRecentOnesWithACountOfTheRest) {
 // A folder, a FIFO and a device in place of the three data files: each is named on standard
 // error with what the program does instead, the run starts as without them and prints
 // only the settings lines, and the FIFO holds nothing up.
-TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
+TEST(StateFileTest, DataFilesThatAreNotReadAreNamedOnStandardError) {
   Binary run("state s.json\n", "--sim", [](const fs::path& folder) {
     fs::create_directory(folder / "ONDO.TXT");
     ASSERT_EQ(::mkfifo((folder / "ekion.csv").c_str(), 0600), 0);
@@ -222,7 +226,67 @@ TEST(StateFile, DataFilesThatAreNotReadAreNamedOnStandardError) {
   EXPECT_EQ(keys.at("OndokeiBack"), "6");
 }
 
-TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
+// The data files come from the current folder, else from ~/.config/ondokei, or from
+// $XDG_CONFIG_HOME/ondokei when that is set, each file on its own; standard error says
+// which was read from where. A UTF-8 settings file with LF line ends reads fully.
+TEST(StateFileTest, DataFilesFromTheCurrentFolderAndTheConfigurationFolder) {
+  // The lines of standard error that name a data file read, in order.
+  const auto DataFileLines = [](const std::string& messages) {
+    std::istringstream lines(messages);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" from ") != std::string::npos) kept += line + "\n";
+    }
+    return kept;
+  };
+  const auto write = [](const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  };
+  const auto prepare = [&](const fs::path& folder) {
+    write(folder / "home/.config/ondokei/ONDO.TXT",
+          "' 設定\nKion=0\nZidou=0\nMax=40\nMin=0\nPort=3\nU20\nあたたかい\n");
+    write(folder / "home/.config/ondokei/EKION.CSV", "t\r\n9,9\r\n");
+    write(folder / "EKION.CSV", "t\r\n5,6,7\r\n");
+    write(folder / "xdg/ondokei/Ondo.txt", "Port=2\r\nZidou=0\r\nMax=80\r\n");
+    write(folder / "xdg/ondokei/KION.CSV", "t\n1\n2\n");
+  };
+  {
+    SCOPED_TRACE("XDG_CONFIG_HOME unset");
+    Binary run("state s.json\n", "--sim", prepare);
+    ASSERT_EQ(run.exit_code, 0) << run.messages;
+    const std::string config = (run.folder / "home/.config/ondokei").string();
+    EXPECT_EQ(DataFileLines(run.messages), "ondokei: settings from " + config +
+                                               "/ONDO.TXT (UTF-8, LF line ends)\n"
+                                               "ondokei: liquid sensor table from ./EKION.CSV\n");
+    const auto keys = Keys(ReadAll(run.folder / "s.json"));
+    EXPECT_EQ(keys.at("ScaleMax"), "40");
+    EXPECT_EQ(keys.at("ScaleMin"), "0");
+    EXPECT_EQ(keys.at("PortNumber"), "3");
+    EXPECT_EQ(keys.at("RuleCount"), "1");
+    EXPECT_EQ(keys.at("RuleText").rfind("[\"\", \"あたたかい\", \"\"", 0), 0u)
+        << keys.at("RuleText");
+    EXPECT_EQ(keys.at("LiquidTable").substr(0, 6), "[5,6,7");
+    EXPECT_EQ(keys.at("ActiveTable"), keys.at("LiquidTable"));  // Kion=0 from the file
+  }
+  {
+    SCOPED_TRACE("XDG_CONFIG_HOME set");
+    Binary run("state s.json\n", "--sim", prepare, "XDG_CONFIG_HOME=\"$PWD/xdg\"");
+    ASSERT_EQ(run.exit_code, 0) << run.messages;
+    const std::string config = (run.folder / "xdg/ondokei").string();
+    EXPECT_EQ(DataFileLines(run.messages), "ondokei: settings from " + config +
+                                               "/Ondo.txt\n"
+                                               "ondokei: liquid sensor table from ./EKION.CSV\n"
+                                               "ondokei: air sensor table from " +
+                                               config + "/KION.CSV (LF line ends)\n");
+    const auto keys = Keys(ReadAll(run.folder / "s.json"));
+    EXPECT_EQ(keys.at("ScaleMax"), "80");
+    EXPECT_EQ(keys.at("PortNumber"), "2");
+    EXPECT_EQ(keys.at("AirTable").substr(0, 5), "[1,2,");
+  }
+}
+
+TEST(StateFileTest, BadScriptLinesEndTheRunNamingTheLine) {
   struct Case {
     const char* script;
     const char* named;
@@ -243,7 +307,7 @@ TEST(StateFile, BadScriptLinesEndTheRunNamingTheLine) {
 }
 
 // A scenario file of random bytes is refused before the run, naming the file's lines.
-TEST(StateFile, GarbageScenarioFileIsRefused) {
+TEST(StateFileTest, GarbageScenarioFileIsRefused) {
   char tmpl[] = "/tmp/ondokei-garbage-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path garbage = fs::path(tmpl) / "garbage.bin";
@@ -262,7 +326,7 @@ TEST(StateFile, GarbageScenarioFileIsRefused) {
 // Without --comN the ports are the devices found under the device root, USB adapters first;
 // standard error lists them, then names the port of Port=2 that cannot be used, and the
 // input box leads to COM1.
-TEST(StateFile, PortsAreTheDevicesFoundAndListedOnStandardError) {
+TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
   sim::PseudoTerminal adapter;
   std::string error;
   ASSERT_TRUE(sim::PseudoTerminal::Make(adapter, error)) << error;
@@ -285,6 +349,7 @@ TEST(StateFile, PortsAreTheDevicesFoundAndListedOnStandardError) {
                               "ondokei: COM2 = dev/serial/by-id/" + prolific + "\n" +
                               "ondokei: COM3 = dev/ttyS2 (default)\n"
                               "ondokei: COM4 = dev/ttyS3 (default)\n"
+                              "ondokei: settings from ./ONDO.TXT\n"
                               "ondokei: COM2 (dev/serial/by-id/" +
                               prolific + ") cannot be used: it is no serial device\n");
   EXPECT_EQ(Keys(ReadAll(run.folder / "asked.json"))["InputBox.Visible"], "true");

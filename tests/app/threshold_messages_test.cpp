@@ -14,21 +14,14 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
 
+namespace apptest {
 namespace {
-
-using apptest::kMs;
-using apptest::Nanos;
-using apptest::Script;
-using apptest::Steps;
-using apptest::TempFile;
-using apptest::TickTime;
-using support::ProgramRun;
 
 // 20 degrees, then 26 from 15 s, then 21 from 30 s. Measuring from 0.4 s, sample 30 (at
 // 15.29 s) is the first at 26 and sample 60 (at 30.19 s) the first at 21.
 Steps RiseAndFall() {
   Steps steps{15, {}};
-  for (int degrees : {20, 26, 21}) steps.bytes.push_back(apptest::AirByte(degrees));
+  for (int degrees : {20, 26, 21}) steps.bytes.push_back(AirByte(degrees));
   return steps;
 }
 const Nanos kRise = TickTime(400 * kMs, 30);
@@ -55,7 +48,7 @@ void ExpectIdle(const support::Snapshot& s) {
   EXPECT_TRUE(s.Bool("Pirun.Setumei.Visible"));
 }
 
-TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
+TEST(ThresholdMessagesTest, RisingAndFallingFireAndEndAfterTheirTime) {
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
   Script script;
   script.At(400, "click Pirun.Start")
@@ -86,56 +79,66 @@ TEST(ThresholdMessages, RisingAndFallingFireAndEndAfterTheirTime) {
   ExpectIdle(run.State("fall_over"));
 }
 
-// Both rules fire on the jump from 20 to 26: the higher slot stays, with its colour and
-// its time, whatever the order of the thresholds.
-TEST(ThresholdMessages, TwoOnOneSampleTheHigherSlotWins) {
+// Rules over the rise to 26 and the fall to 21, each case looked at some moments after
+// the rise or the fall: what the message shows then, or nothing (an empty text).
+//  - both rules fire on the jump from 20 to 26: the higher slot stays, with its colour and
+//    its time, whatever the order of the thresholds;
+//  - 70 seconds lie beyond the 65535 ms of an old timer and are honoured in full; the
+//    colour 20 is brought into the palette as 4;
+//  - a rule without a display time leaves Timer3 enabled but not running: its message
+//    stays until a later firing with a display time has run out.
+TEST(ThresholdMessagesTest, WhatShowsAfterTheRiseAndTheFall) {
+  struct Look {
+    Nanos from;  // kRise or kFall
+    int64_t after_ms;
+    const char* text;  // "" when no message shows
+    int colour = 0, interval = 0;
+  };
+  struct Case {
+    const char* name;
+    const char* rules;
+    std::vector<Look> looks;
+  };
+  const Case cases[] = {
+      {"higher slot wins",
+       "U25T10C12\r\nfirst\r\nU24T20C3\r\nsecond\r\n",
+       {{kRise, 50, "second", 3, 20000}, {kRise, 19950, "second", 3, 20000}, {kRise, 20050, ""}}},
+      {"long time, colour out of range",
+       "U25T70C20\r\nながいよ\r\n",
+       {{kRise, 69950, "ながいよ", 4, 70000}, {kRise, 70050, ""}}},
+      {"no display time",
+       "U25T0C12\r\nずっと\r\nD22T3C9\r\nさんびょう\r\n",
+       {{kRise, 50, "ずっと", 12, 0},
+        {kFall, -50, "ずっと", 12, 0},
+        {kFall, 2950, "さんびょう", 9, 3000},
+        {kFall, 3050, ""}}},
+  };
   const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 50, "state risen")
-      .At(Ms(kRise) + 19950, "state late")
-      .At(Ms(kRise) + 20050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()},
-                 Settings("U25T10C12\r\nfirst\r\nU24T20C3\r\nsecond\r\n"));
-  ExpectShowing(run.State("risen"), "second", 3, 20000);
-  ExpectShowing(run.State("late"), "second", 3, 20000);
-  ExpectIdle(run.State("over"));
-}
-
-// 70 seconds lie beyond the 65535 ms of an old timer and are honoured in full; the colour
-// 20 is brought into the palette as 4.
-TEST(ThresholdMessages, LongDisplayTimeAndColourOutOfRange) {
-  const TempFile scenario("rise.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 69950, "state late")
-      .At(Ms(kRise) + 70050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()}, Settings("U25T70C20\r\nながいよ\r\n"));
-  ExpectShowing(run.State("late"), "ながいよ", 4, 70000);
-  ExpectIdle(run.State("over"));
-}
-
-// A rule without a display time leaves Timer3 enabled but not running: its message stays
-// until a later firing with a display time has run out.
-TEST(ThresholdMessages, NoDisplayTimeStaysUntilALaterFiringEnds) {
-  const TempFile scenario("rise_fall.txt", RiseAndFall().Text());
-  Script script;
-  script.At(400, "click Pirun.Start")
-      .At(Ms(kRise) + 50, "state risen")
-      .At(Ms(kFall) - 50, "state still")
-      .At(Ms(kFall) + 2950, "state fallen")
-      .At(Ms(kFall) + 3050, "state over");
-  ProgramRun run(script.Text(), {scenario.SimOption()},
-                 Settings("U25T0C12\r\nずっと\r\nD22T3C9\r\nさんびょう\r\n"));
-  ExpectShowing(run.State("risen"), "ずっと", 12, 0);
-  ExpectShowing(run.State("still"), "ずっと", 12, 0);
-  ExpectShowing(run.State("fallen"), "さんびょう", 9, 3000);
-  ExpectIdle(run.State("over"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    script.At(400, "click Pirun.Start");
+    for (size_t i = 0; i < c.looks.size(); ++i) {
+      script.At(Ms(c.looks[i].from) + c.looks[i].after_ms, "state look" + std::to_string(i));
+    }
+    ProgramRun run(script.Text(), {scenario.SimOption()}, Settings(c.rules));
+    ASSERT_EQ(run.exit_code, 0);
+    for (size_t i = 0; i < c.looks.size(); ++i) {
+      const Look& look = c.looks[i];
+      SCOPED_TRACE(look.after_ms);
+      const auto& state = run.State("look" + std::to_string(i));
+      if (*look.text == 0) {
+        ExpectIdle(state);
+      } else {
+        ExpectShowing(state, look.text, look.colour, look.interval);
+      }
+    }
+  }
 }
 
 // The end of a message falls due under a message box: that tick is lost and the message
 // goes at Timer3's following tick, one display time later.
-TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
+TEST(ThresholdMessagesTest, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
   const TempFile scenario("rise.txt", RiseAndFall().Text());
   struct Box {
     const char* before;  // what happens after the rise, before the box
@@ -164,8 +167,8 @@ TEST(ThresholdMessages, TickUnderAMessageBoxIsLostTheNextOneEndsIt) {
 }
 
 // The step from the first sample to the second is never tested: 20 then 26 at once.
-TEST(ThresholdMessages, NothingIsTestedBeforeTheThirdSample) {
-  Steps steps{1, {apptest::AirByte(20), apptest::AirByte(26)}};
+TEST(ThresholdMessagesTest, NothingIsTestedBeforeTheThirdSample) {
+  Steps steps{1, {AirByte(20), AirByte(26)}};
   const TempFile scenario("early.txt", steps.Text());
   ProgramRun run("wait 400\nclick Pirun.Start\nwait 5000\nstate s\n", {scenario.SimOption()},
                  Settings("U25T10C12\r\nearly\r\n"));
@@ -177,3 +180,4 @@ TEST(ThresholdMessages, NothingIsTestedBeforeTheThirdSample) {
 }
 
 }  // namespace
+}  // namespace apptest

@@ -9,9 +9,9 @@
 
 #include "core/error_trap.h"
 #include "platform/diagnostics.h"
-#include "tests/support/fake_serial.h"
 #include "platform/port_provider.h"
 #include "platform/sjis.h"
+#include "tests/support/fake_serial.h"
 #include "tests/support/recording.h"
 
 namespace core {
@@ -166,8 +166,7 @@ TEST_F(BoxLinkTest, PromptAndTitleBytes) {
       "現在のシリアルポート番号は 2です。\r"
       "  または、「ぴるん」の電源を確認して下さい。");
   EXPECT_EQ(PortPrompt(2), expected);
-  EXPECT_NE(PortPrompt(2).find("\x94\xd4\x8d\x86\x82\xcd\x20\x32\x82\xc5\x82\xb7\x81\x42"),
-            std::string::npos);  // 番号は, a blank, 2, です。
+  EXPECT_NE(PortPrompt(2).find(platform::Utf8ToSjis("番号は 2です。")), std::string::npos);
   EXPECT_EQ(PortPromptTitle(), platform::Utf8ToSjis("「ぴるん」がつながっていません！"));
 }
 

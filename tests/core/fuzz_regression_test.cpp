@@ -29,7 +29,7 @@ std::string Fixture(const std::string& name) {
 
 // A lone CR and NUL bytes inside a line are bytes of the line, not line ends: the click
 // keeps them, and the line numbers stay those of the LF-separated lines.
-TEST(FuzzRegression, ScriptControlBytesInAClickPath) {
+TEST(FuzzRegressionTest, ScriptControlBytesInAClickPath) {
   const host::ScriptParseResult result =
       host::ParseScript(Fixture("script_control_bytes_in_click.txt"));
   ASSERT_TRUE(result.ok()) << result.status.error;
@@ -44,7 +44,7 @@ TEST(FuzzRegression, ScriptControlBytesInAClickPath) {
 
 // The box-link sessions replay as fuzz/box_link_session.h describes their bytes, so that a
 // kept session input means the same thing in the target and here.
-TEST(FuzzRegression, BoxSessionBytesMeanWhatTheyShould) {
+TEST(FuzzRegressionTest, BoxSessionBytesMeanWhatTheyShould) {
   const std::string good = "\x01\x00"s + "\x00\x00"s + "\x00\x00\x00"s + "PIRUN1" + "\x02" +
                            "\x0a\x00\x01\x00\x80"s + "\x0a\x00\x01\x00\x00"s;
   const fuzz::BoxSession connected =

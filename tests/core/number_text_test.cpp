@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
-TEST(ReadNumber, TakesTheNumberAtTheStartOfTheText) {
+TEST(ReadNumberTest, TakesTheNumberAtTheStartOfTheText) {
   struct Case {
     std::string text;
     double expected;
@@ -54,7 +54,7 @@ TEST(ReadNumber, TakesTheNumberAtTheStartOfTheText) {
   for (const Case& c : cases) EXPECT_EQ(ReadNumber(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(NumberText, BlankOrMinusThenAtMostSevenSignificantDigits) {
+TEST(NumberTextTest, BlankOrMinusThenAtMostSevenSignificantDigits) {
   struct Case {
     double value;
     std::string expected;
@@ -89,7 +89,7 @@ TEST(NumberText, BlankOrMinusThenAtMostSevenSignificantDigits) {
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), c.expected) << c.value;
 }
 
-TEST(NumberText, ReadsBackAsTheSameFloat) {
+TEST(NumberTextTest, ReadsBackAsTheSameFloat) {
   for (const float f : {21.3f, -12.75f, 0.125f, 99.9f, 1234.567f, -0.001f}) {
     EXPECT_EQ(static_cast<float>(ReadNumber(NumberText(f))), f) << NumberText(f);
   }

@@ -29,6 +29,7 @@
 #include "platform/sjis.h"
 #include "tests/core/heap_peak.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,42 +44,28 @@ const std::string kReadingLiquid = platform::Utf8ToSjis("液温データを読�
 const std::string kReadingAir = platform::Utf8ToSjis("気温データを読みこみます。");
 const std::string kNotEnough = platform::Utf8ToSjis("データが足りません！");
 
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ondokei-faults-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-  // True when all of `bytes` reached the file.
-  bool Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-  }
+using support::TempFolder;
 
- private:
-  fs::path path_;
-};
-
+// What one reader left: the state, the lines on the text screen, the lines on standard
+// error.
 struct Settings {
   State state;
   support::RecordingPrinter printer;
   support::RecordingDiagnostics diagnostics;
 };
+using Tables = Settings;
 
 Settings ReadSettingsFrom(const fs::path& dir) {
   Settings r;
-  core::ReadSettings(r.state, r.printer, r.diagnostics, dir);
+  core::ReadSettings(r.state, r.printer, r.diagnostics, {dir});
+  return r;
+}
+
+// The sensor tables read from `dir` over the built-in ones, as start-up reads them.
+Tables ReadTablesFrom(const fs::path& dir) {
+  Tables r;
+  core::LoadBuiltInTables(r.state);
+  core::ReadSensorFiles(r.state, r.printer, r.diagnostics, {dir});
   return r;
 }
 
@@ -107,9 +94,10 @@ void ExpectOutcome(const State& s, const Outcome& want, const std::string& name)
 }
 
 // A line of 50 MiB is read whole: only the start of the line counts, and nothing that
-// follows on the same line (LFs do not end it) takes effect. The reading holds the file
-// once and no copy of the line; a message text kept costs one more.
-TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
+// follows on the same line (LFs do not end it in a file with CRs) takes effect. The reading
+// holds the file once and no copy of the line; a message text kept costs one more. A file
+// of LF line ends, or in UTF-8, is brought into form where it stands, without a copy.
+TEST(ReaderFaultsTest, FiftyMegabyteSettingsLine) {
   constexpr std::size_t kSize = std::size_t{50} << 20;
   static_assert(kSize < platform::kMaxFileBytes);
   // `head`, then `unit` as often as it fits, then 'x' up to the size, then `tail`.
@@ -130,8 +118,20 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   };
   const Case cases[] = {
       {"setting then keys after LFs",
-       filled("Max=40 ", "Min=5\nPort=3\nU7\n", ""),
+       filled("Max=40 ", "Min=5\nPort=3\nU7\n", "\r\n"),
        Outcome{.scale_max = 40},
+       {}},
+      {"lines that end in LF alone",
+       filled("Max=40\n", "Port=3\n", ""),
+       Outcome{.scale_max = 40, .port = 3},
+       {}},
+      {"UTF-8 comments with LF line ends",
+       filled("Port=3\n", "' 温度のメモ\n", "\nMin=5\n"),
+       Outcome{.scale_min = 5, .port = 3},
+       {}},
+      {"UTF-8 full of characters without a Shift-JIS form",
+       filled("Port=3\n", "' 😀€\n", ""),
+       Outcome{.port = 3},
        {}},
       {"a number of 50 MiB digits saturates", filled("Port=", "9", ""), Outcome{.port = 32767}, {}},
       {"a rule line and its text",
@@ -167,7 +167,7 @@ TEST(ReaderFaults, FiftyMegabyteSettingsLine) {
   EXPECT_EQ(r.state.PortNumber, 2);
 }
 
-TEST(ReaderFaults, SettingsWithNulCtrlZAndBrokenShiftJis) {
+TEST(ReaderFaultsTest, SettingsWithNulCtrlZAndBrokenShiftJis) {
   struct Case {
     std::string name;
     std::string content;
@@ -212,7 +212,7 @@ TEST(ReaderFaults, SettingsWithNulCtrlZAndBrokenShiftJis) {
   }
 }
 
-TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
+TEST(ReaderFaultsTest, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   struct Case {
     std::string name;
     std::string content;
@@ -233,11 +233,9 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   for (const Case& c : cases) {
     TempFolder folder;
     ASSERT_TRUE(folder.Write("EKION.CSV", c.content)) << c.name;
-    State state;
-    core::LoadBuiltInTables(state);
-    support::RecordingPrinter printer;
-    support::RecordingDiagnostics diagnostics;
-    core::ReadSensorFiles(state, printer, diagnostics, folder.path());
+    Tables tables = ReadTablesFrom(folder.path());
+    State& state = tables.state;
+    auto& printer = tables.printer;
     core::SensorTable want = built_in;
     std::copy(c.first.begin(), c.first.end(), want.begin());
     EXPECT_EQ(state.LiquidTable, want) << c.name;
@@ -250,11 +248,9 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
   for (int i = 0; i < core::kTableSize; ++i) full += std::to_string(i - 100) + "\0,"s;
   TempFolder folder;
   ASSERT_TRUE(folder.Write("KION.CSV", full));
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, folder.path());
+  Tables tables = ReadTablesFrom(folder.path());
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(printer.lines, std::vector<std::string>{kReadingAir});
   EXPECT_EQ(state.AirTable[0], -100);
   EXPECT_EQ(state.AirTable[255], 155);
@@ -263,7 +259,7 @@ TEST(ReaderFaults, SensorTablesWithNulCtrlZAndBrokenShiftJis) {
 
 // A folder where a data file should be is passed over like a missing file, with the
 // error of a file that cannot be read.
-TEST(ReaderFaults, FolderInPlaceOfADataFile) {
+TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   TempFolder folder;
   const fs::path& dir = folder.path();
   ASSERT_TRUE(fs::create_directory(dir / "ONDO.TXT"));
@@ -272,23 +268,21 @@ TEST(ReaderFaults, FolderInPlaceOfADataFile) {
   ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  Tables tables = ReadTablesFrom(dir);
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
 
   ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  core::ReadSensorFiles(state, printer, tables.diagnostics, {dir});
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
 }
 
-TEST(ReaderFaults, UnreadableDataFiles) {
+TEST(ReaderFaultsTest, UnreadableDataFiles) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   TempFolder folder;
   const fs::path& dir = folder.path();
@@ -301,11 +295,9 @@ TEST(ReaderFaults, UnreadableDataFiles) {
   ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
-  State state;
-  core::LoadBuiltInTables(state);
-  support::RecordingPrinter printer;
-  support::RecordingDiagnostics diagnostics;
-  core::ReadSensorFiles(state, printer, diagnostics, dir);
+  Tables tables = ReadTablesFrom(dir);
+  State& state = tables.state;
+  auto& printer = tables.printer;
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
@@ -328,7 +320,7 @@ std::unique_ptr<AllFiles> ReadAllFiles(const fs::path& dir) {
   auto r = std::make_unique<AllFiles>();
   r->settings = ReadSettingsFrom(dir);
   core::LoadBuiltInTables(r->tables);
-  core::ReadSensorFiles(r->tables, r->table_printer, r->table_diagnostics, dir);
+  core::ReadSensorFiles(r->tables, r->table_printer, r->table_diagnostics, {dir});
   return r;
 }
 
@@ -347,7 +339,7 @@ void ReleaseFifos(const std::vector<fs::path>& files) {
 // readable, a loop of symbolic links) is named on standard error as it is spelt on disk,
 // with the reason and what the program does instead; the screen and the settings are those
 // of a missing file. Nothing waits on a FIFO or a device: the reads have a deadline.
-TEST(ReaderFaults, FilesThatAreThereButNotReadAreNamed) {
+TEST(ReaderFaultsTest, FilesThatAreThereButNotReadAreNamed) {
   struct Case {
     std::string name;
     std::function<bool(const fs::path&)> make;  // makes the file; false when it cannot

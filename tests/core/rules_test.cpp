@@ -38,7 +38,7 @@ std::vector<Shown> Fire(core::State s, float previous, float current) {
   return panel.shown;
 }
 
-TEST(CheckRules, FiresOnlyWhenCrossingInItsDirection) {
+TEST(CheckRulesTest, FiresOnlyWhenCrossingInItsDirection) {
   core::State rising;
   AddRule(rising, true, 2500, 10, 12, "warm");
   core::State falling;
@@ -59,7 +59,7 @@ TEST(CheckRules, FiresOnlyWhenCrossingInItsDirection) {
   }
 }
 
-TEST(CheckRules, EveryFiringIsShownInSlotOrderSoTheHighestSlotStays) {
+TEST(CheckRulesTest, EveryFiringIsShownInSlotOrderSoTheHighestSlotStays) {
   core::State s;
   AddRule(s, true, 2000, 5, 3, "first");
   AddRule(s, false, 100, 9, 4, "never");
@@ -72,7 +72,7 @@ TEST(CheckRules, EveryFiringIsShownInSlotOrderSoTheHighestSlotStays) {
   EXPECT_EQ(shown[1].interval_ms, 70000);  // beyond 65 s, honoured in full
 }
 
-TEST(CheckRules, NeedsTwoSamplesAndAtLeastOneRule) {
+TEST(CheckRulesTest, NeedsTwoSamplesAndAtLeastOneRule) {
   core::State s;
   AddRule(s, true, 0, 1, 1, "x");
   s.TempSeries[0] = 100;
@@ -85,7 +85,7 @@ TEST(CheckRules, NeedsTwoSamplesAndAtLeastOneRule) {
   EXPECT_TRUE(Fire(no_rules, -100, 100).empty());
 }
 
-TEST(RuleInterval, SecondsTimesAThousandNeverNegative) {
+TEST(RuleIntervalTest, SecondsTimesAThousandNeverNegative) {
   EXPECT_EQ(core::RuleInterval(10), 10000);
   EXPECT_EQ(core::RuleInterval(0), 0);
   EXPECT_EQ(core::RuleInterval(32767), 32767000);

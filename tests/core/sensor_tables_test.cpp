@@ -17,7 +17,7 @@ namespace {
 const std::filesystem::path kData = ONDOKEI_TEST_DATA;
 constexpr int16_t kKept = 7777;  // a value that no case stores
 
-TEST(BuiltInTables, HoldTheTabulatedValues) {
+TEST(BuiltInTablesTest, HoldTheTabulatedValues) {
   const core::SensorTable& liquid = core::BuiltInLiquidTable();
   const core::SensorTable& air = core::BuiltInAirTable();
   // Sums of the two tables as tabulated, then the bytes where they differ or bend.
@@ -37,7 +37,7 @@ TEST(BuiltInTables, HoldTheTabulatedValues) {
   EXPECT_EQ(air[183], 62);
 }
 
-TEST(BuiltInTables, LoadAndSelectByKind) {
+TEST(BuiltInTablesTest, LoadAndSelectByKind) {
   core::State state;
   core::LoadBuiltInTables(state);
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
@@ -107,7 +107,7 @@ const ValuesCase kValueCases[] = {
     {"empty content", "", {}, core::kErrInputPastEnd},
 };
 
-TEST(ReadTableValues, ByteLevelRules) {
+TEST(ReadTableValuesTest, ByteLevelRules) {
   for (const ValuesCase& c : kValueCases) {
     core::SensorTable table;
     table.fill(kKept);
@@ -130,7 +130,7 @@ std::string Numbered(int count, const std::string& separator, int per_line = 0) 
   return content;
 }
 
-TEST(ReadTableValues, FullTablesWhateverTheLayout) {
+TEST(ReadTableValuesTest, FullTablesWhateverTheLayout) {
   const struct {
     const char* separator;
     int per_line;
@@ -148,7 +148,7 @@ TEST(ReadTableValues, FullTablesWhateverTheLayout) {
   }
 }
 
-TEST(ReadTableValues, OutOfRangeKeepsTheElementAndReadsOn) {
+TEST(ReadTableValuesTest, OutOfRangeKeepsTheElementAndReadsOn) {
   for (const char* bad : {"40000", "32768", "-32769", "32767.5", "99999999999999999999999"}) {
     std::string content = "title\r\n";
     for (int i = 0; i < 257; ++i) content += (i == 7 ? bad : std::to_string(i)) + ",";
@@ -172,7 +172,7 @@ Files ReadFrom(const std::filesystem::path& dir) {
   Files files;
   core::LoadBuiltInTables(files.state);
   files.state.ErrorCode = 99;  // cleared before the first file
-  core::ReadSensorFiles(files.state, files.printer, files.diagnostics, dir);
+  core::ReadSensorFiles(files.state, files.printer, files.diagnostics, {dir});
   return files;
 }
 
@@ -180,7 +180,7 @@ const std::string kLiquidLine = platform::Utf8ToSjis("液温データを読み�
 const std::string kAirLine = platform::Utf8ToSjis("気温データを読みこみます。");
 const std::string kShortLine = platform::Utf8ToSjis("データが足りません！");
 
-TEST(ReadSensorFiles, FullLiquidFileAndShortAirFile) {
+TEST(ReadSensorFilesTest, FullLiquidFileAndShortAirFile) {
   const Files files = ReadFrom(kData / "sensor_full_and_short");
   for (int i = 0; i < core::kTableSize; ++i) {
     ASSERT_EQ(files.state.LiquidTable[i], i - 60) << i;
@@ -190,7 +190,7 @@ TEST(ReadSensorFiles, FullLiquidFileAndShortAirFile) {
   EXPECT_NE(files.state.ErrorCode, 0);
 }
 
-TEST(ReadSensorFiles, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) {
+TEST(ReadSensorFilesTest, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) {
   const Files files = ReadFrom(kData / "sensor_air_only");
   EXPECT_EQ(files.state.LiquidTable, core::BuiltInLiquidTable());
   for (int i = 0; i < core::kTableSize; ++i) {
@@ -200,7 +200,7 @@ TEST(ReadSensorFiles, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) {
   EXPECT_EQ(files.state.ErrorCode, core::kErrOverflow);
 }
 
-TEST(ReadSensorFiles, EmptyFileShortFileAndNoFiles) {
+TEST(ReadSensorFilesTest, EmptyFileShortFileAndNoFiles) {
   // An empty EKION.CSV, then a Kion.csv with two values: each file its own shortage line.
   const Files empty = ReadFrom(kData / "sensor_empty");
   EXPECT_EQ(empty.state.LiquidTable, core::BuiltInLiquidTable());

@@ -19,7 +19,14 @@ const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
 const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
 const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
 
-TEST(ParseNumber, TakesTheNumberAtTheStart) {
+// The thirteen colour settings, gauge first, in the order of the settings file's keys.
+std::vector<int> Colours(const State& s) {
+  return {s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
+          s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
+          s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
+}
+
+TEST(ParseNumberTest, TakesTheNumberAtTheStart) {
   const struct {
     std::string text;
     int16_t expected;
@@ -48,7 +55,7 @@ TEST(ParseNumber, TakesTheNumberAtTheStart) {
   for (const auto& c : cases) EXPECT_EQ(core::ParseNumber(c.text), c.expected) << c.text;
 }
 
-TEST(NormaliseLine, BlanksAndCaseByCharacter) {
+TEST(NormaliseLineTest, BlanksAndCaseByCharacter) {
   const struct {
     std::string line;
     std::string expected;
@@ -85,7 +92,7 @@ Applied Apply(const std::string& content, State state = {}) {
   return applied;
 }
 
-TEST(SettingLines, ValuesAndLineRules) {
+TEST(SettingLinesTest, ValuesAndLineRules) {
   const struct {
     std::string content;
     int16_t State::*field;
@@ -125,7 +132,7 @@ TEST(SettingLines, ValuesAndLineRules) {
   }
 }
 
-TEST(SettingLines, SensorKindScaleAndItsOrder) {
+TEST(SettingLinesTest, SensorKindScaleAndItsOrder) {
   const struct {
     std::string content;
     float sensor_kind, auto_scale, scale_max, scale_min;
@@ -156,7 +163,7 @@ TEST(SettingLines, SensorKindScaleAndItsOrder) {
   }
 }
 
-TEST(SettingLines, EveryKeyReachesItsOwnSetting) {
+TEST(SettingLinesTest, EveryKeyReachesItsOwnSetting) {
   const State s = Apply(
                       "GrphYokoMozi=13\r\nGrphTateMozi=12\r\nGrphLine=11\r\nGrphWaku=10\r\n"
                       "GrphMemori=9\r\nGrphBack=8\r\nOndokeiMozi=7\r\nOndokeiEki=6\r\n"
@@ -164,11 +171,7 @@ TEST(SettingLines, EveryKeyReachesItsOwnSetting) {
                       "OndokeiMemori=2\r\nOndokeiBack=1\r\nKion=14\r\nZidou=15\r\nMax=50\r\n"
                       "Min=16\r\nPort=17\r\n")
                       .state;
-  const std::vector<int> colours = {
-      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-  EXPECT_EQ(colours, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(Colours(s), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_EQ(s.SensorKind, 14);
   EXPECT_EQ(s.AutoScale, 15);
   EXPECT_EQ(s.ScaleMax, 50);
@@ -188,7 +191,7 @@ Applied ApplyOverOldSlot(const std::string& content) {
   return Apply(content, std::move(state));
 }
 
-TEST(RuleLines, FieldsTextAndPrintedThreshold) {
+TEST(RuleLinesTest, FieldsTextAndPrintedThreshold) {
   const struct {
     std::string content;
     Fields fields;
@@ -227,7 +230,7 @@ TEST(RuleLines, FieldsTextAndPrintedThreshold) {
   }
 }
 
-TEST(RuleLines, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
+TEST(RuleLinesTest, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
   for (const std::string content : {"U1", "Port=3\r\nU1\r\n", "U1\r\n\x1amsg"}) {
     const Applied a = ApplyOverOldSlot(content);
     EXPECT_EQ(a.state.RuleCount, 1) << content;
@@ -237,7 +240,7 @@ TEST(RuleLines, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
   }
 }
 
-TEST(RuleLines, ThirtyOneRulesOverwriteSlotThirty) {
+TEST(RuleLinesTest, ThirtyOneRulesOverwriteSlotThirty) {
   std::string content;
   for (int i = 1; i <= 30; ++i) {
     content += "U" + std::to_string(i) + "T" + std::to_string(i) + "C" + std::to_string(i % 16) +
@@ -262,20 +265,16 @@ struct Read {
 Read ReadFrom(const std::filesystem::path& dir) {
   Read read;
   read.state.ErrorCode = 99;
-  core::ReadSettings(read.state, read.printer, read.diagnostics, dir);
+  core::ReadSettings(read.state, read.printer, read.diagnostics, {dir});
   return read;
 }
 
-TEST(ReadSettings, ExampleFile) {
+TEST(ReadSettingsTest, ExampleFile) {
   const Read r = ReadFrom(kData / "settings_example");
   const State& s = r.state;
   EXPECT_EQ(r.printer.lines,
             (std::vector<std::string>{kDefaultsLine, kReadingLine, "2500", "500", kDoneLine}));
-  const std::vector<int> colours = {
-      s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-      s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-      s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-  EXPECT_EQ(colours, (std::vector<int>{1, 7, 15, 15, 0, 4, 15, 7, 1, 15, 4, 0, 0}));
+  EXPECT_EQ(Colours(s), (std::vector<int>{1, 7, 15, 15, 0, 4, 15, 7, 1, 15, 4, 0, 0}));
   EXPECT_EQ(s.SensorKind, 0);
   EXPECT_EQ(s.AutoScale, 0);
   EXPECT_EQ(s.ScaleMax, 40);
@@ -289,16 +288,12 @@ TEST(ReadSettings, ExampleFile) {
   EXPECT_EQ(s.ErrorCode, 0);
 }
 
-TEST(ReadSettings, NoFileGivesTheDefaults) {
+TEST(ReadSettingsTest, NoFileGivesTheDefaults) {
   for (const char* folder : {"no_such_folder", "settings_directory"}) {
     const Read r = ReadFrom(kData / folder);
     const State& s = r.state;
     EXPECT_EQ(r.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine})) << folder;
-    const std::vector<int> colours = {
-        s.OndokeiBack, s.OndokeiMemori, s.OndokeiWaku, s.OndokeiGlass, s.OndokeiGlassWaku,
-        s.OndokeiEki,  s.OndokeiMozi,   s.GrphBack,    s.GrphMemori,   s.GrphWaku,
-        s.GrphLine,    s.GrphTateMozi,  s.GrphYokoMozi};
-    EXPECT_EQ(colours, (std::vector<int>{6, 7, 15, 15, 0, 12, 15, 7, 1, 15, 12, 0, 0}));
+    EXPECT_EQ(Colours(s), (std::vector<int>{6, 7, 15, 15, 0, 12, 15, 7, 1, 15, 12, 0, 0}));
     EXPECT_EQ(s.SensorKind, -1);
     EXPECT_EQ(s.AutoScale, -1);
     EXPECT_EQ(s.ScaleMax, 100);
@@ -311,7 +306,7 @@ TEST(ReadSettings, NoFileGivesTheDefaults) {
       << "a missing file is no news";
 }
 
-TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
+TEST(ReadSettingsTest, FileFoundWhateverTheCaseOfItsName) {
   EXPECT_EQ(ReadFrom(kData / "settings_exact_case_wins").state.PortNumber, 2);
   EXPECT_EQ(ReadFrom(kData / "settings_other_case").state.PortNumber, 3);  // first in byte order
 
@@ -320,7 +315,9 @@ TEST(ReadSettings, FileFoundWhateverTheCaseOfItsName) {
             (std::vector<std::string>{kDefaultsLine, kReadingLine, kDoneLine}));
   EXPECT_EQ(empty.state.ErrorCode, 0);
   EXPECT_EQ(empty.state.PortNumber, 1);
-  EXPECT_TRUE(empty.diagnostics.lines.empty());
+  EXPECT_EQ(empty.diagnostics.lines,
+            std::vector<std::string>{"settings from " +
+                                     (kData / "settings_empty" / "ONDO.TXT").string()});
 }
 
 }  // namespace

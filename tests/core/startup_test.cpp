@@ -26,7 +26,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   void PrintLine(std::string_view line) override {
     log.push_back("print " + platform::SjisToUtf8(line));
   }
-  std::filesystem::path DataDirectory() override { return dir_; }
+  core::DataFolders DataDirectories() override { return {dir_}; }
   void SelectGraphicsScreen() override {
     log.push_back("screen");
     active_at_screen = state_.ActiveTable;
@@ -50,7 +50,7 @@ class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
   int16_t device_missing_;
 };
 
-TEST(StartUp, NoFilesAndNoBox) {
+TEST(StartUpTest, NoFilesAndNoBox) {
   core::State state;
   state.TempSeries[core::kSeriesLast] = 5;  // leftovers that the fresh arrays replace
   state.ActiveTable.fill(9);
@@ -72,7 +72,7 @@ TEST(StartUp, NoFilesAndNoBox) {
   EXPECT_EQ(state.RuleText[30], "");
 }
 
-TEST(StartUp, LiquidSensorFromTheFilesAndTheBoxFound) {
+TEST(StartUpTest, LiquidSensorFromTheFilesAndTheBoxFound) {
   core::State state;
   RecordingHost host(state, kData / "startup_liquid", 0);
   core::StartUp(state, host);

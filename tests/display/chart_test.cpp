@@ -12,9 +12,9 @@
 #include "core/state.h"
 #include "display/gauge.h"
 #include "display/graphics.h"
+#include "host/png.h"
 #include "platform/compositor.h"
 #include "platform/graphics_plane.h"
-#include "host/png.h"
 #include "platform/text_plane.h"
 #include "tests/support/golden.h"
 

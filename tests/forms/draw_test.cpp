@@ -7,7 +7,7 @@
 #include "forms/form_draw.h"
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -31,7 +31,7 @@ struct DrawHarness : Harness {
   forms::Form& form;
 };
 
-TEST(Draw, PositionsCountFromInsideTheFrameAndLaterControlsCover) {
+TEST(DrawTest, PositionsCountFromInsideTheFrameAndLaterControlsCover) {
   DrawHarness h;
   h.form.Add({.name = "A",
               .kind = ControlKind::kLabel,
@@ -55,7 +55,7 @@ TEST(Draw, PositionsCountFromInsideTheFrameAndLaterControlsCover) {
   EXPECT_EQ(h.text.At(3, 2).bg, forms::kFrameColour);
 }
 
-TEST(Draw, ADisabledLabelOrTextBoxShowsItsTextInColour8) {
+TEST(DrawTest, ADisabledLabelOrTextBoxShowsItsTextInColour8) {
   DrawHarness h;
   auto& label = h.form.Add({.name = "L",
                             .kind = ControlKind::kLabel,
@@ -86,7 +86,7 @@ TEST(Draw, ADisabledLabelOrTextBoxShowsItsTextInColour8) {
   EXPECT_EQ(h.Cell(1, 2).fg, 0);
 }
 
-TEST(Draw, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
+TEST(DrawTest, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
   DrawHarness h;
   h.form.Add(
       {.name = "A", .kind = ControlKind::kLabel, .top = 0, .width = 5, .caption = S("&Yあ&&b")});
@@ -104,7 +104,7 @@ TEST(Draw, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
   EXPECT_EQ(h.Cell(5, 1).bg, 7) << "nothing beyond the label";
 }
 
-TEST(Draw, ColoursOutsideTheRangeTakeTheNonNegativeRemainder) {
+TEST(DrawTest, ColoursOutsideTheRangeTakeTheNonNegativeRemainder) {
   DrawHarness h;
   auto& l = h.form.Add({.name = "A",
                         .kind = ControlKind::kLabel,
@@ -119,7 +119,7 @@ TEST(Draw, ColoursOutsideTheRangeTakeTheNonNegativeRemainder) {
   EXPECT_EQ(h.Cell(0, 0).fg, 15);
 }
 
-TEST(Draw, MarksFocusAndTheTextCursorShow) {
+TEST(DrawTest, MarksFocusAndTheTextCursorShow) {
   DrawHarness h;
   auto& check = h.form.Add({.name = "C",
                             .kind = ControlKind::kCheckBox,
@@ -156,7 +156,7 @@ TEST(Draw, MarksFocusAndTheTextCursorShow) {
   EXPECT_NE(h.Cell(4, 0).bg, 7) << "the focused check box's caption is highlighted";
 }
 
-TEST(Draw, ATextBoxScrollsToKeepTheCursorInside) {
+TEST(DrawTest, ATextBoxScrollsToKeepTheCursorInside) {
   DrawHarness h;
   h.form.Add({.name = "T",
               .kind = ControlKind::kTextBox,
@@ -169,7 +169,7 @@ TEST(Draw, ATextBoxScrollsToKeepTheCursorInside) {
   EXPECT_EQ(h.Inside(1, 1, 4), "fgh ");
 }
 
-TEST(Draw, PrintedLinesLieUnderTheFormsAndScrollUp) {
+TEST(DrawTest, PrintedLinesLieUnderTheFormsAndScrollUp) {
   Harness h;
   for (int i = 1; i <= 30; ++i) h.console.PrintLine("line " + std::to_string(i));
   forms::Form& form =
@@ -188,7 +188,7 @@ TEST(Draw, PrintedLinesLieUnderTheFormsAndScrollUp) {
   EXPECT_EQ(h.console.History().size(), 30u) << "the record stays";
 }
 
-TEST(Draw, ALongPrintedLineGoesOnInTheNextRowAtAWholeCharacter) {
+TEST(DrawTest, ALongPrintedLineGoesOnInTheNextRowAtAWholeCharacter) {
   platform::TextConsole console;
   console.PrintLine(std::string(79, 'x') + S("あい"));
   console.PrintLine("");
@@ -199,4 +199,4 @@ TEST(Draw, ALongPrintedLineGoesOnInTheNextRowAtAWholeCharacter) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

@@ -8,12 +8,12 @@
 
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
 
-TEST(EventLoop, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
+TEST(EventLoopTest, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
   const struct {
     const char* button;
     int clicks_after;
@@ -43,7 +43,7 @@ TEST(EventLoop, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
   }
 }
 
-TEST(EventLoop, PresentsOnlyWhenAPlaneChanged) {
+TEST(EventLoopTest, PresentsOnlyWhenAPlaneChanged) {
   Harness h("wait 900\n");
   forms::Form& f = h.AddForm();
   auto& label = f.Add({.name = "L", .kind = ControlKind::kLabel, .width = 5});
@@ -60,7 +60,7 @@ TEST(EventLoop, PresentsOnlyWhenAPlaneChanged) {
   EXPECT_EQ(h.front->PresentCount(), 4);
 }
 
-TEST(EventLoop, LoadRunsOnceOnTheFirstShowBeforeTheFormAppears) {
+TEST(EventLoopTest, LoadRunsOnceOnTheFirstShowBeforeTheFormAppears) {
   Harness h;
   forms::Form& f = h.AddForm();
   std::vector<bool> visible_during_load;
@@ -72,7 +72,7 @@ TEST(EventLoop, LoadRunsOnceOnTheFirstShowBeforeTheFormAppears) {
   EXPECT_TRUE(f.Loaded());
 }
 
-TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
+TEST(EventLoopTest, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
   Harness h("click F.B\nscreenshot shot.png\nstate state.json\n");
   forms::Form& f = h.AddForm();
   auto& button = f.Add(
@@ -93,7 +93,7 @@ TEST(EventLoop, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
                       std::to_string(static_cast<int>(Kind::kScriptState)) + " state.json 3"}));
 }
 
-TEST(EventLoop, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
+TEST(EventLoopTest, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
   Harness h("key Enter\nkey F12\nkey Space\nkey Enter\n");
   forms::Form& f = h.AddForm();
   int clicks = 0;
@@ -111,7 +111,7 @@ TEST(EventLoop, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
   EXPECT_EQ(clicks, 2);  // Space would have pressed the button too
 }
 
-TEST(Controls, AreFoundByNameAndListTheirVisibleProperties) {
+TEST(ControlsTest, AreFoundByNameAndListTheirVisibleProperties) {
   Harness h;
   forms::Form& f = h.AddForm("Fsettei");
   f.Add({.name = "Option3",
@@ -142,4 +142,4 @@ TEST(Controls, AreFoundByNameAndListTheirVisibleProperties) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

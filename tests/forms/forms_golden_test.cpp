@@ -6,12 +6,12 @@
 #include "harness.h"
 #include "tests/support/golden.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
 
-TEST(FormsGolden, SampleFormWithAMessageBox) {
+TEST(FormsGoldenTest, SampleFormWithAMessageBox) {
   Harness h("click Rei.Reset\nscreenshot forms_sample.png\nclick MsgBox.No\n");
   for (int i = 1; i <= 3; ++i) h.console.PrintLine(S("けいそくの じゅんびを しています…"));
   forms::Form& f = h.runtime->AddForm({.name = "Rei",
@@ -130,4 +130,4 @@ TEST(FormsGolden, SampleFormWithAMessageBox) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

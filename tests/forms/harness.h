@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/graphics_plane.h"
+#include "forms/form.h"
+#include "forms/runtime.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
+#include "platform/clock.h"
+#include "platform/graphics_plane.h"
 #include "platform/sjis.h"
 #include "platform/text_console.h"
 #include "platform/text_plane.h"
-#include "forms/form.h"
-#include "forms/runtime.h"
 
-namespace windows_test {
+namespace forms_test {
 
 inline std::string S(std::string_view utf8) {
   return platform::Utf8ToSjis(utf8);
@@ -29,8 +29,7 @@ struct Harness {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.status.error;
-    front =
-        std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    front = std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
   }
 
@@ -55,4 +54,4 @@ struct Harness {
   std::unique_ptr<forms::Runtime> runtime;
 };
 
-}  // namespace windows_test
+}  // namespace forms_test

@@ -7,7 +7,7 @@
 
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -44,7 +44,7 @@ struct FocusForm {
   std::vector<std::string> log;
 };
 
-TEST(Focus, AControlHiddenOrDisabledWithTheFocusHandsItOn) {
+TEST(FocusTest, AControlHiddenOrDisabledWithTheFocusHandsItOn) {
   Harness h("");
   FocusForm f(h);
   f.form.Show();
@@ -60,7 +60,7 @@ TEST(Focus, AControlHiddenOrDisabledWithTheFocusHandsItOn) {
   EXPECT_TRUE(f.form.Control("Text1").HasFocus());
 }
 
-TEST(Focus, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus) {
+TEST(FocusTest, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus) {
   Harness h("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Shift+Tab\n");
   FocusForm f(h);
   f.form.Show();
@@ -76,7 +76,7 @@ TEST(Focus, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus) {
   EXPECT_EQ(f.log, expected);
 }
 
-TEST(Focus, AClickMovesTheFocusLostFocusFirstThenClicks) {
+TEST(FocusTest, AClickMovesTheFocusLostFocusFirstThenClicks) {
   Harness h(
       "click F.Text2\nclick F.Text1\nclick F.Owaru\nclick F.NoStop\nclick F.Off\n"
       "click F.Label1\n");
@@ -103,7 +103,7 @@ TEST(Focus, AClickMovesTheFocusLostFocusFirstThenClicks) {
   EXPECT_EQ(f.log, expected);
 }
 
-TEST(Focus, EnterAndSpaceClickTheFocusedButtonSpaceTicksACheckBox) {
+TEST(FocusTest, EnterAndSpaceClickTheFocusedButtonSpaceTicksACheckBox) {
   Harness h("key Enter\nkey Space\nkey Tab\nkey Space\nkey Space\nkey Space\n");
   FocusForm f(h);
   f.form.Show();
@@ -115,7 +115,7 @@ TEST(Focus, EnterAndSpaceClickTheFocusedButtonSpaceTicksACheckBox) {
   EXPECT_EQ(f.form.Control("Check1").Value(), 1);
 }
 
-TEST(AccessKeys, AltLetterReachesTheMarkedControl) {
+TEST(AccessKeysTest, AltLetterReachesTheMarkedControl) {
   Harness h("key Alt+A\nkey Alt+G\nkey Alt+N\nkey g\nkey Alt+Q\n");
   FocusForm f(h);
   f.form.Show();
@@ -131,7 +131,7 @@ TEST(AccessKeys, AltLetterReachesTheMarkedControl) {
   EXPECT_EQ(f.form.Control("Check1").Value(), 1);
 }
 
-TEST(OptionGroup, SelectingOneClearsTheOthersAndArrowsFollowTheScreen) {
+TEST(OptionGroupTest, SelectingOneClearsTheOthersAndArrowsFollowTheScreen) {
   Harness h("click F.Option3(0)\nkey Down\nkey Down\nkey Up\n");
   forms::Form& form = h.AddForm();
   // As in the settings dialog, element 1 comes first in the list but lies lower.
@@ -173,7 +173,7 @@ TEST(OptionGroup, SelectingOneClearsTheOthersAndArrowsFollowTheScreen) {
   EXPECT_EQ(other.Value(), 0);
 }
 
-TEST(Mouse, TheTopmostControlUnderThePointerTakesTheClick) {
+TEST(MouseTest, TheTopmostControlUnderThePointerTakesTheClick) {
   Harness h;
   forms::Form& form =
       h.runtime->AddForm({.name = "F", .top = 2, .left = 3, .height = 10, .width = 20});
@@ -202,7 +202,7 @@ TEST(Mouse, TheTopmostControlUnderThePointerTakesTheClick) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Under", "Over", "Under"}));
 }
 
-TEST(ScriptClicks, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnored) {
+TEST(ScriptClicksTest, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnored) {
   const struct {
     const char* script;
     int exit_code;
@@ -236,4 +236,4 @@ TEST(ScriptClicks, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnored) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

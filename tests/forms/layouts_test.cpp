@@ -13,7 +13,7 @@
 #include "forms/window_layouts.h"
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -52,7 +52,7 @@ FormLayout Without(FormLayout layout, const std::string& name, int index = -1) {
   return layout;
 }
 
-TEST(WindowLayouts, EveryControlFitsInsideItsFormWithItsOwnNameAndTabIndex) {
+TEST(WindowLayoutsTest, EveryControlFitsInsideItsFormWithItsOwnNameAndTabIndex) {
   for (const FormLayout& layout : {forms::MainWindowLayout(), forms::SettingsDialogLayout()}) {
     SCOPED_TRACE(layout.form.name);
     std::set<std::string> names;
@@ -74,7 +74,7 @@ TEST(WindowLayouts, EveryControlFitsInsideItsFormWithItsOwnNameAndTabIndex) {
   }
 }
 
-TEST(MainWindow, WiresItsHandlersToTheControlsOfTheTables) {
+TEST(MainWindowTest, WiresItsHandlersToTheControlsOfTheTables) {
   Windows w(forms::MainWindowLayout(), forms::SettingsDialogLayout());
   std::set<std::string> handled;
   for (forms::Form* form : {&w.pirun, &w.fsettei}) {
@@ -131,4 +131,4 @@ TEST(MainWindowDeathTest, AControlMissingFromATableAbortsAtConstructionWithItsNa
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

@@ -10,7 +10,7 @@
 
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -38,7 +38,7 @@ struct Opener {
   int other_clicks = 0;
 };
 
-TEST(MessageBox, ReturnsThePressedButton) {
+TEST(MessageBoxTest, ReturnsThePressedButton) {
   using B = forms::MsgBoxButtons;
   using R = forms::MsgBoxResult;
   const struct {
@@ -73,7 +73,7 @@ TEST(MessageBox, ReturnsThePressedButton) {
   }
 }
 
-TEST(MessageBox, CaptionsLinesAndTitleAreDrawnCentred) {
+TEST(MessageBoxTest, CaptionsLinesAndTitleAreDrawnCentred) {
   Harness h("click F.Open\nstate now\nclick MsgBox.No\n");
   Opener opener(
       h, [&] { h.runtime->MsgBox(S("データを\rけしますか？"), forms::MsgBoxButtons::kYesNo); });
@@ -113,18 +113,18 @@ TEST(MessageBox, CaptionsLinesAndTitleAreDrawnCentred) {
   EXPECT_LE(std::abs(top - (platform::kTextRows - top - height)), 1);
 }
 
-TEST(MessageBox, ButtonCaptionsAreTheSystemsOwnBytes) {
+TEST(MessageBoxTest, ButtonCaptionsAreTheSystemsOwnBytes) {
   Harness h;
   auto yes_no = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kYesNo, "");
   ASSERT_EQ(yes_no->buttons.size(), 2u);
-  EXPECT_EQ(yes_no->Button("Yes")->Caption(), "&Y/\x82\xCD\x82\xA2");
-  EXPECT_EQ(yes_no->Button("No")->Caption(), "&N/\x82\xA2\x82\xA2\x82\xA6");
+  EXPECT_EQ(yes_no->Button("Yes")->Caption(), S("&Y/はい"));
+  EXPECT_EQ(yes_no->Button("No")->Caption(), S("&N/いいえ"));
   auto ok = forms::MakeMessageBox(*h.runtime, "x", forms::MsgBoxButtons::kOk, "");
   ASSERT_EQ(ok->buttons.size(), 1u);
-  EXPECT_EQ(ok->Button("OK")->Caption(), "\x97\xB9\x89\xF0");  // 了解
+  EXPECT_EQ(ok->Button("OK")->Caption(), S("了解"));
 }
 
-TEST(InputBox, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
+TEST(InputBoxTest, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
   const struct {
     const char* answer;
     const char* result_utf8;
@@ -146,7 +146,7 @@ TEST(InputBox, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
   }
 }
 
-TEST(InputBox, RunsFromStartUpBeforeAnyFormIsShown) {
+TEST(InputBoxTest, RunsFromStartUpBeforeAnyFormIsShown) {
   Harness h("state s\ntype 2\nkey Enter\n");
   std::optional<forms::OpenBoxInfo> info;
   h.runtime->on_host_event = [&](const platform::InputEvent&) { info = h.runtime->OpenBox(); };
@@ -157,7 +157,7 @@ TEST(InputBox, RunsFromStartUpBeforeAnyFormIsShown) {
   EXPECT_EQ(h.runtime->Run(), 0);  // no form loaded: the loop ends at once
 }
 
-TEST(InputBox, AScriptErrorInsideItEndsTheRunWithExitCode1) {
+TEST(InputBoxTest, AScriptErrorInsideItEndsTheRunWithExitCode1) {
   Harness h("type 2\nclick Pirun.Start\nkey Enter\n");
   EXPECT_EQ(h.runtime->InputBox("port?", ""), "");
   EXPECT_FALSE(h.runtime->Running());
@@ -167,7 +167,7 @@ TEST(InputBox, AScriptErrorInsideItEndsTheRunWithExitCode1) {
       << "no box opens once the run has ended";
 }
 
-TEST(ModalFilter, NoOtherFormGetsEventsWhileABoxIsOpen) {
+TEST(ModalFilterTest, NoOtherFormGetsEventsWhileABoxIsOpen) {
   Harness h("click F.Open\nclick F.Other\nkey Tab\nclick MsgBox.OK\nclick F.Other\n");
   Opener opener(h, [&] { h.runtime->MsgBox("x", forms::MsgBoxButtons::kOk); });
   opener.form.HandleMouseDown(1, 5);  // the mouse works on "Other" before the box
@@ -202,7 +202,7 @@ platform::InputEvent Event(platform::InputEvent::Kind kind, char ch = 0) {
   return ev;
 }
 
-TEST(CloseRequest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
+TEST(CloseRequestTest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
   Harness h;
   QueueFrontEnd front;
   forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
@@ -228,7 +228,7 @@ TEST(CloseRequest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
   EXPECT_EQ(front.events.size(), 1u);
 }
 
-TEST(Terminate, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
+TEST(TerminateTest, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
   Harness h;
   QueueFrontEnd front;
   forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
@@ -243,7 +243,7 @@ TEST(Terminate, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
   EXPECT_FALSE(runtime.Running());
 }
 
-TEST(CloseRequest, WithoutAHandlerEndsTheRun) {
+TEST(CloseRequestTest, WithoutAHandlerEndsTheRun) {
   Harness h;
   QueueFrontEnd front;
   forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
@@ -255,4 +255,4 @@ TEST(CloseRequest, WithoutAHandlerEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

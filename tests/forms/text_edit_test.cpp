@@ -8,7 +8,7 @@
 
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -19,7 +19,7 @@ struct EditCase {
   size_t cursor;          // bytes
 };
 
-TEST(TextEdit, EditingKeysWorkOnWholeShiftJisCharacters) {
+TEST(TextEditTest, EditingKeysWorkOnWholeShiftJisCharacters) {
   const EditCase cases[] = {
       {"type あいう\n", "あいう", 6},
       {"type あいう\nkey Backspace\n", "あい", 4},
@@ -45,7 +45,7 @@ TEST(TextEdit, EditingKeysWorkOnWholeShiftJisCharacters) {
   }
 }
 
-TEST(TextEdit, KeyPressSeesTheCharacterCodesAndMaySwallowThem) {
+TEST(TextEditTest, KeyPressSeesTheCharacterCodesAndMaySwallowThem) {
   Harness h("type aあ\nkey Enter\nkey Backspace\ntype x\nkey Esc\n");
   forms::Form& form = h.AddForm();
   forms::Control& box =
@@ -61,7 +61,7 @@ TEST(TextEdit, KeyPressSeesTheCharacterCodesAndMaySwallowThem) {
   EXPECT_EQ(box.Text(), S("aあ"));
 }
 
-TEST(TextEdit, AKeyPressHandlerMayReplaceTheCharacter) {
+TEST(TextEditTest, AKeyPressHandlerMayReplaceTheCharacter) {
   Harness h("type abc\n");
   forms::Form& form = h.AddForm();
   forms::Control& box =
@@ -74,7 +74,7 @@ TEST(TextEdit, AKeyPressHandlerMayReplaceTheCharacter) {
   EXPECT_EQ(box.Text(), S("aあc"));
 }
 
-TEST(TextEdit, ADisabledOrUnfocusedBoxTakesNoText) {
+TEST(TextEditTest, ADisabledOrUnfocusedBoxTakesNoText) {
   Harness h("type abc\nclick F.Text1\ntype abc\n");
   forms::Form& form = h.AddForm();
   forms::Control& button = form.Add(
@@ -91,4 +91,4 @@ TEST(TextEdit, ADisabledOrUnfocusedBoxTakesNoText) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

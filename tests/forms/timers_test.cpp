@@ -6,7 +6,7 @@
 
 #include "harness.h"
 
-namespace windows_test {
+namespace forms_test {
 namespace {
 
 using forms::ControlKind;
@@ -16,7 +16,7 @@ platform::Nanos Expected(int64_t k, int64_t n) {
   return static_cast<platform::Nanos>(static_cast<__int128>(k) * n * 10'000'000'000 / 564);
 }
 
-TEST(TimerTicks, IntervalsGoToTheNearestTickTiesToEvenAtLeastOne) {
+TEST(TimerTicksTest, IntervalsGoToTheNearestTickTiesToEvenAtLeastOne) {
   const struct {
     int64_t ms, ticks;
   } cases[] = {
@@ -29,7 +29,7 @@ TEST(TimerTicks, IntervalsGoToTheNearestTickTiesToEvenAtLeastOne) {
   for (const auto& c : cases) EXPECT_EQ(forms::TicksForInterval(c.ms), c.ticks) << c.ms << " ms";
 }
 
-TEST(TimerTicks, DeadlinesAreCountedFromTheStartAndNeverDrift) {
+TEST(TimerTicksTest, DeadlinesAreCountedFromTheStartAndNeverDrift) {
   const platform::Nanos start = 123'456'789;
   forms::TimerSchedule s(start, 200);
   EXPECT_EQ(s.NextDeadline(), start + 195'035'460);
@@ -46,7 +46,7 @@ TEST(TimerTicks, DeadlinesAreCountedFromTheStartAndNeverDrift) {
   EXPECT_EQ(far.NextDeadline(), Expected(172'800'000, 28));
 }
 
-TEST(TimerTicks, SkipPastJumpsOverMissedDeadlines) {
+TEST(TimerTicksTest, SkipPastJumpsOverMissedDeadlines) {
   forms::TimerSchedule s(0, 200);
   s.SkipPast(Expected(1, 11));  // exactly on deadline 1: the next is 2
   EXPECT_EQ(s.NextDeadline(), Expected(2, 11));
@@ -72,7 +72,7 @@ struct TimerForm {
   std::vector<platform::Nanos> fires;
 };
 
-TEST(TimerRules, IntervalAndEnabledFollowTheRules) {
+TEST(TimerRulesTest, IntervalAndEnabledFollowTheRules) {
   Harness h;
   TimerForm t(h);
   EXPECT_FALSE(t.timer.TimerRunning()) << "interval 0 does not run";
@@ -103,7 +103,7 @@ TEST(TimerRules, IntervalAndEnabledFollowTheRules) {
   EXPECT_EQ(t.timer.TimerDeadline(), 400 * kMs + Expected(1, 5640));
 }
 
-TEST(TimerRules, ATimerRunsOnlyWhileItsFormIsLoaded) {
+TEST(TimerRulesTest, ATimerRunsOnlyWhileItsFormIsLoaded) {
   Harness h;
   forms::Form& form = h.AddForm();
   forms::Control& timer =
@@ -118,7 +118,7 @@ TEST(TimerRules, ATimerRunsOnlyWhileItsFormIsLoaded) {
   EXPECT_FALSE(timer.TimerRunning());
 }
 
-TEST(TimerLoop, TicksComeAtTheirDeadlinesFor500And200Ms) {
+TEST(TimerLoopTest, TicksComeAtTheirDeadlinesFor500And200Ms) {
   Harness h("wait 1200\n");
   forms::Form& form = h.AddForm();
   std::vector<std::pair<char, platform::Nanos>> fires;
@@ -137,7 +137,7 @@ TEST(TimerLoop, TicksComeAtTheirDeadlinesFor500And200Ms) {
   EXPECT_EQ(fires, expected);
 }
 
-TEST(TimerLoop, ASlowHandlerFiresOnceAndSkipsTheMissedDeadlines) {
+TEST(TimerLoopTest, ASlowHandlerFiresOnceAndSkipsTheMissedDeadlines) {
   Harness h("wait 2000\n");
   TimerForm t(h, 200);
   t.timer.on_timer = [&] {
@@ -150,7 +150,7 @@ TEST(TimerLoop, ASlowHandlerFiresOnceAndSkipsTheMissedDeadlines) {
   EXPECT_EQ(t.fires, expected);
 }
 
-TEST(TimerLoop, TicksDueUnderAMessageBoxAreLost) {
+TEST(TimerLoopTest, TicksDueUnderAMessageBoxAreLost) {
   // The box opens at 100 ms and is closed at 1100 ms; deadlines 1..5 fall inside.
   Harness h("wait 100\nclick F.Ask\nwait 1000\nclick MsgBox.OK\nwait 300\n");
   TimerForm t(h, 200);
@@ -169,7 +169,7 @@ TEST(TimerLoop, TicksDueUnderAMessageBoxAreLost) {
   EXPECT_EQ(t.fires, expected);
 }
 
-TEST(TimerLoop, AnIdleLoopWakesOnlyForItsTimer) {
+TEST(TimerLoopTest, AnIdleLoopWakesOnlyForItsTimer) {
   Harness h("wait 10000\n");
   TimerForm t(h, 200);
   h.runtime->Run();
@@ -179,4 +179,4 @@ TEST(TimerLoop, AnIdleLoopWakesOnlyForItsTimer) {
 }
 
 }  // namespace
-}  // namespace windows_test
+}  // namespace forms_test

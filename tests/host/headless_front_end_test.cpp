@@ -15,7 +15,7 @@ std::unique_ptr<HeadlessFrontEnd> Make(const char* script, platform::VirtualCloc
 
 constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 
-TEST(HeadlessFrontEnd, AWaitAnswersEveryDeadlineUpToItsTargetThenGoesOn) {
+TEST(HeadlessFrontEndTest, AWaitAnswersEveryDeadlineUpToItsTargetThenGoesOn) {
   platform::VirtualClock clock;
   auto fe = Make("wait 100\nclick F.B\n", clock);
   EXPECT_FALSE(fe->WaitEvent(30 * kMs).has_value());
@@ -37,7 +37,7 @@ TEST(HeadlessFrontEnd, AWaitAnswersEveryDeadlineUpToItsTargetThenGoesOn) {
   EXPECT_EQ(fe->ExitCode(), 0);
 }
 
-TEST(HeadlessFrontEnd, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
+TEST(HeadlessFrontEndTest, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
   platform::VirtualClock clock;
   auto fe =
       Make("wait 5000000\nwait 1\nkey Alt+Y\ntype あ\nscreenshot a.png\nstate b.json\n", clock);
@@ -48,8 +48,9 @@ TEST(HeadlessFrontEnd, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
   EXPECT_TRUE(key->alt);
   EXPECT_EQ(key->ch, 'y');
   EXPECT_EQ(key->line, 3);
-  const platform::InputEvent::Kind kinds[] = {platform::InputEvent::Kind::kText, platform::InputEvent::Kind::kScriptScreenshot,
-                                    platform::InputEvent::Kind::kScriptState};
+  const platform::InputEvent::Kind kinds[] = {platform::InputEvent::Kind::kText,
+                                              platform::InputEvent::Kind::kScriptScreenshot,
+                                              platform::InputEvent::Kind::kScriptState};
   const char* texts[] = {"あ", "a.png", "b.json"};
   for (int i = 0; i < 3; ++i) {
     const auto ev = fe->WaitEvent(platform::kNoDeadline);
@@ -59,7 +60,7 @@ TEST(HeadlessFrontEnd, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
   }
 }
 
-TEST(HeadlessFrontEnd, AWaitCountsFromWhereAHandlerLeftTheClock) {
+TEST(HeadlessFrontEndTest, AWaitCountsFromWhereAHandlerLeftTheClock) {
   platform::VirtualClock clock;
   auto fe = Make("click F.B\nwait 100\n", clock);
   ASSERT_TRUE(fe->WaitEvent(platform::kNoDeadline).has_value());
@@ -71,7 +72,7 @@ TEST(HeadlessFrontEnd, AWaitCountsFromWhereAHandlerLeftTheClock) {
   EXPECT_EQ(clock.Now(), 140 * kMs);
 }
 
-TEST(HeadlessFrontEnd, AScriptErrorEndsTheInputAndNamesTheLine) {
+TEST(HeadlessFrontEndTest, AScriptErrorEndsTheInputAndNamesTheLine) {
   platform::VirtualClock clock;
   auto fe = Make("click F.Nope\nwait 100\nclick F.B\n", clock);
   const auto ev = fe->WaitEvent(platform::kNoDeadline);
@@ -83,7 +84,7 @@ TEST(HeadlessFrontEnd, AScriptErrorEndsTheInputAndNamesTheLine) {
   EXPECT_EQ(clock.Now(), 0) << "the rest of the script does not run";
 }
 
-TEST(HeadlessFrontEnd, KeepsTheLastFrame) {
+TEST(HeadlessFrontEndTest, KeepsTheLastFrame) {
   platform::VirtualClock clock;
   auto fe = Make("", clock);
   EXPECT_EQ(fe->LastFrame(), nullptr);

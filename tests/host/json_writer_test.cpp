@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(JsonWriter, NumbersInTheirShortestExactForm) {
+TEST(JsonWriterTest, NumbersInTheirShortestExactForm) {
   struct Case {
     double value;
     const char* text;
@@ -14,7 +14,7 @@ TEST(JsonWriter, NumbersInTheirShortestExactForm) {
   for (const auto& c : cases) EXPECT_EQ(host::JsonObjectWriter::FormatNumber(c.value), c.text);
 }
 
-TEST(JsonWriter, EscapesTextsAndKeepsKeyOrder) {
+TEST(JsonWriterTest, EscapesTextsAndKeepsKeyOrder) {
   host::JsonObjectWriter w;
   w.Number("SampleCount", 3);
   w.String("Pirun.Start.Caption", "ストップ\r\"x\"\\");

@@ -69,7 +69,7 @@ class DeviceTree {
   std::set<std::string> uarts_;
 };
 
-TEST(PortDiscovery, PortsTakeTheDevicesFoundInOrder) {
+TEST(PortDiscoveryTest, PortsTakeTheDevicesFoundInOrder) {
   using Named = std::array<std::string, platform::kPortCount>;
   struct Case {
     const char* name;
@@ -139,7 +139,7 @@ TEST(PortDiscovery, PortsTakeTheDevicesFoundInOrder) {
 
 // Four adapters fill every port: no built-in port is opened to probe it. A link whose
 // adapter went away is no device.
-TEST(PortDiscovery, ProbesOnlyWhileAPortIsLeft) {
+TEST(PortDiscoveryTest, ProbesOnlyWhileAPortIsLeft) {
   DeviceTree tree;
   ASSERT_FALSE(tree.root().empty());
   for (const char* name : {"usb-E", "usb-D", "usb-C", "usb-B", "usb-A"}) tree.Adapter(name);
@@ -163,7 +163,7 @@ TEST(PortDiscovery, ProbesOnlyWhileAPortIsLeft) {
 
 // The real probe: only a device whose driver names a UART type counts. A file, a
 // pseudo-terminal and a missing path have none.
-TEST(PortDiscovery, RealProbeFindsNoUartWhereThereIsNone) {
+TEST(PortDiscoveryTest, RealProbeFindsNoUartWhereThereIsNone) {
   DeviceTree tree;
   ASSERT_FALSE(tree.root().empty());
   tree.BuiltIn("ttyS0", false);

@@ -10,7 +10,7 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-TEST(Script, ReadsEveryCommandWithItsLine) {
+TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   const auto r = ParseScript(
       "# a demo\n"
       "\n"
@@ -20,9 +20,10 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
       "type  12 # not a comment\n"
       "screenshot out/a b.png\n"
       "state s.json\n"
-      "key shift+TAB\n");
+      "key shift+TAB\n"
+      "drop runs/20261220-091502.csv  # onto the window\n");
   ASSERT_TRUE(r.ok()) << r.status.error;
-  ASSERT_EQ(r.commands.size(), 7u);
+  ASSERT_EQ(r.commands.size(), 8u);
   EXPECT_EQ(r.commands[0].kind, Kind::kWait);
   EXPECT_EQ(r.commands[0].millis, 5'000'000);
   EXPECT_EQ(r.commands[0].line, 3);
@@ -39,9 +40,11 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ(r.commands[6].key.key, platform::Key::kTab);
   EXPECT_TRUE(r.commands[6].key.shift);
   EXPECT_EQ(r.commands[6].line, 9);
+  EXPECT_EQ(r.commands[7].kind, Kind::kDrop);
+  EXPECT_EQ(r.commands[7].text, "runs/20261220-091502.csv");
 }
 
-TEST(Script, KeyNames) {
+TEST(ScriptTest, KeyNames) {
   const struct {
     const char* name;
     platform::Key key;
@@ -74,7 +77,7 @@ TEST(Script, KeyNames) {
   }
 }
 
-TEST(Script, ErrorsNameTheLine) {
+TEST(ScriptTest, ErrorsNameTheLine) {
   const struct {
     const char* text;
     const char* error;
@@ -92,7 +95,10 @@ TEST(Script, ErrorsNameTheLine) {
       {"key F13\n", "line 1: unknown key 'F13'"},
       {"type\n", "line 1: type needs a text"},
       {"# ok\nscreenshot   # no file\n", "line 2: screenshot needs a file name"},
-      {"\xff\xfe\n", "line 1: unknown command '?" "?'"},
+      {"drop\n", "line 1: drop needs a file name"},
+      {"\xff\xfe\n",
+       "line 1: unknown command '?"
+       "?'"},
   };
   for (const auto& c : cases) {
     const auto r = ParseScript(c.text);
@@ -102,7 +108,7 @@ TEST(Script, ErrorsNameTheLine) {
   }
 }
 
-TEST(Script, AnyBytesGiveAResultNeverACrash) {
+TEST(ScriptTest, AnyBytesGiveAResultNeverACrash) {
   std::mt19937 random(564);
   const std::string alphabet = "wait clk.ypescrnhot#0123456789\n\r\t +()\xff\x82\xa0";
   for (int round = 0; round < 2000; ++round) {

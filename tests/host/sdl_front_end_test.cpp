@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "host/picture_scale.h"
 #include "platform/status.h"
 
 namespace host {
@@ -154,6 +157,133 @@ TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
   EXPECT_FALSE(Next().has_value());
 }
 
+// What the window shows, as RGB rows.
+struct WindowPixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  platform::Rgb At(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  bool Black(int x1, int y1, int x2, int y2) const {  // corners included
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (!(At(x, y) == platform::Rgb{0, 0, 0})) return false;
+      }
+    }
+    return true;
+  }
+};
+
+WindowPixels ReadWindow(Uint32 window_id) {
+  WindowPixels w;
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(window_id));
+  if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &w.width, &w.height) != 0)
+    return w;
+  w.rgb.resize(static_cast<size_t>(w.width) * w.height * 3);
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, w.rgb.data(), w.width * 3) !=
+      0) {
+    w.rgb.clear();
+  }
+  return w;
+}
+
+// A frame with no black pixel, every one different from its neighbours.
+std::unique_ptr<platform::RgbFrame> PatternFrame(uint8_t blue) {
+  auto frame = std::make_unique<platform::RgbFrame>();
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    for (int x = 0; x < platform::kPlaneWidth; ++x) {
+      uint8_t* p = &frame->bytes[(y * platform::kPlaneWidth + x) * 3];
+      p[0] = static_cast<uint8_t>(x * 37);
+      p[1] = static_cast<uint8_t>(y * 59);
+      p[2] = blue;
+    }
+  }
+  return frame;
+}
+
+// 1920 x 1080: the picture 1728 x 1080 between bars of 96; a frame of which some lines
+// changed is drawn only there, and the window then shows what a whole redraw shows.
+TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePicture) {
+  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1920, 1080);
+  SDL_PumpEvents();
+  EXPECT_FALSE(Next().has_value());  // the resize redraws
+  auto frame = PatternFrame(77);
+  front_end_->Present(*frame);
+  const WindowPixels first = ReadWindow(window_id_);
+  ASSERT_EQ(first.width, 1920);
+  ASSERT_EQ(first.rgb.size(), 1920u * 1080 * 3);
+  EXPECT_TRUE(first.Black(0, 0, 95, 1079));
+  EXPECT_TRUE(first.Black(1824, 0, 1919, 1079));
+  EXPECT_EQ(first.At(96, 0), frame->At(0, 0));
+  EXPECT_EQ(first.At(1823, 1079), frame->At(639, 399));
+  EXPECT_EQ(first.At(96 + 271, 271), frame->At(100, 100));  // 2.7 output pixels each
+
+  platform::ChangedRows changed;
+  for (int y = 200; y < 216; ++y) {
+    changed.set(y);
+    for (int x = 0; x < platform::kPlaneWidth; ++x)
+      frame->bytes[(y * platform::kPlaneWidth + x) * 3 + 2] = 200;
+  }
+  front_end_->PresentChanged(*frame, changed);
+  const WindowPixels partial = ReadWindow(window_id_);
+  EXPECT_EQ(partial.At(96 + 27 * 10 + 1, 27 * 20 + 14), frame->At(100, 205));  // drawn anew
+
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.windowID = window_id_;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&expose), 1);
+  EXPECT_FALSE(Next().has_value());  // redraws everything
+  const WindowPixels whole = ReadWindow(window_id_);
+  EXPECT_TRUE(partial.rgb == whole.rgb);
+
+  // Clicks land on the cell under the pointer: cell (10, 5) starts at 96 + 10 * 8 * 2.7.
+  PushClick(96 + 216 + 1, 5 * 16 * 27 / 10 + 1);
+  PushClick(95, 500);  // on the bar
+  const std::optional<platform::InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->col, 10);
+  EXPECT_EQ(got->row, 5);
+  EXPECT_FALSE(Next().has_value());
+}
+
+// Full screen reads the new output size and draws everything at once; switching back
+// restores the window as it was.
+TEST_F(SdlFrontEndTest, FullScreenFillsTheScreenAndSwitchesBack) {
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  const PictureRect screen = FitPicture(mode.w, mode.h);
+  ASSERT_GT(screen.w, 0);
+  auto frame = PatternFrame(90);
+  front_end_->Present(*frame);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(front_end_->ToggleFullScreen().ok());
+    const WindowPixels full = ReadWindow(window_id_);
+    ASSERT_EQ(full.width, mode.w) << round;
+    ASSERT_EQ(full.height, mode.h) << round;
+    EXPECT_EQ(full.At(screen.x, screen.y), frame->At(0, 0)) << round;
+    EXPECT_EQ(full.At(screen.x + screen.w - 1, screen.y + screen.h - 1), frame->At(639, 399))
+        << round;
+    if (screen.y > 0) {
+      EXPECT_TRUE(full.Black(0, 0, mode.w - 1, screen.y - 1)) << round;
+    }
+    if (screen.x > 0) {
+      EXPECT_TRUE(full.Black(0, 0, screen.x - 1, mode.h - 1)) << round;
+    }
+
+    ASSERT_TRUE(front_end_->ToggleFullScreen().ok());
+    SDL_PumpEvents();
+    EXPECT_FALSE(Next().has_value());
+    const WindowPixels back = ReadWindow(window_id_);
+    ASSERT_EQ(back.width, 1280) << round;
+    ASSERT_EQ(back.height, 800) << round;
+    EXPECT_EQ(back.At(0, 0), frame->At(0, 0)) << round;
+    EXPECT_EQ(back.At(1279, 799), frame->At(639, 399)) << round;
+    EXPECT_EQ(back.At(3, 5), frame->At(1, 2)) << round;  // twice, sharp
+  }
+}
+
 TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
@@ -164,12 +294,28 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   ASSERT_EQ(SDL_PushEvent(&close), 1);  // asking again works
-  for (platform::InputEvent::Kind want : {platform::InputEvent::Kind::kCloseRequest, platform::InputEvent::Kind::kTerminate,
-                                platform::InputEvent::Kind::kCloseRequest}) {
+  for (platform::InputEvent::Kind want :
+       {platform::InputEvent::Kind::kCloseRequest, platform::InputEvent::Kind::kTerminate,
+        platform::InputEvent::Kind::kCloseRequest}) {
     const std::optional<platform::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->kind, want);
   }
+}
+
+// A dropped file comes as its path; SDL's copy of the path is freed (the sanitizer build
+// would report it otherwise).
+TEST_F(SdlFrontEndTest, DroppedFileComesAsItsPath) {
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.windowID = window_id_;
+  drop.drop.file = SDL_strdup("/tmp/runs/20261220-091502.csv");
+  ASSERT_NE(drop.drop.file, nullptr);
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  const std::optional<platform::InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->kind, platform::InputEvent::Kind::kDropFile);
+  EXPECT_EQ(got->text, "/tmp/runs/20261220-091502.csv");
 }
 
 // Interrupting the program, ending it, and closing the terminal it was started from all end

@@ -175,8 +175,13 @@ class RecordingFrontEnd : public FrontEnd {
     ++presented;
     last_top_left = frame.At(0, 0);
   }
+  void PresentChanged(const RgbFrame& frame, const ChangedRows& lines) override {
+    changed = lines;
+    Present(frame);
+  }
   int presented = 0;
   Rgb last_top_left{};
+  ChangedRows changed;
 };
 
 TEST_F(CompositorTest, PresenterShowsOnlyFramesThatChanged) {
@@ -197,6 +202,53 @@ TEST_F(CompositorTest, PresenterShowsOnlyFramesThatChanged) {
   EXPECT_TRUE(presenter.Update(*graphics_, text_, front_end));
   EXPECT_EQ(front_end.presented, 4);
   EXPECT_EQ(presenter.frame().At(0, 0), Palette()[12]);
+}
+
+// Only the scan lines of the text rows and graphics lines that changed are composited and
+// presented, and the frame is still the whole picture.
+TEST_F(CompositorTest, PresenterCompositesAndPresentsOnlyTheChangedLines) {
+  FramePresenter presenter;
+  RecordingFrontEnd front_end;
+  ASSERT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_TRUE(front_end.changed.all());
+
+  auto lines = [](int first, int end) {
+    ChangedRows set;
+    for (int y = first; y < end; ++y) set.set(y);
+    return set;
+  };
+  auto expect_whole_picture = [&](const char* step) {
+    auto whole = std::make_unique<RgbFrame>();
+    Composite(*graphics_, text_, *whole);
+    EXPECT_TRUE(presenter.frame().bytes == whole->bytes) << step;
+  };
+
+  text_.Put(5, 3, "23", 0, 14);  // a reading's value: text row 3
+  for (int y = 136; y < 154; ++y) {
+    for (int x = 20; x < 30; ++x) graphics_->Set(x, y, 12);  // a band of the gauge
+  }
+  ++graphics_->generation;
+  ASSERT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.changed, lines(48, 64) | lines(136, 154));
+  expect_whole_picture("a reading");
+
+  graphics_->Set(639, 399, 9);
+  ++graphics_->generation;
+  ASSERT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.changed, lines(399, 400));
+  expect_whole_picture("one pixel");
+
+  // Under an opaque cell a change of the graphics does not show: nothing to present.
+  graphics_->Set(5 * 8 + 1, 3 * 16 + 1, 7);
+  ++graphics_->generation;
+  EXPECT_FALSE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.presented, 3);
+
+  // The next change is measured against the planes composited last, the hidden one too.
+  text_.Put(5, 3, "  ", 15, kTransparent);
+  ASSERT_TRUE(presenter.Update(*graphics_, text_, front_end));
+  EXPECT_EQ(front_end.changed, lines(48, 64));
+  expect_whole_picture("the text removed");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class TempFolder {
   fs::path path_;
 };
 
-TEST(FindFileAnyCase, ExactSpellingFirstThenByteOrder) {
+TEST(FindFileAnyCaseTest, ExactSpellingFirstThenByteOrder) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const fs::path& dir = folder.path();
@@ -50,7 +50,7 @@ TEST(FindFileAnyCase, ExactSpellingFirstThenByteOrder) {
   EXPECT_EQ(platform::FindFileAnyCase(dir / "missing", "A"), dir / "missing" / "A");
 }
 
-TEST(ReadWholeFile, BytesOrAnErrorNumber) {
+TEST(ReadWholeFileTest, BytesOrAnErrorNumber) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string bytes(

@@ -119,7 +119,7 @@ std::vector<std::string> AsOrdinaryUser(const std::function<std::vector<std::str
   return lines;
 }
 
-TEST(PortOpenFailure, EachReasonIsSaidOnceWithItsDevice) {
+TEST(PortOpenFailureTest, EachReasonIsSaidOnceWithItsDevice) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   {
@@ -162,7 +162,7 @@ TEST(PortOpenFailure, EachReasonIsSaidOnceWithItsDevice) {
 }
 
 // Root opens what it likes, so these run as the user nobody when the tests run as root.
-TEST(PortOpenFailure, NoPermissionAndAnExclusiveHolderAreNamed) {
+TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
   {
     SCOPED_TRACE("no permission");
     sim::PseudoTerminal pty = MakePty();
@@ -200,7 +200,7 @@ TEST(PortOpenFailure, NoPermissionAndAnExclusiveHolderAreNamed) {
 }
 
 // A reason is said again when it changes, and after the port was usable in between.
-TEST(PortOpenFailure, SaidAgainAfterAChange) {
+TEST(PortOpenFailureTest, SaidAgainAfterAChange) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const std::string link = (dir.path() / "usb-FTDI-port0").string();

@@ -11,7 +11,7 @@ using platform::TextConsole;
 
 // Very many lines: the record keeps the most recent ones in order and counts the others;
 // the screen shows the last rows as it always does.
-TEST(TextConsole, HistoryKeepsTheMostRecentLinesAndCountsTheRest) {
+TEST(TextConsoleTest, HistoryKeepsTheMostRecentLinesAndCountsTheRest) {
   TextConsole console;
   constexpr size_t kPrinted = TextConsole::kKeptLines + 523;
   for (size_t i = 0; i < kPrinted; ++i) {

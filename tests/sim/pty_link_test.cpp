@@ -228,7 +228,7 @@ std::unique_ptr<PtyServer> Serve(const Faults& faults, const std::string& link =
   return server;
 }
 
-TEST(PtyLink, GoodHandshakeThenReadings) {
+TEST(PtyLinkTest, GoodHandshakeThenReadings) {
   auto server = Serve(Faults{});
   ASSERT_TRUE(server);
   Link link(server->DevicePath());
@@ -240,7 +240,7 @@ TEST(PtyLink, GoodHandshakeThenReadings) {
   EXPECT_EQ(link.state.PortReply, 77);
 }
 
-TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestIsDropped) {
+TEST(PtyLinkTest, WrongFirstByteEndsTheHandshakeAndTheRestIsDropped) {
   auto server = Serve(Faults{.wrong_id = true});
   ASSERT_TRUE(server);
   Link link(server->DevicePath());
@@ -250,7 +250,7 @@ TEST(PtyLink, WrongFirstByteEndsTheHandshakeAndTheRestIsDropped) {
   EXPECT_EQ(link.state.PortReply, 77);  // the box's reading, not a byte of "WRONG!"
 }
 
-TEST(PtyLink, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
+TEST(PtyLinkTest, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
   auto server = Serve(Faults{.silent = true});
   ASSERT_TRUE(server);
   Link link(server->DevicePath());
@@ -264,7 +264,7 @@ TEST(PtyLink, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
 
 // The box answers the first command with two bytes, 26 (the end-of-file character of text
 // mode) and 4: the reading takes one byte, and the other is no answer to the next command.
-TEST(PtyLink, ReadChannelSendsOnly242AndTakesOneByte) {
+TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
   int commands = 0;
   ByteBox device([&commands](uint8_t) {
     return std::vector<ByteBox::Piece>{{{}, ++commands == 1 ? "\x1a\x04" : "\x04"}};
@@ -284,7 +284,7 @@ TEST(PtyLink, ReadChannelSendsOnly242AndTakesOneByte) {
 // Noise, a late answer, an echo of every command and a burst: each reading that counts is
 // the box's answer to its own command, and after each disturbance the next reading counts
 // (the next few on a loaded machine, where the box's thread may miss a read wait).
-TEST(PtyLink, EveryReadingIsTheAnswerToItsOwnCommand) {
+TEST(PtyLinkTest, EveryReadingIsTheAnswerToItsOwnCommand) {
   Protocol box;
   ByteBox device(Speaking(box));
   Link link(device.Path());
@@ -335,7 +335,7 @@ TEST(PtyLink, EveryReadingIsTheAnswerToItsOwnCommand) {
 
 // A line whose echo comes a moment before the answer: the first reading may take the echo,
 // which shows the line for what it is; from then on every reading is its own answer.
-TEST(PtyLink, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
+TEST(PtyLinkTest, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
   Protocol box;
   ByteBox device(Speaking(box));
   Link link(device.Path());
@@ -360,7 +360,7 @@ TEST(PtyLink, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
 // The box goes away (pulled out, or silent for a second); something else answers at its
 // path, willingly but without the identification, and gives no readings; the box comes
 // back and counts again after its handshake. Standard error hears of each change once.
-TEST(PtyLink, LostBoxCountsAgainOnlyAfterItsHandshake) {
+TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
   for (const bool pulled_out : {true, false}) {
     SCOPED_TRACE(pulled_out ? "pulled out" : "silent");
     TempDir dir;
@@ -426,7 +426,7 @@ TEST(PtyLink, LostBoxCountsAgainOnlyAfterItsHandshake) {
   }
 }
 
-TEST(PtyLink, EveryByteValuePassesUnchangedBothWays) {
+TEST(PtyLinkTest, EveryByteValuePassesUnchangedBothWays) {
   PseudoTerminal pty;
   std::string error;
   ASSERT_TRUE(PseudoTerminal::Make(pty, error)) << error;
@@ -445,7 +445,7 @@ TEST(PtyLink, EveryByteValuePassesUnchangedBothWays) {
   }
 }
 
-TEST(PtyLink, UnpluggedDeviceComesBackAtTheSamePathByItself) {
+TEST(PtyLinkTest, UnpluggedDeviceComesBackAtTheSamePathByItself) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const std::string path = dir.path() + "/ttyUSB0";
@@ -478,7 +478,7 @@ TEST(PtyLink, UnpluggedDeviceComesBackAtTheSamePathByItself) {
   EXPECT_EQ(link.state.DeviceMissing, 0);
 }
 
-TEST(PosixSerial, OpenFailuresAndTheChannelThatIsNotOpen) {
+TEST(PosixSerialTest, OpenFailuresAndTheChannelThatIsNotOpen) {
   TempDir dir;
   const std::string file = dir.path() + "/plain.txt";
   std::ofstream(file) << "not a terminal";
@@ -498,7 +498,7 @@ TEST(PosixSerial, OpenFailuresAndTheChannelThatIsNotOpen) {
   EXPECT_EQ(platform::OpenErrorNumber(EACCES), platform::kPermissionDenied);
 }
 
-TEST(PtyServer, DevicePathIsTheLinkWhileThereIsOne) {
+TEST(PtyServerTest, DevicePathIsTheLinkWhileThereIsOne) {
   TempDir dir;
   const std::string path = dir.path() + "/box";
   {

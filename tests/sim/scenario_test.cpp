@@ -13,7 +13,7 @@
 namespace sim {
 namespace {
 
-TEST(Scenario, HeatingReachesNinetyWithinTenMinutesAndNeverBoilsOver) {
+TEST(ScenarioTest, HeatingReachesNinetyWithinTenMinutesAndNeverBoilsOver) {
   double previous = HeatingTemperature(0);
   EXPECT_NEAR(previous, 20, 0.5);
   double at_ten_minutes = 0;
@@ -30,7 +30,7 @@ TEST(Scenario, HeatingReachesNinetyWithinTenMinutesAndNeverBoilsOver) {
   EXPECT_GT(previous, 98);
 }
 
-TEST(Scenario, CoolingIceAndRoomStayNearTheRoom) {
+TEST(ScenarioTest, CoolingIceAndRoomStayNearTheRoom) {
   EXPECT_NEAR(CoolingTemperature(0), 80, 0.01);
   EXPECT_LT(CoolingTemperature(600), CoolingTemperature(60));
   EXPECT_GT(CoolingTemperature(36000), 21);
@@ -44,7 +44,7 @@ TEST(Scenario, CoolingIceAndRoomStayNearTheRoom) {
   }
 }
 
-TEST(Scenario, TemperatureToByteRoundTripsThroughTheAirTable) {
+TEST(ScenarioTest, TemperatureToByteRoundTripsThroughTheAirTable) {
   const core::SensorTable& air = core::BuiltInAirTable();
   for (double t = -40; t <= 120; t += 0.25) {
     const uint8_t b = ByteForTemperature(air, t);
@@ -55,7 +55,7 @@ TEST(Scenario, TemperatureToByteRoundTripsThroughTheAirTable) {
   EXPECT_EQ(air[ByteForTemperature(air, 21)], 21);
 }
 
-TEST(Scenario, BuiltInScenariosByName) {
+TEST(ScenarioTest, BuiltInScenariosByName) {
   const core::SensorTable& air = core::BuiltInAirTable();
   for (const std::string& name : BuiltInScenarioNames()) {
     const LoadedScenario loaded = LoadScenario(name);
@@ -66,7 +66,7 @@ TEST(Scenario, BuiltInScenariosByName) {
   EXPECT_FALSE(LoadScenario("no-such-scenario-file").scenario);
 }
 
-TEST(ScenarioFile, ParsesPointsAndReportsBadLines) {
+TEST(ScenarioFileTest, ParsesPointsAndReportsBadLines) {
   const ParsedScenario good = ParseScenarioFile(
       "# warming up\n"
       "0 100\r\n"
@@ -107,7 +107,7 @@ TEST(ScenarioFile, ParsesPointsAndReportsBadLines) {
   }
 }
 
-TEST(ScenarioFile, InterpolatesLinearlyBetweenPoints) {
+TEST(ScenarioFileTest, InterpolatesLinearlyBetweenPoints) {
   const std::vector<ScenarioPoint> points = {{10, 100}, {20, 200}, {30, 0}};
   const struct {
     double seconds;
@@ -117,7 +117,7 @@ TEST(ScenarioFile, InterpolatesLinearlyBetweenPoints) {
     EXPECT_EQ(InterpolateScenario(points, c.seconds), c.byte) << c.seconds;
 }
 
-TEST(ScenarioFile, LoadRefusesAFileWithProblemsNamingTheLine) {
+TEST(ScenarioFileTest, LoadRefusesAFileWithProblemsNamingTheLine) {
   const std::string path = std::string(ONDOKEI_BINARY_DIR) + "/scenario_test_bad.txt";
   { std::ofstream(path) << "0 10\n1 300\n"; }
   const LoadedScenario bad = LoadScenario(path);
@@ -129,7 +129,7 @@ TEST(ScenarioFile, LoadRefusesAFileWithProblemsNamingTheLine) {
   EXPECT_EQ(good.scenario(5), 15);
 }
 
-TEST(Faults, ParsesEveryFaultAndRefusesOthers) {
+TEST(FaultsTest, ParsesEveryFaultAndRefusesOthers) {
   Faults faults;
   for (const char* text : {"silent", "wrong-id", "slow=250", "unplug=5-12.5"}) {
     EXPECT_EQ(AddFault(text, faults), "") << text;
@@ -149,7 +149,7 @@ TEST(Faults, ParsesEveryFaultAndRefusesOthers) {
   }
 }
 
-TEST(BoxEngine, AnswersTheHandshakeAndTheReadCommand) {
+TEST(BoxEngineTest, AnswersTheHandshakeAndTheReadCommand) {
   Scenario byte_is_seconds = [](double s) { return static_cast<uint8_t>(s); };
   BoxEngine box(byte_is_seconds, Faults{});
   auto feed = [&](std::initializer_list<uint8_t> bytes, double s) {

@@ -24,7 +24,7 @@ Faults Slow(int ms) {
   return faults;
 }
 
-TEST(SimPort, SlowAnswerWithinTheWaitMovesTheVirtualClockToIt) {
+TEST(SimPortTest, SlowAnswerWithinTheWaitMovesTheVirtualClockToIt) {
   platform::VirtualClock clock(0);
   SimPort port(clock, ByteIsSeconds(), Slow(30));
   ASSERT_EQ(port.Open("sim"), 0);
@@ -36,7 +36,7 @@ TEST(SimPort, SlowAnswerWithinTheWaitMovesTheVirtualClockToIt) {
   EXPECT_EQ(clock.Now(), 7 * kSecond + 30 * kNanosPerMilli);
 }
 
-TEST(SimPort, AnswerLaterThanTheWaitFailsTheReadAndStaysQueued) {
+TEST(SimPortTest, AnswerLaterThanTheWaitFailsTheReadAndStaysQueued) {
   platform::VirtualClock clock(0);
   SimPort port(clock, ByteIsSeconds(), Slow(80));
   ASSERT_EQ(port.Open("sim"), 0);
@@ -52,7 +52,7 @@ TEST(SimPort, AnswerLaterThanTheWaitFailsTheReadAndStaysQueued) {
   EXPECT_EQ(clock.Now(), 5 * kSecond);
 }
 
-TEST(SimPort, UnpluggedBoxCannotBeOpenedAndComesBack) {
+TEST(SimPortTest, UnpluggedBoxCannotBeOpenedAndComesBack) {
   platform::VirtualClock clock(0);
   Faults faults;
   faults.unplug = true;
@@ -92,7 +92,7 @@ struct SimBox {
   int asked = 0;
 };
 
-TEST(SimPort, ConnectsAndReadsTheScenarioOnTheProgramClock) {
+TEST(SimPortTest, ConnectsAndReadsTheScenarioOnTheProgramClock) {
   const core::SensorTable& air = core::BuiltInAirTable();
   SimBox box(Faults{}, LoadScenario("heating").scenario);
   box.Connect();
@@ -106,7 +106,7 @@ TEST(SimPort, ConnectsAndReadsTheScenarioOnTheProgramClock) {
 
 // The handshake gives up after one wait; then the line is watched until it has been quiet
 // for one more, dropping what comes, so that a late identification reaches no reading.
-TEST(SimPort, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
+TEST(SimPortTest, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
   struct Case {
     Faults faults;
     Nanos connected_at;
@@ -120,7 +120,7 @@ TEST(SimPort, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
   }
 }
 
-TEST(SimPort, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
+TEST(SimPortTest, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
   SimBox box(Faults{.silent = true});
   box.Connect();
   box.state.PortReply = 42;
@@ -133,7 +133,7 @@ TEST(SimPort, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
 // Every answer 60 ms late, past the read wait: neither the identification nor an earlier
 // reading's answer is ever taken for a reading, also when readings follow each other at
 // once. Each late answer is dropped before the next command.
-TEST(SimPort, LateAnswersAreNeverReadings) {
+TEST(SimPortTest, LateAnswersAreNeverReadings) {
   SimBox box(Slow(60));
   box.Connect();
   ASSERT_EQ(box.state.DeviceMissing, -1);
@@ -143,7 +143,7 @@ TEST(SimPort, LateAnswersAreNeverReadings) {
   }
 }
 
-TEST(SimPort, DroppingTheInputDropsTheAnswersThatAreDue) {
+TEST(SimPortTest, DroppingTheInputDropsTheAnswersThatAreDue) {
   platform::VirtualClock clock(0);
   SimPort port(clock, ByteIsSeconds(), Slow(80));
   ASSERT_EQ(port.Open("sim"), 0);

@@ -27,16 +27,16 @@ class FakeSerial : public platform::SerialPort {
   int DropInput() override;
 
   // The script and the record; tests set and read these directly.
-  bool missing = false;             // Open fails with platform::kDeviceUnavailable
-  bool clear_to_send = true;        // false: every send fails with platform::kDeviceTimeout
-  int fail_io = 0;                  // non-zero: sends and reads fail with it and close the port
-  std::deque<uint8_t> replies;      // bytes the device will answer to commands, in order
-  std::deque<uint8_t> input;        // bytes that have come already (Open keeps them)
-  int dropped = 0;                  // bytes DropInput dropped
-  std::vector<uint8_t> sent;        // bytes sent while open
-  std::vector<platform::Nanos> send_waits;    // the clear-to-send wait of every send while open
-  std::vector<std::string> opened;  // the device of every Open and Reopen, in order
-  int reads = 0;                    // ReadByte calls while open
+  bool missing = false;         // Open fails with platform::kDeviceUnavailable
+  bool clear_to_send = true;    // false: every send fails with platform::kDeviceTimeout
+  int fail_io = 0;              // non-zero: sends and reads fail with it and close the port
+  std::deque<uint8_t> replies;  // bytes the device will answer to commands, in order
+  std::deque<uint8_t> input;    // bytes that have come already (Open keeps them)
+  int dropped = 0;              // bytes DropInput dropped
+  std::vector<uint8_t> sent;    // bytes sent while open
+  std::vector<platform::Nanos> send_waits;  // the clear-to-send wait of every send while open
+  std::vector<std::string> opened;          // the device of every Open and Reopen, in order
+  int reads = 0;                            // ReadByte calls while open
 
  private:
   bool open_ = false;

@@ -15,8 +15,7 @@ bool UpdateRequested() {
 
 // The golden dimmed to a third of its brightness, with every differing pixel pure red.
 host::RgbImage DiffImage(const host::RgbImage& expected, const host::RgbImage& actual) {
-  host::RgbImage diff{expected.width, expected.height,
-                          std::vector<uint8_t>(expected.bytes.size())};
+  host::RgbImage diff{expected.width, expected.height, std::vector<uint8_t>(expected.bytes.size())};
   for (size_t i = 0; i < expected.bytes.size(); i += 3) {
     const bool same = expected.bytes[i] == actual.bytes[i] &&
                       expected.bytes[i + 1] == actual.bytes[i + 1] &&

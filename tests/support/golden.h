@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics_plane.h"
 #include "host/png.h"
+#include "platform/graphics_plane.h"
 
 namespace support {
 

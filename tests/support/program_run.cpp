@@ -8,9 +8,9 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "host/state_dump.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
+#include "host/state_dump.h"
 
 namespace support {
 namespace {
@@ -74,7 +74,7 @@ bool Snapshot::Bool(const std::string& key) const {
 }
 
 ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
-                       const std::map<std::string, std::string>& files) {
+                       const std::map<std::string, std::string>& files, const RunHooks& hooks) {
   char tmpl[] = "/tmp/ondokei-run-XXXXXX";
   const char* made = mkdtemp(tmpl);
   if (made == nullptr) {
@@ -85,11 +85,12 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   for (const auto& [name, content] : files) {
     std::ofstream(folder + "/" + name, std::ios::binary) << content;
   }
-  const app::ParsedOptions parsed = app::ParseOptions(args);
+  app::ParsedOptions parsed = app::ParseOptions(args);
   if (!parsed.status.ok()) {
     ADD_FAILURE() << parsed.status.error;
     return;
   }
+  parsed.options.headless = !hooks.as_window;
   host::ScriptParseResult commands = host::ParseScript(script);
   if (!commands.ok()) {
     ADD_FAILURE() << commands.status.error;
@@ -98,15 +99,19 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   platform::VirtualClock clock;
   host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
-  auto program = std::make_unique<app::Program>(parsed.options, clock, front_end, folder);
+  if (hooks.capture_errors) testing::internal::CaptureStderr();
+  auto program =
+      std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
   app::Program& p = *program;
+  if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
   p.on_host_event = [&](const platform::InputEvent& ev) {
     if (ev.kind == platform::InputEvent::Kind::kScriptState) {
       Snapshot s;
       s.state = std::make_unique<core::State>(p.State());
-      s.json = host::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock());
+      s.json = host::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock(), p.Status());
       s.values = SplitLines(s.json);
       states[ev.text] = std::move(s);
+      if (hooks.at_state) hooks.at_state(ev.text);
     } else if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
       shots[ev.text] = std::make_unique<platform::RgbFrame>(p.Runtime().CurrentFrame());
     }
@@ -115,6 +120,8 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   exit_code = code != 0 ? code : front_end.ExitCode();
   if (!front_end.Error().empty()) ADD_FAILURE() << front_end.Error();
   final_state = std::make_unique<core::State>(p.State());
+  program.reset();
+  if (hooks.capture_errors) errors = testing::internal::GetCapturedStderr();
 }
 
 ProgramRun::~ProgramRun() {

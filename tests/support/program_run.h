@@ -3,8 +3,11 @@
 // the given settings files, and keeps what the script's `state NAME` and `screenshot NAME`
 // commands saw, by NAME, instead of writing files.
 
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +28,26 @@ struct Snapshot {
   bool Bool(const std::string& key) const;
 };
 
+// What a test may add to a run.
+struct RunHooks {
+  // The local time at virtual time 0, for runs kept on disk with known names and times.
+  std::optional<std::time_t> clock_start;
+  // Called at each `state NAME` of the script, after the state was taken, with NAME: the
+  // test can look at files or change them while the program runs.
+  std::function<void(const std::string&)> at_state;
+  // Runs the program as the window would (the default runs folder), on the same headless
+  // front end.
+  bool as_window = false;
+  // Keeps what the program says on standard error in ProgramRun::errors.
+  bool capture_errors = false;
+};
+
 struct ProgramRun {
   // `args` are host options without --headless/--script, e.g. {"--sim=heating"}.
   // `files` are written into the run's folder before the start: name -> content.
   explicit ProgramRun(const std::string& script, std::vector<std::string> args = {"--sim"},
-                      const std::map<std::string, std::string>& files = {});
+                      const std::map<std::string, std::string>& files = {},
+                      const RunHooks& hooks = {});
   ~ProgramRun();
 
   const Snapshot& State(const std::string& name) const;  // Pre: taken by the script
@@ -40,6 +58,7 @@ struct ProgramRun {
   std::map<std::string, Snapshot> states;
   std::map<std::string, std::unique_ptr<platform::RgbFrame>> shots;
   std::unique_ptr<core::State> final_state;  // the state after the run ended
+  std::string errors;                        // standard error, with capture_errors
 };
 
 }  // namespace support

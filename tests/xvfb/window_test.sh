@@ -39,4 +39,12 @@ while :; do
   }
 done
 echo "light red pixels in the plot area: $red"
+
+# The run is kept as it is recorded: its file holds the header and a sample already.
+run_file=$(ls "$work"/data/ondokei/runs/*.csv 2>/dev/null | head -n 1 || true)
+[ -n "$run_file" ] || { echo "no run's file in $work/data/ondokei/runs"; cat "$work/ondokei.log"; exit 1; }
+head -n 1 "$run_file" | grep -qx 'sample,time,seconds,celsius' || { echo "bad header"; cat "$run_file"; exit 1; }
+sed -n 2p "$run_file" | grep -Eq '^0,[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8},0\.0,-?[0-9]+\.[0-9]{2}$' ||
+  { echo "bad first sample"; cat "$run_file"; exit 1; }
+echo "kept run: $(basename "$run_file"), $(($(wc -l < "$run_file") - 1)) samples so far"
 echo "window test passed"

@@ -1,15 +1,19 @@
 # Sourced by the scripts that drive the real window: starts Xvfb on a free display and
 # ondokei with the simulated heating water in it. Sets `work` (a temporary folder, the
-# program's current folder), `app_pid` and `window`; everything is stopped and removed when
+# program's current folder and its XDG_DATA_HOME), `app_pid` and `window`; everything is stopped and removed when
 # the calling script exits. Every wait polls its condition against a deadline, so a busy
 # machine only makes the scripts slower.
-#   start_window ONDOKEI LOG            the window, shown
+#   start_window ONDOKEI LOG [ARGS]     the window, shown (ARGS: more options, else --scale=1)
 #   start_recording_window ONDOKEI LOG  the same, then a click on スタート
+#   start_window_manager                openbox on the display, once it manages windows
+# XVFB_SCREEN sets the screen's size (default 1024x768x24).
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+wm_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -18,7 +22,7 @@ trap cleanup EXIT
 start_xvfb() {
   local display=""
   exec 3<> "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 600); do
     display=$(head -n 1 "$work/displayfd" 2>/dev/null || true)
@@ -33,12 +37,27 @@ start_xvfb() {
   export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
+start_window_manager() {
+  [ -n "$xvfb_pid" ] || start_xvfb
+  openbox >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  # A window manager announces itself on the root window.
+  local deadline=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+    sleep 0.1
+  done
+}
+
 start_window() {
   local ondokei=$1 log=$2
+  shift 2
+  [ $# -gt 0 ] || set -- --scale=1
   [ -n "$xvfb_pid" ] || start_xvfb
   # Started as from a terminal: a background job of a script would otherwise ignore SIGINT.
-  (cd "$work" && exec env --default-signal=INT,TERM,HUP "$ondokei" --sim=heating --scale=1 \
-    >"$log" 2>&1) &
+  # Its runs are kept in the temporary folder, under data/ondokei/runs.
+  (cd "$work" && exec env --default-signal=INT,TERM,HUP XDG_DATA_HOME="$work/data" \
+    "$ondokei" --sim=heating "$@" >"$log" 2>&1) &
   app_pid=$!
   # Shown (mapped), so that a click lands on it rather than on the root window.
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ondokei' | head -n 1)

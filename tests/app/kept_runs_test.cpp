@@ -1,0 +1,311 @@
+// Runs kept on disk, through the whole program headless: every run a file written as it is
+// recorded, a failing folder shown and survived, a kept run opened again and continued,
+// and files that are not runs refused.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/run_store.h"
+#include "platform/graphics_plane.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::ProgramRun;
+using support::RunHooks;
+
+std::time_t Local(int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 11;
+  tm.tm_mday = 20;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Files(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class KeptRunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ondokei-kept-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    ASSERT_NE(made, nullptr);
+    temp_ = made;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(temp_, ec);
+  }
+  RunHooks Hooks(std::time_t start) {
+    RunHooks hooks;
+    hooks.clock_start = start;
+    hooks.capture_errors = true;
+    return hooks;
+  }
+
+  fs::path temp_;
+};
+
+// A run with a pause (stop, wait, start) and a reset: two files, each line as the sample
+// was recorded, the pause a gap in the seconds. Timer2's 500 ms are 28 ticks of 56.4 Hz,
+// 496.45 ms: the first run's samples come at 0.896, 1.393, 1.889, 2.386 s of the clock
+// (the start at 0.4 s), after the pause at 5.896 and 6.393 s.
+TEST_F(KeptRunsTest, EveryRunIsAFileWithItsPause) {
+  const fs::path runs = temp_ / "runs";
+  std::string seen_mid_run;
+  RunHooks hooks = Hooks(Local(9, 15, 0));
+  hooks.at_state = [&](const std::string& name) {
+    if (name == "mid") seen_mid_run = Read(runs / "20261220-091500.csv");
+  };
+  ProgramRun run(
+      "wait 400\nclick Pirun.Start\nwait 2000\nclick Pirun.Start\nwait 3000\n"
+      "click Pirun.Start\nwait 600\nstate mid\nwait 400\nclick Pirun.Start\n"
+      "click Pirun.DataReset\nclick MsgBox.Yes\nstate reset\n"
+      "wait 4100\nclick Pirun.Start\nwait 1000\nclick Pirun.Owari\nclick MsgBox.Yes\n",
+      {"--sim=heating", "--save-dir=" + runs.string()}, {}, hooks);
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Files(runs), (std::vector<std::string>{"20261220-091500.csv", "20261220-091510.csv"}));
+  const std::string header = std::string(host::kRunHeader) + "\n";
+  const std::string lines[] = {
+      "0,2026-12-20T09:15:00,0.0,20.00\n", "1,2026-12-20T09:15:01,0.5,20.00\n",
+      "2,2026-12-20T09:15:01,1.0,21.00\n", "3,2026-12-20T09:15:02,1.5,21.00\n",
+      "4,2026-12-20T09:15:05,5.0,22.00\n", "5,2026-12-20T09:15:06,5.5,22.00\n"};
+  std::string first = header;
+  for (const std::string& line : lines) first += line;
+  EXPECT_EQ(Read(runs / "20261220-091500.csv"), first);
+  // Flushed as recorded: at the state, the file held the five samples recorded by then.
+  EXPECT_EQ(run.State("mid").Num("SampleCount"), 5);
+  EXPECT_EQ(seen_mid_run, first.substr(0, first.size() - lines[5].size()));
+  EXPECT_EQ(run.State("mid").Str("RunFile"), (runs / "20261220-091500.csv").string());
+  EXPECT_EQ(run.State("mid").Str("SaveError"), "");
+  EXPECT_EQ(run.State("reset").Str("RunFile"), "");  // no file before the first sample
+  EXPECT_EQ(Read(runs / "20261220-091510.csv"),
+            header + "0,2026-12-20T09:15:10,0.0,24.00\n1,2026-12-20T09:15:11,0.5,24.00\n");
+  EXPECT_EQ(run.final_state->TempSeries[0], 2400);
+  EXPECT_EQ(Count(run.errors, "the run is saved in "), 2u) << run.errors;
+}
+
+// A headless run keeps nothing without --save-dir, and --no-save keeps nothing in the
+// window either; the window keeps its runs in $XDG_DATA_HOME/ondokei/runs by default.
+TEST_F(KeptRunsTest, NothingIsWrittenWithoutAFolder) {
+  const fs::path data = temp_ / "data";
+  const char* old_data = std::getenv("XDG_DATA_HOME");
+  const std::string saved_data = old_data != nullptr ? old_data : "";
+  ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+  const std::string script = "click Pirun.Start\nwait 1100\nclick Pirun.Start\n";
+  {
+    ProgramRun headless(script, {"--sim"}, {}, Hooks(Local(9, 15, 0)));
+    EXPECT_EQ(headless.final_state->SampleCount, 2);
+    RunHooks window = Hooks(Local(9, 15, 0));
+    window.as_window = true;
+    ProgramRun no_save(script, {"--sim", "--no-save"}, {}, window);
+    EXPECT_EQ(no_save.final_state->SampleCount, 2);
+    EXPECT_FALSE(fs::exists(data));
+    ProgramRun kept(script, {"--sim"}, {}, window);
+    EXPECT_EQ(Files(data), (std::vector<std::string>{"ondokei/runs/20261220-091500.csv"}));
+    EXPECT_NE(kept.errors.find("runs are kept in " + (data / "ondokei" / "runs").string()),
+              std::string::npos)
+        << kept.errors;
+  }
+  if (old_data != nullptr) {
+    setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
+// The runs folder cannot be made (a file stands in its path): the mark shows in the bottom
+// left corner, standard error says so once, and the recording goes on. Once the way is
+// clear, the whole run is saved and the mark goes.
+TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
+  const fs::path blocker = temp_ / "blocker";
+  std::ofstream(blocker) << "not a folder\n";
+  RunHooks hooks = Hooks(Local(9, 15, 0));
+  hooks.at_state = [&](const std::string& name) {
+    if (name == "failing") fs::remove(blocker);
+  };
+  ProgramRun run(
+      "click Pirun.Start\nwait 2100\nstate failing\nscreenshot failing\n"
+      "wait 500\nstate saved\nscreenshot saved\n",
+      {"--sim", "--save-dir=" + (blocker / "runs").string()}, {}, hooks);
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& failing = run.State("failing");
+  EXPECT_EQ(failing.Num("SampleCount"), 4);
+  EXPECT_NE(failing.Str("SaveError").find((blocker / "runs").string()), std::string::npos)
+      << failing.Str("SaveError");
+  EXPECT_EQ(Count(run.errors, "cannot save the run in " + (blocker / "runs").string()), 1u)
+      << run.errors;
+  EXPECT_NE(run.errors.find("the run is saved again, in "), std::string::npos) << run.errors;
+
+  // The mark: white on light red in the last row's first cells, where the gauge's
+  // background shows otherwise; nothing else of the gauge changes (the chart and the
+  // elapsed time have the next sample).
+  const auto& marked = run.Shot("failing");
+  const auto& clear = run.Shot("saved");
+  EXPECT_EQ(marked.At(1, 385), platform::Palette()[12]);
+  EXPECT_EQ(clear.At(1, 385), clear.At(1, 370));
+  int differing = 0;
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (marked.At(x, y) != clear.At(x, y)) {
+        ++differing;
+        EXPECT_TRUE(x < 48 && y >= 384) << "the mark reaches " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(differing, 0);
+
+  const auto& saved = run.State("saved");
+  EXPECT_EQ(saved.Str("SaveError"), "");
+  EXPECT_EQ(saved.Num("SampleCount"), 5);
+  const host::RunParseResult kept = host::ParseRun(Read(saved.Str("RunFile")));
+  ASSERT_TRUE(kept.ok()) << kept.status.error;
+  EXPECT_EQ(kept.rows.size(), 5u);
+}
+
+// A run opened again looks as it did when it was recorded and stopped; a start goes on
+// after its samples in a new file that begins with them, and the opened file stays as it
+// was. The scenario warms and then holds still, so the live reading at both screenshots
+// is the same.
+TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
+  const fs::path runs = temp_ / "runs";
+  const fs::path scenario = temp_ / "warming.txt";
+  std::ofstream(scenario) << "0 120\n6 140\n";
+  const std::vector<std::string> args = {"--sim=" + scenario.string(),
+                                         "--save-dir=" + runs.string()};
+  ProgramRun live(
+      "wait 400\nclick Pirun.Start\nwait 7600\nclick Pirun.Start\nwait 1000\n"
+      "screenshot stopped\nstate stopped\n",
+      args, {}, Hooks(Local(9, 15, 0)));
+  const fs::path file = runs / "20261220-091500.csv";
+  const std::string recorded = Read(file);
+  const int n = static_cast<int>(live.State("stopped").Num("SampleCount"));
+  ASSERT_GT(n, 10);
+
+  std::vector<std::string> open_args = args;
+  open_args.push_back("--open=" + file.string());
+  ProgramRun opened(
+      "state opened\nwait 9000\nscreenshot opened\nclick Pirun.Start\nwait 1000\n"
+      "click Pirun.Start\nstate continued\n",
+      open_args, {}, Hooks(Local(9, 30, 0)));
+  ASSERT_EQ(opened.exit_code, 0);
+  const auto& at_open = opened.State("opened");
+  EXPECT_EQ(at_open.Num("SampleCount"), n);
+  EXPECT_EQ(at_open.Str("Pirun.Start.Caption"), "スタート");
+  EXPECT_TRUE(at_open.Bool("Pirun.DataReset.Visible"));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(at_open.state->TempSeries[i], live.State("stopped").state->TempSeries[i]) << i;
+  }
+  const auto& a = live.Shot("stopped");
+  const auto& b = opened.Shot("opened");
+  int differing = 0;
+  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    for (int x = 0; x < platform::kPlaneWidth; ++x) differing += a.At(x, y) != b.At(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "the opened run does not look as the run did when stopped";
+
+  const int continued = static_cast<int>(opened.State("continued").Num("SampleCount"));
+  EXPECT_EQ(continued, n + 2);
+  EXPECT_EQ(Read(file), recorded);
+  const fs::path next = runs / "20261220-091500-2.csv";
+  EXPECT_EQ(opened.State("continued").Str("RunFile"), next.string());
+  const std::string text = Read(next);
+  ASSERT_EQ(text.substr(0, recorded.size()), recorded);
+  const host::RunParseResult rows = host::ParseRun(text);
+  ASSERT_TRUE(rows.ok()) << rows.status.error;
+  ASSERT_EQ(rows.rows.size(), static_cast<size_t>(continued));
+  // The first new sample's seconds go on from the last loaded one by the local time
+  // between them; the next by the clock.
+  const host::RunRow& last = rows.rows[n - 1];
+  const host::RunRow& first_new = rows.rows[n];
+  EXPECT_EQ(first_new.tenths, last.tenths + 10 * (first_new.time - last.time));
+  EXPECT_EQ(rows.rows[n + 1].tenths, first_new.tenths + 5);
+  EXPECT_EQ(host::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
+}
+
+// Files that are not runs, dropped onto the stopped window, and a good one dropped while
+// measuring: each is refused with the file (and the row) named, and the run stays as it
+// was.
+TEST_F(KeptRunsTest, WhatIsNotARunIsRefusedAndTheRunStays) {
+  const std::string header = std::string(host::kRunHeader) + "\n";
+  const std::string good = header + "0,2026-12-20T09:15:02,0.0,21.00\n";
+  std::string too_long = header;
+  for (int i = 0; i <= host::kRunMaxRows; ++i) {
+    too_long += std::to_string(i) + ",2026-12-20T09:15:02," + std::to_string(i) + ".0,21.00\n";
+  }
+  const struct {
+    std::string name;
+    std::string text;
+    std::string said;
+  } cases[] = {
+      {"header.csv", "a,b,c\n0,2026-12-20T09:15:02,0.0,21.00\n", "row 1: the header is not"},
+      {"long.csv", too_long, "row 10003: more than 10001 samples"},
+      {"broken.csv", good + "1,2026-12-20T09:15:03,0.5\n", "row 3: 4 fields expected"},
+      {"word.csv", good + "1,2026-12-20T09:15:03,0.5,warm\n", "row 3: the celsius are not"},
+      {"missing.csv", "", "no such file"},
+  };
+  std::string script = "click Pirun.Start\nwait 2100\nclick Pirun.Start\nstate before\n";
+  for (const auto& c : cases) {
+    if (!c.text.empty()) std::ofstream(temp_ / c.name) << c.text;
+    script += "drop " + (temp_ / c.name).string() + "\nstate " + c.name + "\n";
+  }
+  std::ofstream(temp_ / "good.csv") << good;
+  script += "click Pirun.Start\nwait 600\nstate measuring\ndrop " + (temp_ / "good.csv").string() +
+            "\nstate dropped\n";
+  ProgramRun run(script, {"--sim"}, {}, Hooks(Local(9, 15, 0)));
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& before = run.State("before");
+  ASSERT_EQ(before.Num("SampleCount"), 4);
+  for (const auto& c : cases) {
+    const auto& after = run.State(c.name);
+    EXPECT_EQ(after.Num("SampleCount"), 4) << c.name;
+    EXPECT_EQ(after.state->TempSeries, before.state->TempSeries) << c.name;
+    EXPECT_EQ(after.Str("Pirun.Start.Caption"), "スタート") << c.name;
+    EXPECT_NE(run.errors.find("cannot open the run " + (temp_ / c.name).string() + ": " + c.said),
+              std::string::npos)
+        << c.name << "\n"
+        << run.errors;
+  }
+  const auto& measuring = run.State("measuring");
+  const auto& dropped = run.State("dropped");
+  EXPECT_EQ(dropped.Num("SampleCount"), measuring.Num("SampleCount"));
+  EXPECT_EQ(dropped.state->TempSeries, measuring.state->TempSeries);
+  EXPECT_EQ(dropped.Str("Pirun.Start.Caption"), "ストップ");
+  EXPECT_NE(run.errors.find("cannot open the run " + (temp_ / "good.csv").string() +
+                            ": not while measuring"),
+            std::string::npos)
+      << run.errors;
+}
+
+}  // namespace
