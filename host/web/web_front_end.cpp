@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "host/script.h"
@@ -108,22 +107,21 @@ std::optional<platform::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadl
 }
 
 void WebFrontEnd::Present(const platform::RgbFrame& frame) {
+  PresentChanged(frame, platform::ChangedRows().set());
+}
+
+void WebFrontEnd::PresentChanged(const platform::RgbFrame& frame,
+                                 const platform::ChangedRows& changed) {
   // Only the rows that changed are converted and handed on: most frames change a few
   // digits of the gauge or the tip of the chart's line.
   constexpr size_t kRgbRow = platform::kPlaneWidth * 3;
   constexpr size_t kRgbaRow = platform::kPlaneWidth * 4;
-  const bool first = rgba_.empty();
-  if (first) {
-    rgba_.assign(kRgbaRow * platform::kPlaneHeight, 255);
-    shown_.assign(kRgbRow * platform::kPlaneHeight, 0);
-  }
+  if (rgba_.empty()) rgba_.assign(kRgbaRow * platform::kPlaneHeight, 255);
   int top = -1;
   int bottom = -1;
   for (int y = 0; y < platform::kPlaneHeight; ++y) {
+    if (!changed[static_cast<size_t>(y)]) continue;
     const uint8_t* in = &frame.bytes[y * kRgbRow];
-    uint8_t* last = &shown_[y * kRgbRow];
-    if (!first && std::memcmp(in, last, kRgbRow) == 0) continue;
-    std::memcpy(last, in, kRgbRow);
     uint8_t* out = &rgba_[y * kRgbaRow];
     for (size_t x = 0; x < platform::kPlaneWidth; ++x, in += 3, out += 4) {
       out[0] = in[0], out[1] = in[1], out[2] = in[2];

@@ -31,12 +31,13 @@ class WebFrontEnd : public platform::FrontEnd {
 
   std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const platform::RgbFrame& frame) override;
+  void PresentChanged(const platform::RgbFrame& frame,
+                      const platform::ChangedRows& changed) override;
   platform::Status ToggleFullScreen() override;
 
  private:
   platform::Clock& clock_;
-  // The frame shown last, and as the canvas takes it: RGBA, every pixel opaque.
-  std::vector<uint8_t> shown_;
+  // The frame shown, as the canvas takes it: RGBA, every pixel opaque.
   std::vector<uint8_t> rgba_;
 };
 

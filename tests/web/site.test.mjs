@@ -78,7 +78,9 @@ test("after loading, recording makes no network request", async () => {
   try {
     await page.goto(`${server.origin}/?sim=heating`);
     await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
-    await WaitFor(() => page.evaluate(async () => (await navigator.serviceWorker.ready).active !== null), "the service worker");
+    // Loading ends with the service worker's check for a new version (the jobs of one
+    // registration run in turn, so an update asked for now ends after the page's own).
+    await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
     const requests = server.requests.length;
     const rect = await page.$eval("#screen", (c) => {
       const r = c.getBoundingClientRect();
@@ -136,5 +138,50 @@ test("F12 offers the screen as a PNG download, named as the window names it", as
     assert.match(names[0], /^ondokei-\d{8}-\d{6}\.png$/);
   } finally {
     await page.close();
+  }
+});
+
+test("a run is kept in the browser as it is recorded: listed, downloaded as CSV, opened, deleted", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.goto(`${server.origin}/?sim=heating`);
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    const rect = await page.$eval("#screen", (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.left, y: r.top, w: r.width, h: r.height };
+    });
+    const click = (col, row) => page.mouse.click(rect.x + ((col + 0.5) * 8 * rect.w) / 640, rect.y + ((row + 0.5) * 16 * rect.h) / 400);
+    await click(70, 19);  // Start
+    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("s"))).SampleCount >= 6, "six samples");
+    await click(70, 19);  // Stop
+    const recorded = (await page.evaluate(() => ondokeiPage.requestState("stopped"))).SampleCount;
+    // Kept within seconds of the samples, without asking; still there after a reload.
+    await WaitFor(() => page.evaluate(() => ondokeiPage.keptRuns().length === 1), "the run in the list");
+    await page.evaluate(() => ondokeiPage.keepRuns());
+    await page.reload();
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame again");
+    const [run] = await page.evaluate(() => ondokeiPage.keptRuns());
+    assert.match(run.name, /^\d{8}-\d{6}\.csv$/);
+    const lines = run.text.trimEnd().split("\n");
+    assert.equal(lines[0], "sample,time,seconds,celsius");
+    assert.equal(lines.length - 1, recorded);
+    assert.match(lines[1], /^0,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,0\.0,\d+\.\d\d$/);
+
+    await page.click("#show-runs");
+    const cells = await page.$$eval("#run-list tr td", (tds) => tds.map((td) => td.textContent));
+    assert.equal(cells[2], String(recorded));
+    // Open: the program shows the kept run, stopped.
+    await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "ひらく").click());
+    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("opened"))).SampleCount === recorded, "the run opened");
+    // Delete: gone from the list and from the browser.
+    await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "けす").click());
+    await WaitFor(() => page.$eval("#no-runs", (p) => !p.hidden), "the empty list");
+    await page.reload();
+    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame after deleting");
+    assert.equal((await page.evaluate(() => ondokeiPage.keptRuns())).length, 0);
+  } finally {
+    await page.close();
+    await context.close();
   }
 });

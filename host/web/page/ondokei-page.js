@@ -1,6 +1,7 @@
 // The page around the program (app/main/ondokei_web.cpp): the screen on the canvas, the
-// keyboard and mouse, the toolbar (which box, the settings files, a screenshot, the full
-// screen), the boxes on Web Serial, and the script runs that tests drive.
+// keyboard and mouse, the toolbar (which box, the settings files, the kept runs, a
+// screenshot, the full screen), the boxes on Web Serial, and the script runs that tests
+// drive. Settings files and runs are kept in the browser (IndexedDB).
 //
 // The page's address sets the host options, as the command line does on the desktop:
 //   ?sim or ?sim=SCENARIO   the simulated box (room, heating, cooling, ice)
@@ -18,6 +19,8 @@ const ondokeiPage = (() => {
   const kCellWidth = 8;
   const kCellHeight = 16;
   const kDataDirectory = "/ondokei";
+  const kRunsDirectory = "/runs";   // the program's runs folder, kept in IndexedDB
+  const kOpenedDirectory = "/opened";  // runs dropped onto the page
   const kSettingsNames = ["ONDO.TXT", "KION.CSV", "EKION.CSV"];
   const kBoxKey = "ondokei.box";
 
@@ -88,6 +91,7 @@ const ondokeiPage = (() => {
   // The program's frame as RGBA (a view of its memory), of which `rows` rows from `top` changed.
   function Present(image, top, rows) {
     if (firstFrameMillis === null) firstFrameMillis = performance.now();
+    KeepRunsSoon();
     frameContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
     Draw(0, top, kWidth, rows);
   }
@@ -134,7 +138,7 @@ const ondokeiPage = (() => {
   // ---------------------------------------------------------------- input
 
   // Queued for the program: {kind, repeat, col, row, text}; kinds as web_front_end.cpp has them.
-  const kKey = 0, kText = 1, kMouse = 2, kState = 3, kScreenshot = 4;
+  const kKey = 0, kText = 1, kMouse = 2, kState = 3, kScreenshot = 4, kOpenRun = 5;
   const inputs = [];
   let wake = null;
 
@@ -440,6 +444,10 @@ const ondokeiPage = (() => {
     const refused = [];
     for (const file of files) {
       const name = SettingsName(file.name);
+      if (!name && /\.csv$/i.test(file.name)) {
+        await OpenRunFile(file);
+        continue;
+      }
       if (!name) {
         refused.push(file.name);
         continue;
@@ -460,6 +468,111 @@ const ondokeiPage = (() => {
     const names = await WithStore("settings", "readonly", (s) => s.getAllKeys()).catch(() => []);
     $("kept").textContent = names.length ? `（${names.join("・")}）` : "";
     $("clear-settings").hidden = names.length === 0;
+  }
+
+  // ---------------------------------------------------------------- the runs, kept
+
+  // The program writes each run into kRunsDirectory as it records it (the runs folder of
+  // the desktop); that folder lives in IndexedDB. A frame follows every sample, so a frame
+  // asks for the folder to be stored, at most every five seconds, and leaving the page
+  // stores it at once.
+  let keepTimer = null;
+  let runsKept = false;  // kRunsDirectory is mounted and read back
+  function KeepRunsSoon() {
+    if (!runsKept || keepTimer) return;
+    keepTimer = setTimeout(() => {
+      keepTimer = null;
+      KeepRuns();
+    }, 5000);
+  }
+
+  function KeepRuns() {
+    return new Promise((resolve) => {
+      Module.FS.syncfs(false, (error) => {
+        if (error) console.error(`ondokei: the runs cannot be kept in the browser: ${error}`);
+        ShowRuns();
+        resolve();
+      });
+    });
+  }
+
+  async function MountRuns() {
+    const FS = Module.FS;
+    FS.mkdirTree(kRunsDirectory);
+    FS.mount(FS.filesystems.IDBFS, {}, kRunsDirectory);
+    await new Promise((resolve) => FS.syncfs(true, (error) => {
+      if (error) console.error(`ondokei: the kept runs cannot be read: ${error}`);
+      resolve();
+    }));
+    runsKept = true;
+    window.addEventListener("pagehide", () => KeepRuns());
+  }
+
+  // The kept runs, newest first: {name, path, samples, seconds, started}.
+  function KeptRuns() {
+    const FS = Module.FS;
+    const runs = [];
+    for (const name of FS.readdir(kRunsDirectory)) {
+      if (!name.endsWith(".csv")) continue;
+      const path = `${kRunsDirectory}/${name}`;
+      const lines = FS.readFile(path, { encoding: "utf8" }).split("\n").filter((l) => l);
+      const last = lines.length > 1 ? lines[lines.length - 1].split(",") : null;
+      const m = /^(\d{4})(\d{2})(\d{2})-(\d{2})(\d{2})(\d{2})/.exec(name);
+      runs.push({
+        name, path,
+        samples: Math.max(0, lines.length - 1),
+        seconds: last ? Number(last[2]) : 0,
+        started: m ? `${m[1]}/${m[2]}/${m[3]} ${m[4]}:${m[5]}:${m[6]}` : name,
+      });
+    }
+    return runs.sort((a, b) => (a.name < b.name ? 1 : -1));
+  }
+
+  function Length(seconds) {
+    const s = Math.round(seconds);
+    return s >= 60 ? `${Math.floor(s / 60)}分${s % 60}秒` : `${s}秒`;
+  }
+
+  function ShowRuns() {
+    if (!runsKept) return;
+    const list = $("run-list");
+    list.textContent = "";
+    const runs = KeptRuns();
+    $("no-runs").hidden = runs.length > 0;
+    for (const run of runs) {
+      const row = list.insertRow();
+      for (const text of [run.started, Length(run.seconds), `${run.samples}`]) row.insertCell().textContent = text;
+      const actions = row.insertCell();
+      const button = (label, onClick) => {
+        const b = document.createElement("button");
+        b.type = "button";
+        b.textContent = label;
+        b.addEventListener("click", onClick);
+        actions.appendChild(b);
+      };
+      button("ダウンロード", () => {
+        const blob = new Blob([Module.FS.readFile(run.path)], { type: "text/csv" });
+        const url = URL.createObjectURL(blob);
+        Download(run.name, url);
+        setTimeout(() => URL.revokeObjectURL(url), 10000);
+      });
+      // As a file dropped onto the window: shown when the program is stopped.
+      button("ひらく", () => Queue({ kind: kOpenRun, text: run.path }));
+      button("けす", async () => {
+        Module.FS.unlink(run.path);
+        await KeepRuns();
+      });
+    }
+  }
+
+  // A run's file dropped onto the page (or chosen with the settings files) opens as on the
+  // desktop.
+  async function OpenRunFile(file) {
+    const FS = Module.FS;
+    FS.mkdirTree(kOpenedDirectory);
+    const path = `${kOpenedDirectory}/${file.name.replace(/[/\\]/g, "_")}`;
+    FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    Queue({ kind: kOpenRun, text: path });
   }
 
   // ---------------------------------------------------------------- the toolbar
@@ -521,6 +634,12 @@ const ondokeiPage = (() => {
     });
     $("screenshot").addEventListener("click", () => Download(ScreenshotName(), frame.toDataURL("image/png")));
     $("full-screen").addEventListener("click", () => ToggleFullScreen());
+    $("show-runs").addEventListener("click", () => {
+      const runs = $("runs");
+      runs.hidden = !runs.hidden;
+      $("show-runs").setAttribute("aria-expanded", String(!runs.hidden));
+      ShowRuns();
+    });
     document.addEventListener("dragover", (event) => {
       event.preventDefault();
       document.body.classList.add("dropping");
@@ -571,6 +690,14 @@ const ondokeiPage = (() => {
       } catch (error) {
         console.error(`ondokei: the kept settings files cannot be read: ${error}`);
       }
+      try {
+        await MountRuns();
+        args.push(`--save-dir=${kRunsDirectory}`);
+      } catch (error) {
+        console.error(`ondokei: runs are not kept in this browser: ${error}`);
+        args.push("--no-save");
+      }
+      ShowRuns();
       if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
     }
     ListenForInput();
@@ -614,6 +741,8 @@ const ondokeiPage = (() => {
     requestState: (name) => Request(kState, name),
     requestScreenshot: (name) => Request(kScreenshot, name),
     firstFrameMillis: () => firstFrameMillis,
+    keptRuns: () => KeptRuns().map((run) => ({ ...run, text: Module.FS.readFile(run.path, { encoding: "utf8" }) })),
+    keepRuns: KeepRuns,
     start: Start,
   };
 })();
