@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/data_folders.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "app/script_file.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
 #include "host/sdl_front_end.h"
@@ -17,20 +16,10 @@
 namespace {
 
 int RunHeadless(const app::Options& options) {
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
-    std::cerr << "ondokei: cannot read the script " << options.script << "\n";
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  host::ScriptParseResult parsed = host::ParseScript(text.str());
-  if (!parsed.ok()) {
-    std::cerr << "ondokei: " << options.script << ": " << parsed.status.error << "\n";
-    return 2;
-  }
+  std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
+  if (!commands) return 2;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
+  host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
   program.on_host_event = [&](const platform::InputEvent& ev) {

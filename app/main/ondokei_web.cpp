@@ -8,13 +8,12 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/script_file.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
 #include "host/state_dump.h"
@@ -66,20 +65,10 @@ platform::Status KeepForPage(app::Program& program, const platform::InputEvent& 
 }
 
 int RunHeadless(const app::Options& options) {
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
-    std::cerr << "ondokei: cannot read the script " << options.script << "\n";
-    return 2;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  host::ScriptParseResult parsed = host::ParseScript(text.str());
-  if (!parsed.ok()) {
-    std::cerr << "ondokei: " << options.script << ": " << parsed.status.error << "\n";
-    return 2;
-  }
+  std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
+  if (!commands) return 2;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(std::move(parsed.commands), clock);
+  host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
