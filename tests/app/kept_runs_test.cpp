@@ -13,6 +13,7 @@
 #include "host/run_store.h"
 #include "platform/graphics_plane.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,22 +22,7 @@ using support::ProgramRun;
 using support::RunHooks;
 
 std::time_t Local(int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 11;
-  tm.tm_mday = 20;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return support::LocalMoment(2026, 12, 20, hour, minute, second);
 }
 
 std::vector<std::string> Files(const fs::path& folder) {
@@ -86,7 +72,7 @@ TEST_F(KeptRunsTest, EveryRunIsAFileWithItsPause) {
   std::string seen_mid_run;
   RunHooks hooks = Hooks(Local(9, 15, 0));
   hooks.at_state = [&](const std::string& name) {
-    if (name == "mid") seen_mid_run = Read(runs / "20261220-091500.csv");
+    if (name == "mid") seen_mid_run = support::ReadFile(runs / "20261220-091500.csv");
   };
   ProgramRun run(
       "wait 400\nclick Pirun.Start\nwait 2000\nclick Pirun.Start\nwait 3000\n"
@@ -103,14 +89,14 @@ TEST_F(KeptRunsTest, EveryRunIsAFileWithItsPause) {
       "4,2026-12-20T09:15:05,5.0,22.00\n", "5,2026-12-20T09:15:06,5.5,22.00\n"};
   std::string first = header;
   for (const std::string& line : lines) first += line;
-  EXPECT_EQ(Read(runs / "20261220-091500.csv"), first);
+  EXPECT_EQ(support::ReadFile(runs / "20261220-091500.csv"), first);
   // Flushed as recorded: at the state, the file held the five samples recorded by then.
   EXPECT_EQ(run.State("mid").Num("SampleCount"), 5);
   EXPECT_EQ(seen_mid_run, first.substr(0, first.size() - lines[5].size()));
   EXPECT_EQ(run.State("mid").Str("RunFile"), (runs / "20261220-091500.csv").string());
   EXPECT_EQ(run.State("mid").Str("SaveError"), "");
   EXPECT_EQ(run.State("reset").Str("RunFile"), "");  // no file before the first sample
-  EXPECT_EQ(Read(runs / "20261220-091510.csv"),
+  EXPECT_EQ(support::ReadFile(runs / "20261220-091510.csv"),
             header + "0,2026-12-20T09:15:10,0.0,24.00\n1,2026-12-20T09:15:11,0.5,24.00\n");
   EXPECT_EQ(run.final_state->TempSeries[0], 2400);
   EXPECT_EQ(Count(run.errors, "the run is saved in "), 2u) << run.errors;
@@ -189,7 +175,7 @@ TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   const auto& saved = run.State("saved");
   EXPECT_EQ(saved.Str("SaveError"), "");
   EXPECT_EQ(saved.Num("SampleCount"), 5);
-  const host::RunParseResult kept = host::ParseRun(Read(saved.Str("RunFile")));
+  const host::RunParseResult kept = host::ParseRun(support::ReadFile(saved.Str("RunFile")));
   ASSERT_TRUE(kept.ok()) << kept.status.error;
   EXPECT_EQ(kept.rows.size(), 5u);
 }
@@ -209,7 +195,7 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
       "screenshot stopped\nstate stopped\n",
       args, {}, Hooks(Local(9, 15, 0)));
   const fs::path file = runs / "20261220-091500.csv";
-  const std::string recorded = Read(file);
+  const std::string recorded = support::ReadFile(file);
   const int n = static_cast<int>(live.State("stopped").Num("SampleCount"));
   ASSERT_GT(n, 10);
 
@@ -237,10 +223,10 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
 
   const int continued = static_cast<int>(opened.State("continued").Num("SampleCount"));
   EXPECT_EQ(continued, n + 2);
-  EXPECT_EQ(Read(file), recorded);
+  EXPECT_EQ(support::ReadFile(file), recorded);
   const fs::path next = runs / "20261220-091500-2.csv";
   EXPECT_EQ(opened.State("continued").Str("RunFile"), next.string());
-  const std::string text = Read(next);
+  const std::string text = support::ReadFile(next);
   ASSERT_EQ(text.substr(0, recorded.size()), recorded);
   const host::RunParseResult rows = host::ParseRun(text);
   ASSERT_TRUE(rows.ok()) << rows.status.error;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace host {
 namespace {
@@ -22,22 +23,7 @@ constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 
 // A local time, as the program's clock would give it.
 std::time_t Local(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return support::LocalMoment(year, month, day, hour, minute, second);
 }
 
 std::vector<std::string> CsvFiles(const fs::path& folder) {
@@ -189,16 +175,17 @@ TEST(RunStoreTest, EachSampleIsInTheFileAtOnce) {
     const char* times[] = {"09:15:02", "09:15:02", "09:15:02", "09:15:06"};
     expected +=
         std::to_string(i) + ",2026-12-20T" + times[i] + "," + seconds[i] + "," + celsius[i] + "\n";
-    EXPECT_EQ(Read(store.File()), expected) << "after sample " << i;
+    EXPECT_EQ(support::ReadFile(store.File()), expected) << "after sample " << i;
   }
-  EXPECT_EQ(Read(folder / "20261220-091502.csv"), "someone else's\n");
+  EXPECT_EQ(support::ReadFile(folder / "20261220-091502.csv"), "someone else's\n");
   EXPECT_EQ(store.Error(), "");
 
   store.EndRun();
   EXPECT_EQ(store.File(), fs::path());
   store.Record(0, 99000 * kMs, t0 + 60, 1900);
   EXPECT_EQ(store.File(), folder / "20261220-091602.csv");
-  EXPECT_EQ(Read(store.File()), std::string(kRunHeader) + "\n0,2026-12-20T09:16:02,0.0,19.00\n");
+  EXPECT_EQ(support::ReadFile(store.File()),
+            std::string(kRunHeader) + "\n0,2026-12-20T09:16:02,0.0,19.00\n");
   EXPECT_EQ(CsvFiles(folder),
             (std::vector<std::string>{"20261220-091502-2.csv", "20261220-091502.csv",
                                       "20261220-091602.csv"}));
@@ -219,11 +206,11 @@ TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
   store.Record(2, 5000 * kMs, t0 + 601, 2300);
   store.Record(3, 5500 * kMs, t0 + 601, 2400);
   EXPECT_EQ(store.File(), temp.path() / "20261220-091502-2.csv");
-  EXPECT_EQ(Read(store.File()),
+  EXPECT_EQ(support::ReadFile(store.File()),
             std::string(kRunHeader) +
                 "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:03,0.5,22.00\n"
                 "2,2026-12-20T09:25:03,600.5,23.00\n3,2026-12-20T09:25:03,601.0,24.00\n");
-  EXPECT_EQ(Read(temp.path() / "20261220-091502.csv"),
+  EXPECT_EQ(support::ReadFile(temp.path() / "20261220-091502.csv"),
             std::string(kRunHeader) + "\n0,2026-12-20T09:15:02,0.0,0.01\n");
 }
 
@@ -253,14 +240,14 @@ TEST(RunStoreTest, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
   const std::string whole = std::string(kRunHeader) +
                             "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:02,0.5,21.01\n"
                             "2,2026-12-20T09:15:02,1.0,21.02\n3,2026-12-20T09:15:03,1.5,21.03\n";
-  EXPECT_EQ(Read(store.File()), whole);
+  EXPECT_EQ(support::ReadFile(store.File()), whole);
 
   fs::remove_all(folder);
   store.Record(4, 2000 * kMs, t0 + 2, 2104);
   EXPECT_NE(store.Error().find("was removed"), std::string::npos) << store.Error();
   store.Record(5, 2500 * kMs, t0 + 2, 2105);
   EXPECT_EQ(store.Error(), "");
-  EXPECT_EQ(Read(folder / "20261220-091502.csv"),
+  EXPECT_EQ(support::ReadFile(folder / "20261220-091502.csv"),
             whole + "4,2026-12-20T09:15:04,2.0,21.04\n5,2026-12-20T09:15:04,2.5,21.05\n");
   EXPECT_EQ(said.lines.size(), 4u);
 }
@@ -285,7 +272,7 @@ TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
     store.Record(0, 0, t0, 2100);
     store.Record(1, 500 * kMs, t0, 2100);
     EXPECT_NE(store.Error().find("File too large"), std::string::npos) << store.Error();
-    EXPECT_EQ(Read(store.File()).size(), 10u);
+    EXPECT_EQ(support::ReadFile(store.File()).size(), 10u);
     store.EndRun();
     EXPECT_EQ(CsvFiles(temp.path() / "a"), std::vector<std::string>{});
   }
@@ -298,10 +285,10 @@ TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
     limit(old_limit.rlim_cur);
     store.Record(2, 1000 * kMs, t0 + 1, 2300);
     EXPECT_EQ(store.Error(), "");
-    EXPECT_EQ(Read(store.File()), std::string(kRunHeader) +
-                                      "\n0,2026-12-20T09:15:02,0.0,21.00\n"
-                                      "1,2026-12-20T09:15:02,0.5,22.00\n"
-                                      "2,2026-12-20T09:15:03,1.0,23.00\n");
+    EXPECT_EQ(support::ReadFile(store.File()), std::string(kRunHeader) +
+                                                   "\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                                                   "1,2026-12-20T09:15:02,0.5,22.00\n"
+                                                   "2,2026-12-20T09:15:03,1.0,23.00\n");
   }
   limit(old_limit.rlim_cur);
   std::signal(SIGXFSZ, old_handler);
