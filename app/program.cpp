@@ -165,6 +165,10 @@ void Program::QuitProgram() {
   runtime_->Quit();
 }
 
+std::string Program::StateJson() {
+  return host::StateJson(*state_, *runtime_, console_, clock_, Status());
+}
+
 platform::Status Program::WriteState(const std::string& path) {
   return host::WriteStateFile(path, *state_, *runtime_, console_, clock_, Status());
 }

@@ -51,9 +51,8 @@ class Program : public core::StartUpHost, public forms::WindowServices {
 
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
-  platform::TextConsole& Console() { return console_; }
-  platform::Clock& Clock() { return clock_; }
-  // Writes the headless state file.
+  // The headless state file's JSON, and that JSON written to `path`.
+  std::string StateJson();
   platform::Status WriteState(const std::string& path);
   // Writes the screen as a PNG.
   platform::Status WriteScreenshot(const std::string& path);

@@ -1,10 +1,10 @@
 #include "host/state_dump.h"
 
-#include <algorithm>
 #include <fstream>
 #include <type_traits>
 #include <variant>
 
+#include "core/series.h"
 #include "host/json_writer.h"
 #include "platform/sjis.h"
 
@@ -61,8 +61,7 @@ void WriteScalars(JsonObjectWriter& w, const core::State& s) {
 }
 
 void WriteArrays(JsonObjectWriter& w, const core::State& s) {
-  const size_t recorded =
-      static_cast<size_t>(std::clamp<float>(s.SampleCount, 0, core::kSeriesSize));
+  const size_t recorded = static_cast<size_t>(core::RecordedSamples(s));
   w.NumberArray("TempSeries", Numbers(s.TempSeries, recorded));
   w.NumberArray("ActiveTable", Numbers(s.ActiveTable, core::kTableSize));
   w.NumberArray("LiquidTable", Numbers(s.LiquidTable, core::kTableSize));

@@ -16,7 +16,6 @@
 #include "app/script_file.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
-#include "host/state_dump.h"
 #include "host/web/web_clock.h"
 #include "host/web/web_front_end.h"
 #include "host/web/web_serial_port.h"
@@ -57,8 +56,7 @@ platform::Status KeepForPage(app::Program& program, const platform::InputEvent& 
     return program.WriteScreenshot(ev.text);
   }
   if (ev.kind == platform::InputEvent::Kind::kScriptState) {
-    const std::string json = host::StateJson(program.State(), program.Runtime(), program.Console(),
-                                             program.Clock(), program.Status());
+    const std::string json = program.StateJson();
     ondokei_keep_state(ev.text.c_str(), json.c_str());
   }
   return platform::Status::Ok();

@@ -10,7 +10,6 @@
 #include "app/program.h"
 #include "host/headless_front_end.h"
 #include "host/script.h"
-#include "host/state_dump.h"
 
 namespace support {
 namespace {
@@ -108,7 +107,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     if (ev.kind == platform::InputEvent::Kind::kScriptState) {
       Snapshot s;
       s.state = std::make_unique<core::State>(p.State());
-      s.json = host::StateJson(p.State(), p.Runtime(), p.Console(), p.Clock(), p.Status());
+      s.json = p.StateJson();
       s.values = SplitLines(s.json);
       states[ev.text] = std::move(s);
       if (hooks.at_state) hooks.at_state(ev.text);
