@@ -161,6 +161,17 @@ TEST(PortOpenFailureTest, EachReasonIsSaidOnceWithItsDevice) {
   }
 }
 
+// What three tries to open `path` said, made as the user nobody; "it opened" when one did.
+std::vector<std::string> TriesAsOrdinaryUser(const std::string& path, bool& skipped) {
+  return AsOrdinaryUser(
+      [&] {
+        Port port(path);
+        if (!port.FailsEachTime(3)) port.said.lines.push_back("it opened");
+        return port.said.lines;
+      },
+      skipped);
+}
+
 // Root opens what it likes, so these run as the user nobody when the tests run as root.
 TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
   {
@@ -168,13 +179,7 @@ TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
     sim::PseudoTerminal pty = MakePty();
     ASSERT_EQ(::chmod(pty.path.c_str(), 0), 0);
     bool skipped = false;
-    const std::vector<std::string> lines = AsOrdinaryUser(
-        [&] {
-          Port port(pty.path);
-          if (!port.FailsEachTime(3)) port.said.lines.push_back("it opened");
-          return port.said.lines;
-        },
-        skipped);
+    const std::vector<std::string> lines = TriesAsOrdinaryUser(pty.path, skipped);
     if (skipped) GTEST_SKIP() << "root could not become an ordinary user";
     EXPECT_EQ(lines,
               std::vector<std::string>{"COM1 (" + pty.path + ") cannot be used: " + kNoPermission});
@@ -185,13 +190,7 @@ TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
     ASSERT_EQ(::chmod(pty.path.c_str(), 0666), 0);
     ASSERT_EQ(::ioctl(pty.slave.Get(), TIOCEXCL), 0);
     bool skipped = false;
-    const std::vector<std::string> lines = AsOrdinaryUser(
-        [&] {
-          Port port(pty.path);
-          if (!port.FailsEachTime(3)) port.said.lines.push_back("it opened");
-          return port.said.lines;
-        },
-        skipped);
+    const std::vector<std::string> lines = TriesAsOrdinaryUser(pty.path, skipped);
     if (skipped) GTEST_SKIP() << "root could not become an ordinary user";
     EXPECT_EQ(lines, std::vector<std::string>{
                          "COM1 (" + pty.path +
