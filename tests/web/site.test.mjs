@@ -78,9 +78,7 @@ test("after loading, recording makes no network request", async () => {
   try {
     await page.goto(`${server.origin}/?sim=heating`);
     await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
-    // Loading ends with the service worker's check for a new version (the jobs of one
-    // registration run in turn, so an update asked for now ends after the page's own).
-    await page.evaluate(async () => (await navigator.serviceWorker.ready).update());
+    await page.evaluate(async () => await navigator.serviceWorker.ready);
     const requests = server.requests.length;
     const rect = await page.$eval("#screen", (c) => {
       const r = c.getBoundingClientRect();
@@ -90,6 +88,9 @@ test("after loading, recording makes no network request", async () => {
     await page.mouse.click(rect.x + (70.5 * 8 * rect.w) / 640, rect.y + (19.5 * 16 * rect.h) / 400);
     await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("s"))).SampleCount >= 4, "four samples");
     assert.equal(server.requests.length, requests, server.requests.slice(requests).join(" "));
+    // The browser looks for a new version of the site when it likes; that fetch carries
+    // nothing of the page and asks for the worker's script alone.
+    assert.deepEqual(new Set(server.workerChecks), new Set(["/sw.js"]));
   } finally {
     await page.close();
   }

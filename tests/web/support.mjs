@@ -20,10 +20,14 @@ const kTypes = {
 };
 
 // Serves the site at / and `extra` (a map of path to bytes, for scripts and settings
-// files) beside it, on 127.0.0.1 at a free port. Counts the requests it answers.
+// files) beside it, on 127.0.0.1 at a free port. Counts the requests it answers: those of
+// the page in `requests`, and apart from them, in `workerChecks`, the browser's own fetches
+// of the service worker's script (marked by the header every browser sends with them),
+// which it makes on its own timetable to look for a new version of the site.
 export async function Serve(extra = {}) {
   const server = createServer((request, response) => {
-    server.requests.push(request.url);
+    if (request.headers["service-worker"] === "script") server.workerChecks.push(request.url);
+    else server.requests.push(request.url);
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (Object.hasOwn(extra, path)) {
       response.writeHead(200, { "content-type": "text/plain; charset=utf-8" });
@@ -40,6 +44,7 @@ export async function Serve(extra = {}) {
     response.end(readFileSync(file));
   });
   server.requests = [];
+  server.workerChecks = [];
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
   server.origin = `http://127.0.0.1:${server.address().port}`;
   return server;
