@@ -22,7 +22,7 @@ screen_box() {
 wait_for_box() {
   local want=$1 what=$2 box="" last="" deadline=$((SECONDS + 60))
   while :; do
-    box=$(screen_box)
+    box=$(screen_box) || box="(no screen dump)"
     if [ "$want" = any ]; then
       [ "$box" != "0 0 0 0" ] && [ "$box" = "$last" ] && break
     elif [ "$box" = "$want" ]; then

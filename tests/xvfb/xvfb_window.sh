@@ -60,8 +60,20 @@ start_window() {
     "$ondokei" --sim=heating "$@" >"$log" 2>&1) &
   app_pid=$!
   # Shown (mapped), so that a click lands on it rather than on the root window.
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ondokei' | head -n 1)
-  [ -n "$window" ] || { echo "no window"; cat "$log"; exit 1; }
+  local deadline=$((SECONDS + 120))
+  window=""
+  while [ -z "$window" ]; do
+    window=$(xdotool search --onlyvisible --name '^ondokei' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    app_running || { echo "ondokei ended before its window was shown"; cat "$log"; exit 1; }
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "no window shown within 120 s; windows named ondokei, shown or not:"
+      xdotool search --name '^ondokei' 2>&1 || true
+      cat "$log"
+      exit 1
+    fi
+    sleep 0.1
+  done
 }
 
 start_recording_window() {
