@@ -10,14 +10,29 @@ namespace {
 constexpr int kShapeWide = 16;  // the picture's 16:10 shape
 constexpr int kShapeHigh = 10;
 
-// a and b blended byte by byte, b weighing `weight` / 256. Two bytes at a time in 16-bit
-// lanes: 255 * 256 still fits one.
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+// a and b blended byte by byte, b weighing `weight` / 256 (a itself for 0). Two bytes at a
+// time in 16-bit lanes: 255 * 256 still fits one. `Word` is one pixel or a vector of them.
+template <typename Word>
+Word Blend(Word a, Word b, uint32_t weight) {
   const uint32_t keep = 256 - weight;
-  const uint32_t even = (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8) & 0x00FF00FF;
-  const uint32_t odd =
-      (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight) & 0xFF00FF00;
+  const Word even = (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8) & 0x00FF00FF;
+  const Word odd = (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight) & 0xFF00FF00;
   return even | odd;
+}
+
+// Four pixels, blended at once where the processor has vector registers.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+
+// The `count` pixels of `a` and `b` blended into `out`.
+void BlendLine(const uint32_t* a, const uint32_t* b, uint32_t weight, int count, uint32_t* out) {
+  int x = 0;
+  for (FourPixels va, vb; x + 4 <= count; x += 4) {
+    std::memcpy(&va, a + x, sizeof va);
+    std::memcpy(&vb, b + x, sizeof vb);
+    const FourPixels blended = Blend(va, vb, weight);
+    std::memcpy(out + x, &blended, sizeof blended);
+  }
+  for (; x < count; ++x) out[x] = Blend(a[x], b[x], weight);
 }
 
 }  // namespace
@@ -121,10 +136,10 @@ void PictureScaler::ScaleAcross(const platform::RgbFrame& frame, int y, Span col
     packed[x] = uint32_t{rgb[0]} << layout_.red_shift | uint32_t{rgb[1]} << layout_.green_shift |
                 uint32_t{rgb[2]} << layout_.blue_shift | layout_.fixed_bits;
   }
+  // Without a branch: a tap of weight 0 names one pixel twice and blends to it.
   for (int x = columns.first; x < columns.end; ++x) {
     const Tap& tap = across_[x];
-    *line++ = tap.weight == 0 ? packed[tap.first]
-                              : Blend(packed[tap.first], packed[tap.second], tap.weight);
+    *line++ = Blend(packed[tap.first], packed[tap.second], tap.weight);
   }
 }
 
@@ -153,9 +168,7 @@ void PictureScaler::Scale(const platform::RgbFrame& frame, const Area& area, uin
       std::memcpy(out, a, static_cast<size_t>(count) * 4);
       continue;
     }
-    const uint32_t* b = across(tap.second);
-    uint32_t* line = reinterpret_cast<uint32_t*>(out);
-    for (int x = 0; x < count; ++x) line[x] = Blend(a[x], b[x], tap.weight);
+    BlendLine(a, across(tap.second), tap.weight, count, reinterpret_cast<uint32_t*>(out));
   }
 }
 

@@ -18,7 +18,8 @@ start_xvfb
 screen_box() {
   xwd -root -silent >"$work/screen.xwd" && "$picture" "$work/screen.xwd" "$@"
 }
-# Waits until the screen's box is $1 (or, with "any", not empty and the same twice).
+# Waits until the screen's box is $1 (or, with "any", not empty and the same twice), and
+# leaves it in `seen`. A dump can fail while a window changes; it is taken again.
 wait_for_box() {
   local want=$1 what=$2 box="" last="" deadline=$((SECONDS + 60))
   while :; do
@@ -34,12 +35,13 @@ wait_for_box() {
     sleep 0.2
   done
   echo "$what: $box"
+  seen=$box
 }
 
 full="96 0 1728 1080"
 start_window "$ondokei" "$work/ondokei.log"
 wait_for_box any "window"
-window_box=$(screen_box)
+window_box=$seen
 xdotool key --window "$window" F11
 wait_for_box "$full" "F11"
 [ -z "${ONDOKEI_SCREEN_PNG:-}" ] || screen_box "$ONDOKEI_SCREEN_PNG" >/dev/null
