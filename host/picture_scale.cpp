@@ -11,25 +11,41 @@ constexpr int kShapeWide = 16;  // the picture's 16:10 shape
 constexpr int kShapeHigh = 10;
 
 // a and b blended byte by byte, b weighing `weight` / 256 (a itself for 0). Two bytes at a
-// time in 16-bit lanes: 255 * 256 still fits one. `Word` is one pixel or a vector of them.
-template <typename Word>
-Word Blend(Word a, Word b, uint32_t weight) {
+// time in 16-bit lanes: 255 * 256 still fits one.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   const uint32_t keep = 256 - weight;
-  const Word even = (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8) & 0x00FF00FF;
-  const Word odd = (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight) & 0xFF00FF00;
+  const uint32_t even = (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8) & 0x00FF00FF;
+  const uint32_t odd =
+      (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight) & 0xFF00FF00;
   return even | odd;
 }
 
-// Four pixels, blended at once where the processor has vector registers.
-using FourPixels = uint32_t __attribute__((vector_size(16)));
+// Four pixels as eight 16-bit lanes, two bytes of a pixel in each: the same blend for four
+// pixels at once with the processor's vector multiply.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Pixels = uint32_t __attribute__((vector_size(16)));
+using PixelPairs = uint64_t __attribute__((vector_size(16)));
+constexpr int kLanePixels = 4;
 
-// The `count` pixels of `a` and `b` blended into `out`.
+Lanes BlendLanes(Lanes a, Lanes b, Lanes weight) {
+  const Lanes keep = 256 - weight;
+  const Lanes even = ((a & 0x00FF) * keep + (b & 0x00FF) * weight) >> 8;
+  const Lanes odd = ((a >> 8) * keep + (b >> 8) * weight) & 0xFF00;
+  return even | odd;
+}
+
+Lanes LoadLanes(const void* pixels) {
+  Lanes lanes;
+  std::memcpy(&lanes, pixels, sizeof lanes);
+  return lanes;
+}
+
+// The `count` pixels of `a` and `b` blended into `out`, b weighing `weight` / 256 (1..255).
 void BlendLine(const uint32_t* a, const uint32_t* b, uint32_t weight, int count, uint32_t* out) {
+  const Lanes weights = Lanes{} + static_cast<uint16_t>(weight);
   int x = 0;
-  for (FourPixels va, vb; x + 4 <= count; x += 4) {
-    std::memcpy(&va, a + x, sizeof va);
-    std::memcpy(&vb, b + x, sizeof vb);
-    const FourPixels blended = Blend(va, vb, weight);
+  for (; x + kLanePixels <= count; x += kLanePixels) {
+    const Lanes blended = BlendLanes(LoadLanes(a + x), LoadLanes(b + x), weights);
     std::memcpy(out + x, &blended, sizeof blended);
   }
   for (; x < count; ++x) out[x] = Blend(a[x], b[x], weight);
@@ -106,6 +122,9 @@ PictureScaler::PictureScaler(int width, int height, const PixelLayout& layout)
   down_ = Taps(platform::kPlaneHeight, height, factor);
   lines_[0].resize(width);
   lines_[1].resize(width);
+  across_weights_.reserve(static_cast<size_t>(width) * 2);
+  for (const Tap& tap : across_)
+    across_weights_.insert(across_weights_.end(), 2, static_cast<uint16_t>(tap.weight));
 }
 
 Span PictureScaler::OutputOf(const std::vector<Tap>& taps, Span input) {
@@ -130,16 +149,33 @@ void PictureScaler::ScaleAcross(const platform::RgbFrame& frame, int y, Span col
   // The frame pixels these columns use, in the output's layout.
   const int from = across_[columns.first].first;
   const int to = across_[columns.end - 1].second + 1;
-  uint32_t packed[platform::kPlaneWidth];
+  uint32_t packed[platform::kPlaneWidth + 1];
   const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(y) * platform::kPlaneWidth + from) * 3];
   for (int x = from; x < to; ++x, rgb += 3) {
     packed[x] = uint32_t{rgb[0]} << layout_.red_shift | uint32_t{rgb[1]} << layout_.green_shift |
                 uint32_t{rgb[2]} << layout_.blue_shift | layout_.fixed_bits;
   }
-  // Without a branch: a tap of weight 0 names one pixel twice and blends to it.
-  for (int x = columns.first; x < columns.end; ++x) {
-    const Tap& tap = across_[x];
-    *line++ = Blend(packed[tap.first], packed[tap.second], tap.weight);
+  // A tap blends its first frame pixel with the next one (weight 0 where it shows one frame
+  // pixel alone), so one 8-byte load fetches both; four taps make one vector of first
+  // pixels and one of second pixels. One more pixel after the last keeps those loads inside
+  // what was converted; it only ever meets a weight of 0.
+  packed[to] = packed[to - 1];
+  const Tap* tap = &across_[columns.first];
+  const uint16_t* weights = &across_weights_[static_cast<size_t>(columns.first) * 2];
+  const int count = columns.end - columns.first;
+  int i = 0;
+  for (; i + kLanePixels <= count; i += kLanePixels, tap += kLanePixels) {
+    uint64_t pair[kLanePixels];
+    for (int k = 0; k < kLanePixels; ++k) std::memcpy(&pair[k], &packed[tap[k].first], 8);
+    const Pixels low = (Pixels)(PixelPairs){pair[0], pair[1]};
+    const Pixels high = (Pixels)(PixelPairs){pair[2], pair[3]};
+    const Pixels first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+    const Pixels second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    const Lanes blended = BlendLanes((Lanes)first, (Lanes)second, LoadLanes(weights + i * 2));
+    std::memcpy(line + i, &blended, sizeof blended);
+  }
+  for (; i < count; ++i, ++tap) {
+    line[i] = Blend(packed[tap->first], packed[tap->first + 1], tap->weight);
   }
 }
 

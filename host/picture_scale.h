@@ -87,7 +87,8 @@ class PictureScaler {
   PixelLayout layout_;
   std::vector<Tap> across_;
   std::vector<Tap> down_;
-  std::vector<uint32_t> lines_[2];  // two frame rows scaled across, for Scale
+  std::vector<uint16_t> across_weights_;  // each tap's weight twice, one per 16-bit lane
+  std::vector<uint32_t> lines_[2];        // two frame rows scaled across, for Scale
   int line_row_[2] = {-1, -1};
 };
 
