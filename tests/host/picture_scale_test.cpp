@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -141,6 +142,52 @@ TEST(PictureScalerTest, BetweenWholeFactorsOnlyTheEdgesOfPixelsAreBlended) {
   // The picture's corners are the frame's.
   EXPECT_EQ(picture.At(0, 0), Packed(frame->At(0, 0)));
   EXPECT_EQ(picture.At(1727, 1079), Packed(frame->At(639, 399)));
+}
+
+// Against the scaling worked out pixel by pixel, in floating point: the frame enlarged by
+// the whole factor, sampled at each output pixel's centre, across then down. Rounding at
+// exact halves may differ by one step of the weight, so a channel may be off by one.
+TEST(PictureScalerTest, EveryPixelIsTheBlendOfItsNeighboursByDistance) {
+  const auto frame = NoisyFrame(5);
+  struct Sample {
+    int low, high, weight;  // pixels of the enlarged frame, and the weight of `high`
+  };
+  auto sample = [](int d, int enlarged, int output) {
+    const double at = std::clamp((d + 0.5) * enlarged / output - 0.5, 0.0, enlarged - 1.0);
+    const int low = static_cast<int>(at);
+    return Sample{low, std::min(low + 1, enlarged - 1),
+                  static_cast<int>(std::floor((at - low) * 256 + 0.5))};
+  };
+  auto mix = [](int a, int b, int weight) { return (a * (256 - weight) + b * weight) >> 8; };
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1728, 1080}, Size{1285, 803}, Size{1000, 625}}) {
+    ScaledPicture picture(size.width, size.height);
+    picture.ScaleAll(*frame);
+    const int factor = WholeFactor({0, 0, size.width, size.height});
+    int off_by_one = 0, wrong = 0;
+    for (int y = 0; y < size.height; ++y) {
+      const Sample down = sample(y, kPlaneHeight * factor, size.height);
+      for (int x = 0; x < size.width; ++x) {
+        const Sample across = sample(x, kPlaneWidth * factor, size.width);
+        for (int shift : {0, 8, 16}) {
+          auto at = [&](int ex, int ey) {
+            return static_cast<int>(Packed(frame->At(ex / factor, ey / factor)) >> shift & 0xFF);
+          };
+          const int want =
+              mix(mix(at(across.low, down.low), at(across.high, down.low), across.weight),
+                  mix(at(across.low, down.high), at(across.high, down.high), across.weight),
+                  down.weight);
+          const int diff = std::abs(static_cast<int>(picture.At(x, y) >> shift & 0xFF) - want);
+          off_by_one += diff == 1;
+          wrong += diff > 1;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << size.width << " x " << size.height;
+    EXPECT_LT(off_by_one, size.width * size.height / 100) << size.width << " x " << size.height;
+  }
 }
 
 // Scaling only the picture pixels that some changed frame pixels reach gives what a scaling
