@@ -34,6 +34,13 @@ Lanes BlendLanes(Lanes a, Lanes b, Lanes weight) {
   return even | odd;
 }
 
+// The pixels at `first` and after it, as one 64-bit word.
+uint64_t PairAt(const uint32_t* pixels, int first) {
+  uint64_t pair;
+  std::memcpy(&pair, pixels + first, sizeof pair);
+  return pair;
+}
+
 Lanes LoadLanes(const void* pixels) {
   Lanes lanes;
   std::memcpy(&lanes, pixels, sizeof lanes);
@@ -165,10 +172,10 @@ void PictureScaler::ScaleAcross(const platform::RgbFrame& frame, int y, Span col
   const int count = columns.end - columns.first;
   int i = 0;
   for (; i + kLanePixels <= count; i += kLanePixels, tap += kLanePixels) {
-    uint64_t pair[kLanePixels];
-    for (int k = 0; k < kLanePixels; ++k) std::memcpy(&pair[k], &packed[tap[k].first], 8);
-    const Pixels low = (Pixels)(PixelPairs){pair[0], pair[1]};
-    const Pixels high = (Pixels)(PixelPairs){pair[2], pair[3]};
+    const Pixels low =
+        (Pixels)(PixelPairs){PairAt(packed, tap[0].first), PairAt(packed, tap[1].first)};
+    const Pixels high =
+        (Pixels)(PixelPairs){PairAt(packed, tap[2].first), PairAt(packed, tap[3].first)};
     const Pixels first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
     const Pixels second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
     const Lanes blended = BlendLanes((Lanes)first, (Lanes)second, LoadLanes(weights + i * 2));
