@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,31 +18,30 @@ extern char** environ;
 
 namespace {
 
+// Shows the aggregates of each benchmark, and keeps for the table the fastest of its
+// repetitions: on a machine shared with other work, a repetition is only ever slowed down,
+// so the fastest says best what the code itself costs.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   using ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;  // the aggregates, or the one run of a benchmark run once
     for (const Run& run : runs) {
-      // With repetitions, the median of each benchmark stands for it.
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      if (!median && medians_.count(run.run_name.str())) continue;
-      if (median) medians_.insert(run.run_name.str());
+      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       // Nanoseconds per item where a benchmark counts items (the wake-ups of one loop run,
       // say), else real time per iteration.
       const auto items = run.counters.find("items_per_second");
-      seconds[run.run_name.str()] =
+      const double ns =
           items != run.counters.end() && items->second.value > 0
               ? 1e9 / items->second.value
               : run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      const auto [at, first] = seconds.try_emplace(run.run_name.str(), ns);
+      if (!first && ns < at->second) at->second = ns;
     }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
   std::map<std::string, double> seconds;  // name -> ns per iteration or item
-
- private:
-  std::set<std::string> medians_;
 };
 
 struct Row {
