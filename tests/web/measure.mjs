@@ -1,18 +1,21 @@
 // The page's figures for docs/performance.md: its first frame after loading, the CPU it
 // takes while recording (the simulated box, 56.4 Hz timers on the real clock), and the
-// bytes it downloads. Run: node tests/web/measure.mjs (after scripts/test-web has built).
+// bytes it downloads. Run: node tests/web/measure.mjs [SECONDS, default 60] (after
+// scripts/test-web has built).
 import { readdirSync, readFileSync } from "node:fs";
 import { Launch, Serve, WaitFor } from "./support.mjs";
 
-// The CPU time, in seconds, of Chromium and every process under it, from /proc (whose
-// times count in ticks of 1/100 s on Linux).
+// The CPU time, in seconds, of Chromium and every process under it, and of its renderer
+// processes alone (those that run pages), from /proc (whose times count in ticks of 1/100 s
+// on Linux).
 function ChromiumCpuSeconds(rootPid) {
   const processes = new Map();
   for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      processes.set(Number(pid), { parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / 100 });
+      const renderer = readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+      processes.set(Number(pid), { parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / 100, renderer });
     } catch (error) {
       // The process has ended meanwhile.
     }
@@ -27,9 +30,13 @@ function ChromiumCpuSeconds(rootPid) {
       }
     }
   }
-  let total = 0;
-  for (const pid of ours) total += processes.get(pid)?.cpu || 0;
-  return total;
+  let total = 0, renderer = 0;
+  for (const pid of ours) {
+    const p = processes.get(pid);
+    total += p?.cpu || 0;
+    if (p?.renderer) renderer += p.cpu;
+  }
+  return { total, renderer };
 }
 
 const server = await Serve();
@@ -55,7 +62,7 @@ await page.mouse.click(rect.x + (70.5 * 8 * rect.w) / 640, rect.y + (19.5 * 16 *
 await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("started")))["Pirun.Start.Caption"] === "ストップ", "recording");
 await new Promise((ok) => setTimeout(ok, 2000));
 
-const seconds = 20;
+const seconds = Number(process.argv[2] || 60);
 const m0 = await page.metrics();
 const c0 = ChromiumCpuSeconds(browser.process().pid);
 await new Promise((ok) => setTimeout(ok, seconds * 1000));
@@ -66,7 +73,7 @@ const state = await page.evaluate(() => ondokeiPage.requestState("end"));
 const total = [...bytes.values()].reduce((a, b) => a + b, 0);
 console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation start (goto took ${loaded} ms)`);
 console.log(`recording ${seconds} s (${state.SampleCount} samples): page main thread ${(100 * (m1.TaskDuration - m0.TaskDuration) / seconds).toFixed(2)} % of a core, ` +
-            `script ${(100 * (m1.ScriptDuration - m0.ScriptDuration) / seconds).toFixed(2)} %; all of Chromium ${(100 * (c1 - c0) / seconds).toFixed(2)} %`);
+            `script ${(100 * (m1.ScriptDuration - m0.ScriptDuration) / seconds).toFixed(2)} %; renderer process ${(100 * (c1.renderer - c0.renderer) / seconds).toFixed(2)} %; all of Chromium ${(100 * (c1.total - c0.total) / seconds).toFixed(2)} %`);
 console.log(`downloaded: ${total} bytes in ${bytes.size} files`);
 for (const [url, n] of bytes) console.log(`  ${n}\t${url.replace(server.origin, "")}`);
 console.log(`requests after loading: ${server.requests.length - requestsAtLoad}`);
