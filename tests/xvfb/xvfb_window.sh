@@ -4,7 +4,8 @@
 # the calling script exits. Every wait polls its condition against a deadline, so a busy
 # machine only makes the scripts slower.
 #   start_window ONDOKEI LOG [ARGS]     the window, shown (ARGS: more options, else --scale=1)
-#   start_recording_window ONDOKEI LOG  the same, then a click on スタート
+#   start_recording_window ONDOKEI LOG  the same, then, once the program takes input, a
+#                                       click on スタート
 #   start_window_manager                openbox on the display, once it manages windows
 # XVFB_SCREEN sets the screen's size (default 1024x768x24).
 work=$(mktemp -d)
@@ -52,6 +53,7 @@ start_window_manager() {
 start_window() {
   local ondokei=$1 log=$2
   shift 2
+  app_log=$log
   [ $# -gt 0 ] || set -- --scale=1
   [ -n "$xvfb_pid" ] || start_xvfb
   # Started as from a terminal: a background job of a script would otherwise ignore SIGINT.
@@ -78,9 +80,30 @@ start_window() {
 
 start_recording_window() {
   start_window "$@"
-  # スタート: the main window's Start button, cells 66..76 of rows 18..20 (8 x 16 each). The
-  # click waits in the window's queue until the program reads its input.
+  wait_for_input_loop
+  # スタート: the main window's Start button, cells 66..76 of rows 18..20 (8 x 16 each).
   xdotool mousemove --window "$window" 568 312 click 1
+}
+
+# Waits until the program's main loop takes input: it answers F12 with a screenshot in its
+# folder (removed again). A window can be shown a while before, when start-up is slow.
+wait_for_input_loop() {
+  local deadline=$((SECONDS + 120)) shot=""
+  mkdir -p "$work/ready"
+  while [ -z "$shot" ]; do
+    xdotool key --window "$window" F12
+    for _ in $(seq 30); do
+      shot=$(ls "$work"/ondokei-*.png 2>/dev/null | head -n 1 || true)
+      [ -n "$shot" ] && break
+      app_running || { echo "ondokei ended early"; cat "$app_log"; exit 1; }
+      sleep 0.1
+    done
+    [ -n "$shot" ] || [ "$SECONDS" -lt "$deadline" ] ||
+      { echo "ondokei took no input within 120 s"; cat "$app_log"; exit 1; }
+  done
+  # A press repeated while the program was busy may give one more screenshot later, which
+  # the caller sees as one of its own.
+  mv "$work"/ondokei-*.png "$work/ready/" 2>/dev/null || true
 }
 
 # Whether the program is still running (a child that has ended but not been waited for
