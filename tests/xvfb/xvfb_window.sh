@@ -23,7 +23,9 @@ trap cleanup EXIT
 start_xvfb() {
   local display=""
   exec 3<> "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: by default the server starts over when its last client leaves, and a program
+  # started again at that moment finds no display.
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 600); do
     display=$(head -n 1 "$work/displayfd" 2>/dev/null || true)
