@@ -11,19 +11,12 @@ start_recording_window "$ondokei" "$work/ondokei.log"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 mkdir "$work/seen"
 
-# A screenshot takes its name only once it is whole, so it can be read as soon as it
-# appears. Each press gives a new file; a press that found the program busy is repeated.
+# Each press gives a new screenshot, read as soon as it appears; a press that found the
+# program busy is repeated.
 deadline=$((SECONDS + 90))
 red=0
 while :; do
-  xdotool key --window "$window" F12
-  shot=""
-  for _ in $(seq 50); do
-    shot=$(ls "$work"/ondokei-*.png 2>/dev/null | head -n 1 || true)
-    [ -n "$shot" ] && break
-    app_running || { echo "ondokei ended early"; cat "$work/ondokei.log"; exit 1; }
-    sleep 0.1
-  done
+  press_screenshot_key
   if [ -n "$shot" ]; then
     # The data line is light red (colour 12) inside the chart's plot area, x 150..480,
     # y 20..350.

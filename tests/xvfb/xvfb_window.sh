@@ -7,6 +7,7 @@
 #   start_recording_window ONDOKEI LOG  the same, then, once the program takes input, a
 #                                       click on スタート
 #   start_window_manager                openbox on the display, once it manages windows
+#   press_screenshot_key                F12, and `shot` set to the screenshot that came
 # XVFB_SCREEN sets the screen's size (default 1024x768x24).
 work=$(mktemp -d)
 xvfb_pid=""
@@ -87,21 +88,30 @@ start_recording_window() {
   xdotool mousemove --window "$window" 568 312 click 1
 }
 
+# Presses F12 and waits up to 5 s for the program's screenshot, which takes its name only
+# once it is whole; sets `shot` to its path, or to nothing when none came (a press that
+# found the program busy is the caller's to repeat).
+press_screenshot_key() {
+  xdotool key --window "$window" F12
+  shot=""
+  for _ in $(seq 50); do
+    shot=$(ls "$work"/ondokei-*.png 2>/dev/null | head -n 1 || true)
+    [ -n "$shot" ] && return 0
+    app_running || { echo "ondokei ended early"; cat "$app_log"; exit 1; }
+    sleep 0.1
+  done
+}
+
 # Waits until the program's main loop takes input: it answers F12 with a screenshot in its
 # folder (removed again). A window can be shown a while before, when start-up is slow.
 wait_for_input_loop() {
-  local deadline=$((SECONDS + 120)) shot=""
+  local deadline=$((SECONDS + 120))
   mkdir -p "$work/ready"
+  press_screenshot_key
   while [ -z "$shot" ]; do
-    xdotool key --window "$window" F12
-    for _ in $(seq 30); do
-      shot=$(ls "$work"/ondokei-*.png 2>/dev/null | head -n 1 || true)
-      [ -n "$shot" ] && break
-      app_running || { echo "ondokei ended early"; cat "$app_log"; exit 1; }
-      sleep 0.1
-    done
-    [ -n "$shot" ] || [ "$SECONDS" -lt "$deadline" ] ||
+    [ "$SECONDS" -lt "$deadline" ] ||
       { echo "ondokei took no input within 120 s"; cat "$app_log"; exit 1; }
+    press_screenshot_key
   done
   # A press repeated while the program was busy may give one more screenshot later, which
   # the caller sees as one of its own.
