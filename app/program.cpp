@@ -6,13 +6,13 @@
 #include <ctime>
 
 #include "core/box_link.h"
-#include "forms/window_layouts.h"
-#include "host/png.h"
-#include "host/port_discovery.h"
-#include "host/screenshots.h"
-#include "host/state_dump.h"
+#include "machine/sjis.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
+#include "platform/port_discovery.h"
+#include "records/png.h"
+#include "records/screenshots.h"
+#include "records/state_dump.h"
+#include "screens/window_layouts.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
 
@@ -22,11 +22,11 @@ namespace {
 // The mark of a run that cannot be saved: white on red in the bottom left cells, over the
 // gauge's background below the bulb, where no form and no drawing has text.
 constexpr int kSaveMarkCol = 0;
-constexpr int kSaveMarkRow = platform::kTextRows - 1;
+constexpr int kSaveMarkRow = machine::kTextRows - 1;
 constexpr uint8_t kSaveMarkFg = 15;
 constexpr uint8_t kSaveMarkBg = 12;
 const std::string& SaveMarkText() {
-  static const std::string text = platform::Utf8ToSjis("保存×");
+  static const std::string text = machine::Utf8ToSjis("保存×");
   return text;
 }
 
@@ -37,7 +37,7 @@ std::filesystem::path RunsFolder(const Options& options, platform::Diagnostics& 
   if (!options.save_dir.empty()) return options.save_dir;
   if (options.headless) return {};
   std::optional<std::filesystem::path> folder =
-      host::DefaultRunsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+      records::DefaultRunsFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (!folder) {
     diagnostics.Say("runs are not kept: neither XDG_DATA_HOME nor HOME is set (see --save-dir)");
     return {};
@@ -67,46 +67,48 @@ platform::Status CheckSimulation(const Options& options) {
   return error.empty() ? Status::Ok() : Status::Failure(std::move(error));
 }
 
-Program::Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
+Program::Program(const Options& options, platform::Clock& clock, machine::FrontEnd& front_end,
                  core::DataFolders data_directories)
     : clock_(clock),
       front_end_(front_end),
       data_directories_(std::move(data_directories)),
       state_(std::make_unique<core::State>()),
-      plane_(std::make_unique<platform::GraphicsPlane>()),
-      text_(std::make_unique<platform::TextPlane>()),
+      plane_(std::make_unique<machine::GraphicsPlane>()),
+      text_(std::make_unique<machine::TextPlane>()),
       graphics_(*plane_),
       runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
       ports_(clock),
       open_at_start_(options.open),
       clock_time_(options.headless) {
   ports_.SetDiagnostics(link_messages_);
-  runs_ = std::make_unique<host::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
+  runs_ = std::make_unique<records::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
   if (runs_->Keeping()) diagnostics_.Say("runs are kept in " + runs_->Folder().string());
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
   const sim::Faults faults = ParseFaults(options);
-  const host::PortMap port_map = host::ChoosePorts(options.com, options.sim, options.dev_root);
+  const platform::PortMap port_map =
+      platform::ChoosePorts(options.com, options.sim, options.dev_root);
   for (int n = 1; n <= platform::kPortCount; ++n) {
-    const host::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
-    if (choice.source == host::PortChoice::Source::kSimulated) {
+    const platform::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
+    if (choice.source == platform::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
       ports_.SetPort(n, *sim_ports_.back());
     } else {
       ports_.SetDevice(n, choice.device);
     }
   }
-  host::SayPortMap(port_map, diagnostics_);
-  pirun_ = &runtime_->AddForm(forms::MainWindowLayout());
-  fsettei_ = &runtime_->AddForm(forms::SettingsDialogLayout());
-  main_window_ = std::make_unique<forms::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
+  platform::SayPortMap(port_map, diagnostics_);
+  pirun_ = &runtime_->AddForm(screens::MainWindowLayout());
+  fsettei_ = &runtime_->AddForm(screens::SettingsDialogLayout());
+  main_window_ =
+      std::make_unique<screens::MainWindow>(*state_, graphics_, *pirun_, *fsettei_, *this);
   runtime_->on_close_request = [this] { main_window_->CloseRequested(); };
-  runtime_->on_key = [this](const platform::InputEvent& ev) { return HostKey(ev); };
-  runtime_->on_host_event = [this](const platform::InputEvent& ev) {
-    if (ev.kind == platform::InputEvent::Kind::kTerminate) {
+  runtime_->on_key = [this](const machine::InputEvent& ev) { return HostKey(ev); };
+  runtime_->on_host_event = [this](const machine::InputEvent& ev) {
+    if (ev.kind == machine::InputEvent::Kind::kTerminate) {
       QuitProgram();
-    } else if (ev.kind == platform::InputEvent::Kind::kDropFile) {
+    } else if (ev.kind == machine::InputEvent::Kind::kDropFile) {
       OpenRun(ev.text);
     } else if (on_host_event) {
       on_host_event(ev);
@@ -166,14 +168,14 @@ void Program::QuitProgram() {
 }
 
 std::string Program::StateJson() {
-  return host::StateJson(*state_, *runtime_, console_, clock_, Status());
+  return records::StateJson(*state_, *runtime_, console_, clock_, Status());
 }
 
 platform::Status Program::WriteState(const std::string& path) {
-  return host::WriteStateFile(path, *state_, *runtime_, console_, clock_, Status());
+  return records::WriteStateFile(path, *state_, *runtime_, console_, clock_, Status());
 }
 
-host::HostStatus Program::Status() const {
+records::HostStatus Program::Status() const {
   return {runs_->Error(), runs_->File().string()};
 }
 
@@ -219,14 +221,14 @@ bool Program::OpenRun(const std::string& path) {
                      (file.error == ENOENT ? "no such file" : platform::RefusalReason(file.error)));
     return false;
   }
-  host::RunParseResult parsed = host::ParseRun(file.bytes);
+  records::RunParseResult parsed = records::ParseRun(file.bytes);
   if (!parsed.ok()) {
     diagnostics_.Say(refused + parsed.status.error);
     return false;
   }
   std::vector<float> hundredths;
   hundredths.reserve(parsed.rows.size());
-  for (const host::RunRow& row : parsed.rows) {
+  for (const records::RunRow& row : parsed.rows) {
     hundredths.push_back(static_cast<float>(row.hundredths));
   }
   if (!main_window_->ShowKeptRun(hundredths)) {
@@ -241,13 +243,13 @@ bool Program::OpenRun(const std::string& path) {
 }
 
 platform::Status Program::WriteScreenshot(const std::string& path) {
-  return host::WritePng(path, runtime_->CurrentFrame());
+  return records::WritePng(path, runtime_->CurrentFrame());
 }
 
-bool Program::HostKey(const platform::InputEvent& ev) {
-  if (ev.key != platform::Key::kF11 && ev.key != platform::Key::kF12) return false;
+bool Program::HostKey(const machine::InputEvent& ev) {
+  if (ev.key != machine::Key::kF11 && ev.key != machine::Key::kF12) return false;
   if (ev.repeat) return true;
-  if (ev.key == platform::Key::kF12) {
+  if (ev.key == machine::Key::kF12) {
     SaveScreenshot();
   } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
     diagnostics_.Say(status.error);
@@ -257,8 +259,8 @@ bool Program::HostKey(const platform::InputEvent& ev) {
 
 void Program::SaveScreenshot() {
   std::string saved;
-  const platform::Status status =
-      host::SaveScreenshot(ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
+  const platform::Status status = records::SaveScreenshot(
+      ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
   diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
 }
 

@@ -14,25 +14,25 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
-#include "forms/main_window.h"
 #include "forms/runtime.h"
-#include "host/run_store.h"
-#include "host/state_dump.h"
+#include "machine/front_end.h"
+#include "machine/text_console.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
-#include "platform/front_end.h"
 #include "platform/port_provider.h"
 #include "platform/status.h"
-#include "platform/text_console.h"
+#include "records/run_store.h"
+#include "records/state_dump.h"
+#include "screens/main_window.h"
 #include "sim/sim_port.h"
 
 namespace app {
 
-class Program : public core::StartUpHost, public forms::WindowServices {
+class Program : public core::StartUpHost, public screens::WindowServices {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
   // `data_directories` are the folders of the data files, in the order they are looked in.
-  Program(const Options& options, platform::Clock& clock, platform::FrontEnd& front_end,
+  Program(const Options& options, platform::Clock& clock, machine::FrontEnd& front_end,
           core::DataFolders data_directories);
   ~Program() override;
   Program(const Program&) = delete;
@@ -43,7 +43,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   int Run();
 
   // Handles screenshot and state requests of a script.
-  std::function<void(const platform::InputEvent&)> on_host_event;
+  std::function<void(const machine::InputEvent&)> on_host_event;
 
   // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
   // chose: the web page's ports.
@@ -57,7 +57,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   // Writes the screen as a PNG.
   platform::Status WriteScreenshot(const std::string& path);
   // What the state file shows of the host: the runs kept on disk.
-  host::HostStatus Status() const;
+  records::HostStatus Status() const;
   // The local time at clock time 0: a headless run's times are this (by default the real
   // time at the start) plus the virtual clock's. A test's runs get known times and names
   // this way; after it, a window's runs take their times so too.
@@ -71,7 +71,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   bool OpenRun(const std::string& path);
 
   // core::StartUpHost
-  platform::LinePrinter& Printer() override { return console_; }
+  machine::LinePrinter& Printer() override { return console_; }
   platform::Diagnostics& Diagnostics() override { return diagnostics_; }
   core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
@@ -79,7 +79,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void ShowMainWindow() override;
   void RunEventLoop() override;
 
-  // forms::WindowServices
+  // screens::WindowServices
   forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
                              const std::string& title_sjis) override;
   bool ModalOpen() const override;
@@ -92,7 +92,7 @@ class Program : public core::StartUpHost, public forms::WindowServices {
  private:
   // F11 switches full screen, F12 saves a screenshot into the first data directory (the
   // current folder), whatever the modifiers; a held key does it once. True for those two keys.
-  bool HostKey(const platform::InputEvent& ev);
+  bool HostKey(const machine::InputEvent& ev);
   void SaveScreenshot();
   std::filesystem::path ScreenshotFolder() const {
     return data_directories_.empty() ? std::filesystem::path(".") : data_directories_.front();
@@ -103,12 +103,12 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   void ShowSaveMark();
 
   platform::Clock& clock_;
-  platform::FrontEnd& front_end_;
+  machine::FrontEnd& front_end_;
   core::DataFolders data_directories_;
   std::unique_ptr<core::State> state_;
-  std::unique_ptr<platform::GraphicsPlane> plane_;
-  std::unique_ptr<platform::TextPlane> text_;
-  platform::TextConsole console_;
+  std::unique_ptr<machine::GraphicsPlane> plane_;
+  std::unique_ptr<machine::TextPlane> text_;
+  machine::TextConsole console_;
   platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
@@ -117,8 +117,8 @@ class Program : public core::StartUpHost, public forms::WindowServices {
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;
   forms::Form* fsettei_ = nullptr;
-  std::unique_ptr<forms::MainWindow> main_window_;
-  std::unique_ptr<host::RunStore> runs_;
+  std::unique_ptr<screens::MainWindow> main_window_;
+  std::unique_ptr<records::RunStore> runs_;
   std::string open_at_start_;  // --open
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock

@@ -11,12 +11,12 @@
 #include "display/chart.h"
 #include "display/gauge.h"
 #include "display/graphics.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace {
 
 struct Scene {
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   std::unique_ptr<core::State> state = std::make_unique<core::State>();
   display::Graphics g{*plane};
 

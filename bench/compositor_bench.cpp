@@ -7,27 +7,27 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/compositor.h"
+#include "machine/compositor.h"
 
 namespace {
 
 // A busy graphics plane: every pixel differs from its neighbours.
-std::unique_ptr<platform::GraphicsPlane> BusyGraphics() {
-  auto plane = std::make_unique<platform::GraphicsPlane>();
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    for (int x = 0; x < platform::kPlaneWidth; ++x) plane->Set(x, y, (x * 7 + y * 3 + x / 5) % 16);
+std::unique_ptr<machine::GraphicsPlane> BusyGraphics() {
+  auto plane = std::make_unique<machine::GraphicsPlane>();
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    for (int x = 0; x < machine::kPlaneWidth; ++x) plane->Set(x, y, (x * 7 + y * 3 + x / 5) % 16);
   }
   return plane;
 }
 
 // Every cell in use: rows of kanji and kana, rows of ASCII, opaque and transparent.
-platform::TextPlane FullText() {
-  platform::TextPlane text;
+machine::TextPlane FullText() {
+  machine::TextPlane text;
   const char* wide = "\x89\xB7\x93\x78\x8C\x76\x82\xD2\x82\xE9\x82\xF1\x83\x73\x83\x8B";
   const char* narrow = "The quick brown fox 0123456789 jumps over the lazy dog ";
-  for (int row = 0; row < platform::kTextRows; ++row) {
-    const uint8_t bg = row % 3 == 0 ? platform::kTransparent : static_cast<uint8_t>(row % 16);
-    for (int col = 0; col < platform::kTextCols;) {
+  for (int row = 0; row < machine::kTextRows; ++row) {
+    const uint8_t bg = row % 3 == 0 ? machine::kTransparent : static_cast<uint8_t>(row % 16);
+    for (int col = 0; col < machine::kTextCols;) {
       const int n = text.Put(col, row, row % 2 == 0 ? wide : narrow, (row + 9) % 16, bg);
       if (n == 0) break;
       col += n;
@@ -38,10 +38,10 @@ platform::TextPlane FullText() {
 
 void BM_Composite(benchmark::State& state) {
   const auto graphics = BusyGraphics();
-  const platform::TextPlane text = FullText();
-  auto frame = std::make_unique<platform::RgbFrame>();
+  const machine::TextPlane text = FullText();
+  auto frame = std::make_unique<machine::RgbFrame>();
   for (auto _ : state) {
-    platform::Composite(*graphics, text, *frame);
+    machine::Composite(*graphics, text, *frame);
     benchmark::DoNotOptimize(frame->bytes.data());
     benchmark::ClobberMemory();
   }
@@ -52,10 +52,10 @@ BENCHMARK(BM_Composite);
 // The same graphics with an empty text plane: the share of the palette conversion alone.
 void BM_CompositeGraphicsOnly(benchmark::State& state) {
   const auto graphics = BusyGraphics();
-  const platform::TextPlane text;
-  auto frame = std::make_unique<platform::RgbFrame>();
+  const machine::TextPlane text;
+  auto frame = std::make_unique<machine::RgbFrame>();
   for (auto _ : state) {
-    platform::Composite(*graphics, text, *frame);
+    machine::Composite(*graphics, text, *frame);
     benchmark::DoNotOptimize(frame->bytes.data());
     benchmark::ClobberMemory();
   }
@@ -63,8 +63,8 @@ void BM_CompositeGraphicsOnly(benchmark::State& state) {
 BENCHMARK(BM_CompositeGraphicsOnly);
 
 void BM_CopyFrame(benchmark::State& state) {
-  auto from = std::make_unique<platform::RgbFrame>();
-  auto to = std::make_unique<platform::RgbFrame>();
+  auto from = std::make_unique<machine::RgbFrame>();
+  auto to = std::make_unique<machine::RgbFrame>();
   std::memset(from->bytes.data(), 0x5A, from->bytes.size());
   for (auto _ : state) {
     std::memcpy(to->bytes.data(), from->bytes.data(), to->bytes.size());

@@ -8,28 +8,28 @@
 
 #include "forms/form.h"
 #include "forms/runtime.h"
+#include "machine/front_end.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_console.h"
+#include "machine/text_plane.h"
 #include "platform/clock.h"
-#include "platform/front_end.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_console.h"
-#include "platform/text_plane.h"
 
 namespace {
 
 // Jumps to every deadline it is given and ends the run after `wake_ups` of them.
-class IdleFrontEnd : public platform::FrontEnd {
+class IdleFrontEnd : public machine::FrontEnd {
  public:
   IdleFrontEnd(platform::VirtualClock& clock, int64_t wake_ups) : clock_(clock), left_(wake_ups) {}
-  std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override {
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override {
     if (left_-- <= 0) {
-      platform::InputEvent end;
-      end.kind = platform::InputEvent::Kind::kEndOfInput;
+      machine::InputEvent end;
+      end.kind = machine::InputEvent::Kind::kEndOfInput;
       return end;
     }
     clock_.SleepUntil(deadline);
     return std::nullopt;
   }
-  void Present(const platform::RgbFrame&) override {}
+  void Present(const machine::RgbFrame&) override {}
 
  private:
   platform::VirtualClock& clock_;
@@ -75,9 +75,9 @@ void AddPanel(forms::Form& f, int64_t& ticks) {
 
 void BM_IdleWakeUp(benchmark::State& state) {
   platform::VirtualClock clock;
-  auto graphics = std::make_unique<platform::GraphicsPlane>();
-  platform::TextPlane text;
-  platform::TextConsole console;
+  auto graphics = std::make_unique<machine::GraphicsPlane>();
+  machine::TextPlane text;
+  machine::TextConsole console;
   int64_t ticks = 0;
   int64_t wake_ups = 0;
   for (auto _ : state) {

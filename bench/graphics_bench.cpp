@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "display/graphics.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace {
 
 struct Chart {
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   display::Graphics g{*plane};
   Chart() {
     g.SetViewport(100, 0, 500, 399);

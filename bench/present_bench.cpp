@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "host/sdl_front_end.h"
-#include "platform/compositor.h"
+#include "host/sdl/sdl_front_end.h"
+#include "machine/compositor.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kGaugeRight = 24;
 constexpr int kGaugeTop = 136;
 constexpr int kGaugeBottom = 154;
 
-void Read(platform::GraphicsPlane& graphics, platform::TextPlane& text, int reading) {
+void Read(machine::GraphicsPlane& graphics, machine::TextPlane& text, int reading) {
   text.Put(kValueColumn, kValueRow, reading % 2 == 0 ? "21" : "22", 8, 14);
   for (int y = kGaugeTop; y < kGaugeBottom; ++y) {
     for (int x = kGaugeLeft; x < kGaugeRight; ++x) graphics.Set(x, y, reading % 2 == 0 ? 15 : 12);
@@ -31,21 +31,21 @@ void Read(platform::GraphicsPlane& graphics, platform::TextPlane& text, int read
   ++graphics.generation;
 }
 
-class NoWindow : public platform::FrontEnd {
+class NoWindow : public machine::FrontEnd {
  public:
-  std::optional<platform::InputEvent> WaitEvent(platform::Nanos) override { return std::nullopt; }
-  void Present(const platform::RgbFrame&) override {}
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos) override { return std::nullopt; }
+  void Present(const machine::RgbFrame&) override {}
 };
 
 void BM_CompositeAfterReading(benchmark::State& state) {
-  auto graphics = std::make_unique<platform::GraphicsPlane>();
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    for (int x = 0; x < platform::kPlaneWidth; ++x) graphics->Set(x, y, (x / 40 + y / 25) % 16);
+  auto graphics = std::make_unique<machine::GraphicsPlane>();
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    for (int x = 0; x < machine::kPlaneWidth; ++x) graphics->Set(x, y, (x / 40 + y / 25) % 16);
   }
-  platform::TextPlane text;
-  for (int row = 0; row < platform::kTextRows; row += 2)
+  machine::TextPlane text;
+  for (int row = 0; row < machine::kTextRows; row += 2)
     text.Put(0, row, "ondokei 0123456789", 15, 1);
-  platform::FramePresenter presenter;
+  machine::FramePresenter presenter;
   NoWindow window;
   presenter.Update(*graphics, text, window);
   int reading = 0;
@@ -67,7 +67,7 @@ SDL_Window* OnlyWindow() {
 struct Window {
   platform::SteadyClock clock;
   std::unique_ptr<host::SdlFrontEnd> front_end;
-  std::unique_ptr<platform::RgbFrame> frames[2];
+  std::unique_ptr<machine::RgbFrame> frames[2];
 
   Window(int width, int height, std::string& error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -79,13 +79,13 @@ struct Window {
     front_end->WaitEvent(clock.Now());  // the resize
     // Two frames that differ where a reading changes the picture.
     for (auto& frame : frames) {
-      frame = std::make_unique<platform::RgbFrame>();
+      frame = std::make_unique<machine::RgbFrame>();
       for (size_t b = 0; b < frame->bytes.size(); ++b)
         frame->bytes[b] = static_cast<uint8_t>(b * 7 / 3);
     }
     auto change = [this](int x1, int x2, int y1, int y2) {
       for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) frames[1]->bytes[(y * platform::kPlaneWidth + x) * 3] ^= 0x5A;
+        for (int x = x1; x < x2; ++x) frames[1]->bytes[(y * machine::kPlaneWidth + x) * 3] ^= 0x5A;
       }
     };
     change(kValueColumn * 8, kValueColumn * 8 + 16, kValueRow * 16, kValueRow * 16 + 16);
@@ -102,7 +102,7 @@ void BM_PresentReading(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  platform::ChangedRows changed;
+  machine::ChangedRows changed;
   for (int y = kValueRow * 16; y < kValueRow * 16 + 16; ++y) changed.set(y);
   for (int y = kGaugeTop; y < kGaugeBottom; ++y) changed.set(y);
   window.front_end->Present(*window.frames[0]);

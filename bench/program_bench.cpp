@@ -9,8 +9,8 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "host/headless_front_end.h"
-#include "host/script.h"
+#include "host/headless/headless_front_end.h"
+#include "host/headless/script.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "core/core_texts.h"
 
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace core {
 
 const CoreTexts& Texts() {
   static const CoreTexts texts = [] {
-    auto s = [](const char* utf8) { return platform::Utf8ToSjis(utf8); };
+    auto s = [](const char* utf8) { return machine::Utf8ToSjis(utf8); };
     CoreTexts t;
     t.setting_defaults = s("基本数値設定中");
     t.reading_settings = s("Ondo.txt 読み込み中");

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "machine/sjis.h"
 #include "platform/files.h"
-#include "platform/sjis.h"
 
 namespace core {
 
@@ -28,9 +28,9 @@ TextForm AdaptDataText(std::string& content) {
   content.resize(std::min(content.size(), content.find(kEndOfContent)));
   const bool marked = content.starts_with(kByteOrderMark);
   if (marked) content.erase(0, kByteOrderMark.size());
-  if (marked || platform::IsUtf8Text(content)) {
+  if (marked || machine::IsUtf8Text(content)) {
     form.utf8 = true;
-    const platform::InPlaceConversion conversion = platform::Utf8ToSjisInPlace(content);
+    const machine::InPlaceConversion conversion = machine::Utf8ToSjisInPlace(content);
     form.unconvertible = conversion.replaced;
     if (conversion.replaced != 0) {
       // Line ends are ASCII and stay where they were: count them in the result.

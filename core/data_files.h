@@ -31,7 +31,7 @@ struct TextForm {
 // stands (it never grows):
 // - The content ends at its first byte 26 (Ctrl-Z), as the readers take it anyway.
 // - Content that starts with a UTF-8 byte-order mark, or that is UTF-8 throughout with at
-//   least one character of three or four bytes (platform::IsUtf8Text), is converted to
+//   least one character of three or four bytes (machine::IsUtf8Text), is converted to
 //   Shift-JIS, the mark dropped; a character with no Shift-JIS form, and in a marked file
 //   a byte that is not UTF-8, becomes "?".
 // - Content that then holds no CR at all has each LF made a CR, which ends a line as CR LF

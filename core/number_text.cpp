@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "machine/sjis.h"
 #include "platform/decimal.h"
-#include "platform/sjis.h"
 
 namespace core {
 namespace {
@@ -19,7 +19,7 @@ size_t SkipBlanks(std::string_view text) {
   for (;;) {
     if (i < text.size() && IsAsciiBlank(text[i])) {
       ++i;
-    } else if (platform::IsFullWidthBlank(text, i)) {
+    } else if (machine::IsFullWidthBlank(text, i)) {
       i += 2;  // the full-width blank
     } else {
       return i;
@@ -27,7 +27,7 @@ size_t SkipBlanks(std::string_view text) {
   }
 }
 
-using platform::IsDigit;
+using machine::IsDigit;
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

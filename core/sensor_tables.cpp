@@ -7,7 +7,7 @@
 #include "core/core_texts.h"
 #include "core/data_files.h"
 #include "core/error_trap.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace core {
 
@@ -97,7 +97,7 @@ struct ValueRead {
   int16_t value = 0;
 };
 
-using platform::IsDigit;
+using machine::IsDigit;
 
 ValueRead FieldValue(std::string_view field) {
   std::size_t i = 0;
@@ -189,7 +189,7 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
   return error;
 }
 
-void ReadSensorFiles(State& state, platform::LinePrinter& printer,
+void ReadSensorFiles(State& state, machine::LinePrinter& printer,
                      platform::Diagnostics& diagnostics, const DataFolders& folders) {
   ErrorTrap trap(state);
   struct SensorFile {

@@ -10,8 +10,8 @@
 
 #include "core/data_files.h"
 #include "core/state.h"
+#include "machine/line_printer.h"
 #include "platform/diagnostics.h"
-#include "platform/line_printer.h"
 
 namespace core {
 
@@ -43,7 +43,7 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table);
 // reading line is printed, and a shortage line after it when any value could not be read,
 // and where it was read from is said on `diagnostics`. A file that exists but is not read
 // is named on `diagnostics`. Leaves ErrorCode at the outcome of the second file.
-void ReadSensorFiles(State& state, platform::LinePrinter& printer,
+void ReadSensorFiles(State& state, machine::LinePrinter& printer,
                      platform::Diagnostics& diagnostics, const DataFolders& folders);
 
 }  // namespace core

@@ -10,7 +10,7 @@
 
 #include "core/core_texts.h"
 #include "core/series.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace core {
 
@@ -51,7 +51,7 @@ constexpr Key kKeys[] = {
     {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1},
 };
 
-using platform::IsDigit;
+using machine::IsDigit;
 
 int16_t Saturate(int64_t n) {
   return static_cast<int16_t>(std::clamp<int64_t>(n, INT16_MIN, INT16_MAX));
@@ -112,7 +112,7 @@ std::size_t LeadingBlanks(std::string_view line) {
   for (;;) {
     if (start < line.size() && line[start] == ' ') {
       start += 1;
-    } else if (platform::IsFullWidthBlank(line, start)) {
+    } else if (machine::IsFullWidthBlank(line, start)) {
       start += 2;
     } else {
       return start;
@@ -126,7 +126,7 @@ void UpperCase(std::span<char> text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 'a' && byte <= 'z') {
       text[i] = static_cast<char>(byte - ('a' - 'A'));
-    } else if (platform::CharLength({text.data(), text.size()}, i) == 2) {
+    } else if (machine::CharLength({text.data(), text.size()}, i) == 2) {
       const auto trail = static_cast<unsigned char>(text[i + 1]);
       if (byte == 0x82 && trail >= 0x81 && trail <= 0x9A) {
         text[i + 1] = static_cast<char>(trail - 0x21);  // full-width a-z to A-Z
@@ -163,7 +163,7 @@ void ApplySetting(State& state, const Key& key, int16_t n) {
 }
 
 // A rule line, already normalised; `text` is the line after it, if there was one.
-void ApplyRule(State& state, platform::LinePrinter& printer, std::string_view rule,
+void ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rule,
                std::optional<std::span<const char>> text, ErrorTrap& trap) {
   state.RuleCount = std::min<int16_t>(state.RuleCount + 1, kRuleMax);
   const int slot = state.RuleCount;
@@ -209,7 +209,7 @@ void SetDefaultSettings(State& state) {
   state.ErrorCode = 0;
 }
 
-void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string content,
+void ApplySettingsText(State& state, machine::LinePrinter& printer, std::string content,
                        ErrorTrap& trap) {
   LineReader reader(content);
   while (const std::optional<std::span<char>> raw = reader.ReadLine()) {
@@ -233,7 +233,7 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
   if (!(state.ScaleMax > state.ScaleMin)) OrderScale(state);
 }
 
-void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
+void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
                   const DataFolders& folders) {
   printer.PrintLine(Texts().setting_defaults);
   SetDefaultSettings(state);

@@ -10,8 +10,8 @@
 #include "core/data_files.h"
 #include "core/error_trap.h"
 #include "core/state.h"
+#include "machine/line_printer.h"
 #include "platform/diagnostics.h"
-#include "platform/line_printer.h"
 
 namespace core {
 
@@ -41,7 +41,7 @@ void SetDefaultSettings(State& state);
 // lie closer. A scale whose top is above its bottom stands as written, even one degree wide.
 // The lines are split and normalised inside `content`, which is taken for that: move it in,
 // and a file of any size costs no copy beyond the message texts kept.
-void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string content,
+void ApplySettingsText(State& state, machine::LinePrinter& printer, std::string content,
                        ErrorTrap& trap);
 
 // Gives every setting its default, then applies ONDO.TXT from the first of `folders` that
@@ -49,7 +49,7 @@ void ApplySettingsText(State& state, platform::LinePrinter& printer, std::string
 // AdaptDataText says) if it can be read, printing the progress lines. Where it was read
 // from is said on `diagnostics`. A file that cannot be read leaves its error number in
 // ErrorCode; one that exists but is not read is named on `diagnostics`.
-void ReadSettings(State& state, platform::LinePrinter& printer, platform::Diagnostics& diagnostics,
+void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
                   const DataFolders& folders);
 
 }  // namespace core

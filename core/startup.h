@@ -6,8 +6,8 @@
 
 #include "core/data_files.h"
 #include "core/state.h"
+#include "machine/line_printer.h"
 #include "platform/diagnostics.h"
-#include "platform/line_printer.h"
 
 namespace core {
 
@@ -15,7 +15,7 @@ class StartUpHost {
  public:
   virtual ~StartUpHost() = default;
   // Where the start-up progress lines go: the text screen.
-  virtual platform::LinePrinter& Printer() = 0;
+  virtual machine::LinePrinter& Printer() = 0;
   // Where messages for whoever started the program go (standard error): which data file
   // was read from where, and those that exist but were not read, and why.
   virtual platform::Diagnostics& Diagnostics() = 0;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace display {
 
@@ -47,19 +47,19 @@ const MacroMove* FindMove(char c) {
 bool IsBlank(char c) {
   return c == ' ';
 }
-using platform::IsDigit;
+using machine::IsDigit;
 
 }  // namespace
 
-Graphics::Graphics(platform::GraphicsPlane& plane) : plane_(plane) {}
+Graphics::Graphics(machine::GraphicsPlane& plane) : plane_(plane) {}
 
 void Graphics::SetViewport(int x1, int y1, int x2, int y2) {
   vx1_ = ClampCorner(std::min(x1, x2));
   vx2_ = ClampCorner(std::max(x1, x2));
   vy1_ = ClampCorner(std::min(y1, y2));
   vy2_ = ClampCorner(std::max(y1, y2));
-  clip_ = {std::max(vx1_, 0), std::max(vy1_, 0), std::min(vx2_, platform::kPlaneWidth - 1),
-           std::min(vy2_, platform::kPlaneHeight - 1)};
+  clip_ = {std::max(vx1_, 0), std::max(vy1_, 0), std::min(vx2_, machine::kPlaneWidth - 1),
+           std::min(vy2_, machine::kPlaneHeight - 1)};
 }
 
 void Graphics::SetWorldWindow(double x1, double y1, double x2, double y2) {
@@ -148,12 +148,12 @@ void Graphics::FillPixels(Pixel a, Pixel b, uint8_t colour) {
   const int y2 = std::min(std::max(a.y, b.y), clip_.y2);
   if (x1 > x2) return;
   for (int y = y1; y <= y2; ++y) {
-    std::fill_n(plane_.pixels.begin() + y * platform::kPlaneWidth + x1, x2 - x1 + 1, colour);
+    std::fill_n(plane_.pixels.begin() + y * machine::kPlaneWidth + x1, x2 - x1 + 1, colour);
   }
 }
 
 void Graphics::DrawLine(Point a, Point b, int colour) {
-  LinePixels(WorldToPixel(a), WorldToPixel(b), platform::PaletteIndex(colour));
+  LinePixels(WorldToPixel(a), WorldToPixel(b), machine::PaletteIndex(colour));
   pen_ = b;
   ++plane_.generation;
 }
@@ -161,7 +161,7 @@ void Graphics::DrawLine(Point a, Point b, int colour) {
 void Graphics::DrawBox(Point a, Point b, int colour) {
   const Pixel p = WorldToPixel(a);
   const Pixel q = WorldToPixel(b);
-  const uint8_t c = platform::PaletteIndex(colour);
+  const uint8_t c = machine::PaletteIndex(colour);
   FillPixels({p.x, p.y}, {q.x, p.y}, c);
   FillPixels({p.x, q.y}, {q.x, q.y}, c);
   FillPixels({p.x, p.y}, {p.x, q.y}, c);
@@ -171,14 +171,14 @@ void Graphics::DrawBox(Point a, Point b, int colour) {
 }
 
 void Graphics::FillBox(Point a, Point b, int colour) {
-  FillPixels(WorldToPixel(a), WorldToPixel(b), platform::PaletteIndex(colour));
+  FillPixels(WorldToPixel(a), WorldToPixel(b), machine::PaletteIndex(colour));
   pen_ = b;
   ++plane_.generation;
 }
 
 void Graphics::SetPoint(Point p, int colour) {
   const Pixel q = WorldToPixel(p);
-  PlotClipped(q.x, q.y, platform::PaletteIndex(colour));
+  PlotClipped(q.x, q.y, machine::PaletteIndex(colour));
   pen_ = p;
   ++plane_.generation;
 }
@@ -191,7 +191,7 @@ void Graphics::DrawCircle(Point centre, double radius, int colour) {
       std::min<int64_t>(static_cast<int64_t>(std::nearbyint(std::min(radius, 1e18))), kMaxRadius);
   const Pixel c = WorldToPixel(centre);
   if (c.x + r < clip_.x1 || c.x - r > clip_.x2 || c.y + r < clip_.y1 || c.y - r > clip_.y2) return;
-  const uint8_t ci = platform::PaletteIndex(colour);
+  const uint8_t ci = machine::PaletteIndex(colour);
   auto plot = [&](int64_t dx, int64_t dy) {
     const int64_t x = c.x + dx;
     const int64_t y = c.y + dy;
@@ -227,8 +227,8 @@ void Graphics::PaintRegion(Point p, int fill, int border) {
   ++plane_.generation;
   const Pixel seed = WorldToPixel(p);
   if (seed.x < clip_.x1 || seed.x > clip_.x2 || seed.y < clip_.y1 || seed.y > clip_.y2) return;
-  const uint8_t fill_colour = platform::PaletteIndex(fill);
-  const uint8_t border_colour = platform::PaletteIndex(border);
+  const uint8_t fill_colour = machine::PaletteIndex(fill);
+  const uint8_t border_colour = machine::PaletteIndex(border);
 
   if (paint_marks_.empty()) paint_marks_.assign(plane_.pixels.size(), 0);
   if (++paint_stamp_ == 0) {
@@ -237,7 +237,7 @@ void Graphics::PaintRegion(Point p, int fill, int border) {
   }
   const uint16_t stamp = paint_stamp_;
   auto open = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * platform::kPlaneWidth + x;
+    const size_t i = static_cast<size_t>(y) * machine::kPlaneWidth + x;
     return paint_marks_[i] != stamp && plane_.pixels[i] != border_colour;
   };
 
@@ -252,7 +252,7 @@ void Graphics::PaintRegion(Point p, int fill, int border) {
     while (left > clip_.x1 && open(left - 1, s.y)) --left;
     int right = s.x;
     while (right < clip_.x2 && open(right + 1, s.y)) ++right;
-    const size_t row = static_cast<size_t>(s.y) * platform::kPlaneWidth;
+    const size_t row = static_cast<size_t>(s.y) * machine::kPlaneWidth;
     for (int x = left; x <= right; ++x) {
       plane_.pixels[row + x] = fill_colour;
       paint_marks_[row + x] = stamp;
@@ -313,7 +313,7 @@ void Graphics::RunDrawMacro(std::string_view macro) {
     read_number(count, residue);
     const Pixel to{ToPixelCoordinate(static_cast<double>(at.x) + move->step_x * count),
                    ToPixelCoordinate(static_cast<double>(at.y) + move->step_y * count)};
-    if (!move_only) LinePixels(at, to, platform::PaletteIndex(macro_colour_));
+    if (!move_only) LinePixels(at, to, machine::PaletteIndex(macro_colour_));
     at = to;
     moved = true;
     move_only = false;

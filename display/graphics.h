@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace display {
 
@@ -29,7 +29,7 @@ struct Point {
 
 class Graphics {
  public:
-  explicit Graphics(platform::GraphicsPlane& plane);
+  explicit Graphics(machine::GraphicsPlane& plane);
 
   // Screen rectangle, corners included (given in either order); later points are offsets
   // from its top-left corner. It may reach beyond the plane; drawing is clipped to both.
@@ -62,7 +62,7 @@ class Graphics {
   // Clears the whole plane to colour 0 (the viewport is not consulted).
   void ClearPlane();
 
-  platform::GraphicsPlane& Plane() { return plane_; }
+  machine::GraphicsPlane& Plane() { return plane_; }
 
  private:
   struct Pixel {
@@ -81,12 +81,12 @@ class Graphics {
   void LinePixels(Pixel a, Pixel b, uint8_t colour);
   void FillPixels(Pixel a, Pixel b, uint8_t colour);
 
-  platform::GraphicsPlane& plane_;
-  int vx1_ = 0, vy1_ = 0, vx2_ = platform::kPlaneWidth - 1, vy2_ = platform::kPlaneHeight - 1;
-  ClipRect clip_{0, 0, platform::kPlaneWidth - 1, platform::kPlaneHeight - 1};
+  machine::GraphicsPlane& plane_;
+  int vx1_ = 0, vy1_ = 0, vx2_ = machine::kPlaneWidth - 1, vy2_ = machine::kPlaneHeight - 1;
+  ClipRect clip_{0, 0, machine::kPlaneWidth - 1, machine::kPlaneHeight - 1};
   // Until SetWorldWindow is called, world points are pixel offsets from the viewport.
   bool world_set_ = false;
-  double wx1_ = 0, wy1_ = 0, wx2_ = platform::kPlaneWidth - 1, wy2_ = platform::kPlaneHeight - 1;
+  double wx1_ = 0, wy1_ = 0, wx2_ = machine::kPlaneWidth - 1, wy2_ = machine::kPlaneHeight - 1;
   Point pen_{};
   int macro_colour_ = 15;
   // PaintRegion's visited marks: a pixel is visited in this call when its stamp equals

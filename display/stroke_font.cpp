@@ -29,7 +29,7 @@ int NumberAdvance(int16_t value) {
 
 void DrawNumber(Graphics& g, int16_t value, int colour) {
   // The colour goes in as the macro's own colour command, so only the glyphs use it.
-  g.RunDrawMacro("C " + std::to_string(platform::PaletteIndex(colour)));
+  g.RunDrawMacro("C " + std::to_string(machine::PaletteIndex(colour)));
   for (char c : NumberText(value)) {
     if (const std::optional<Glyph> glyph = FindGlyph(c)) g.RunDrawMacro(glyph->macro);
   }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace forms {
 
@@ -40,8 +40,8 @@ Control::Control(Form& owner, const ControlSpec& spec)
       multi_line_(spec.multi_line),
       use_mnemonic_(spec.use_mnemonic),
       value_(spec.value),
-      back_color_(platform::PaletteIndex(spec.back_color)),
-      fore_color_(platform::PaletteIndex(spec.fore_color)),
+      back_color_(machine::PaletteIndex(spec.back_color)),
+      fore_color_(machine::PaletteIndex(spec.fore_color)),
       interval_(std::max<int64_t>(0, spec.interval)) {}
 
 void Control::Changed() {
@@ -101,12 +101,12 @@ void Control::SetValue(int value) {
 }
 
 void Control::SetBackColor(int colour) {
-  back_color_ = platform::PaletteIndex(colour);
+  back_color_ = machine::PaletteIndex(colour);
   Changed();
 }
 
 void Control::SetForeColor(int colour) {
-  fore_color_ = platform::PaletteIndex(colour);
+  fore_color_ = machine::PaletteIndex(colour);
   Changed();
 }
 
@@ -191,8 +191,8 @@ Form::Form(FormHost& host, const FormSpec& spec)
       left_(spec.left),
       height_(std::max(2, spec.height)),
       width_(std::max(2, spec.width)),
-      back_color_(platform::PaletteIndex(spec.back_color)),
-      fore_color_(platform::PaletteIndex(spec.fore_color)),
+      back_color_(machine::PaletteIndex(spec.back_color)),
+      fore_color_(machine::PaletteIndex(spec.fore_color)),
       control_box_(spec.control_box) {}
 
 forms::Control& Form::Add(const ControlSpec& spec) {

@@ -11,7 +11,7 @@
 // A form is defined from its table (forms/window_layouts.h), or control by control; the
 // runtime owns it, and handlers are plain functions:
 //
-//   forms::Form& pirun = runtime.AddForm(forms::MainWindowLayout());
+//   forms::Form& pirun = runtime.AddForm(screens::MainWindowLayout());
 //   forms::Form& f = runtime.AddForm({.name = "F", .top = 0, .left = 63, .height = 25,
 //                                     .width = 17});
 //   forms::Control& start = f.Add({.name = "Start", .kind = forms::ControlKind::kCommandButton,
@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "forms/timers.h"
-#include "platform/input_event.h"
+#include "machine/input_event.h"
 
 namespace forms {
 
@@ -163,7 +163,7 @@ class Control {
   void StartTimer();
   void FireTimer(platform::Nanos now);  // runs on_timer and schedules the next deadline
   void SkipMissedTicks(platform::Nanos now);
-  void EditKey(const platform::InputEvent& ev);  // text box editing keys
+  void EditKey(const machine::InputEvent& ev);  // text box editing keys
   void TypeText(std::string_view sjis);
 
   Form& owner_;
@@ -250,7 +250,7 @@ class Form {
   forms::Control* NextInTabOrder(const forms::Control* from, bool backwards) const;
 
   // Input, already routed to this form. The mouse cell is in screen coordinates.
-  void HandleKey(const platform::InputEvent& ev);
+  void HandleKey(const machine::InputEvent& ev);
   void HandleText(std::string_view utf8);
   void HandleMouseDown(int col, int row);
   // What a click on the control does: the focus where it can go, then the click.
@@ -258,7 +258,7 @@ class Form {
   // Alt+letter: the control whose caption marks the letter. Returns false when none.
   bool HandleAccessKey(char letter);
   // Lets the message box and input box see keys first; returns true to consume.
-  std::function<bool(const platform::InputEvent&)> key_filter;
+  std::function<bool(const machine::InputEvent&)> key_filter;
   // Where typed text goes when the focus is not on a text box (the input box's field).
   forms::Control* text_sink = nullptr;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "forms/runtime_texts.h"
 #include "forms/sjis_text.h"
-#include "forms/window_texts.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace forms {
 
 namespace {
 
-using platform::TextPlane;
+using machine::TextPlane;
 
 constexpr uint8_t kButtonFace = 15;
 constexpr uint8_t kButtonText = 0;
@@ -30,23 +30,23 @@ class Painter {
       : plane_(plane),
         left_(std::max(0, left)),
         top_(std::max(0, top)),
-        right_(std::min(platform::kTextCols, right)),
-        bottom_(std::min(platform::kTextRows, bottom)) {}
+        right_(std::min(machine::kTextCols, right)),
+        bottom_(std::min(machine::kTextRows, bottom)) {}
 
   // Blank cells in `bg`.
   void Fill(int col, int row, int width, int height, uint8_t bg) {
     const int c0 = std::max(col, left_), c1 = std::min(col + width, right_);
     if (c0 >= c1) return;
     for (int r = std::max(row, top_); r < std::min(row + height, bottom_); ++r) {
-      for (int c = c0; c < c1; ++c) plane_.At(c, r) = {' ', 0, bg, platform::CellPart::kSingle};
+      for (int c = c0; c < c1; ++c) plane_.At(c, r) = {' ', 0, bg, machine::CellPart::kSingle};
       // A full-width character cut in half by the fill is no character any more.
-      if (c0 > 0 && plane_.At(c0 - 1, r).part == platform::CellPart::kLead) {
+      if (c0 > 0 && plane_.At(c0 - 1, r).part == machine::CellPart::kLead) {
         plane_.At(c0 - 1, r).byte = ' ';
-        plane_.At(c0 - 1, r).part = platform::CellPart::kSingle;
+        plane_.At(c0 - 1, r).part = machine::CellPart::kSingle;
       }
-      if (c1 < platform::kTextCols && plane_.At(c1, r).part == platform::CellPart::kTrail) {
+      if (c1 < machine::kTextCols && plane_.At(c1, r).part == machine::CellPart::kTrail) {
         plane_.At(c1, r).byte = ' ';
-        plane_.At(c1, r).part = platform::CellPart::kSingle;
+        plane_.At(c1, r).part = machine::CellPart::kSingle;
       }
     }
   }
@@ -56,7 +56,7 @@ class Painter {
     if (row < top_ || row >= bottom_) return;
     size_t i = 0;
     while (col < left_ && i < s.size()) {  // characters left of the clip are skipped
-      const size_t n = platform::CharLength(s, i);
+      const size_t n = machine::CharLength(s, i);
       col += static_cast<int>(n);
       cells -= static_cast<int>(n);
       i += n;
@@ -113,9 +113,9 @@ void DrawButton(Painter& p, const Control& c, int x, int y) {
   }
   p.Fill(x, y, face_w, face_h, face);
   const std::string shown = ParseCaption(c.Caption()).text;
-  const std::string fitted = shown.substr(0, platform::FitCells(shown, face_w));
+  const std::string fitted = shown.substr(0, machine::FitCells(shown, face_w));
   const int row = y + std::min((h - 1) / 2, face_h - 1);
-  p.Text(x + (face_w - platform::TextCells(fitted)) / 2, row, fitted, fg, face, face_w);
+  p.Text(x + (face_w - machine::TextCells(fitted)) / 2, row, fitted, fg, face, face_w);
 }
 
 void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mark) {
@@ -125,12 +125,12 @@ void DrawMarked(Painter& p, const Control& c, int x, int y, std::string_view mar
   const int row = y + (c.Height() - 1) / 2;
   p.Text(x, row, mark, fg, bg, c.Width());
   const std::string shown = ParseCaption(c.Caption()).text;
-  const int room = c.Width() - platform::TextCells(mark) - 1;
+  const int room = c.Width() - machine::TextCells(mark) - 1;
   if (room <= 0) return;
-  const std::string fitted = shown.substr(0, platform::FitCells(shown, room));
-  p.Text(x + platform::TextCells(mark) + 1, row, fitted, fg, bg, room);
+  const std::string fitted = shown.substr(0, machine::FitCells(shown, room));
+  p.Text(x + machine::TextCells(mark) + 1, row, fitted, fg, bg, room);
   if (c.HasFocus() && c.CanTakeFocus()) {
-    p.Recolour(x + platform::TextCells(mark) + 1, row, platform::TextCells(fitted), kFocusText,
+    p.Recolour(x + machine::TextCells(mark) + 1, row, machine::TextCells(fitted), kFocusText,
                kFocusFace);
   }
 }
@@ -160,13 +160,13 @@ void DrawTextBox(Painter& p, const Control& c, int x, int y) {
   const size_t cursor = std::min(c.Cursor(), text.size());
   size_t start = 0;
   while (static_cast<int>(cursor - start) > fw - 1 && start < cursor) {
-    start += platform::CharLength(text, start);
+    start += machine::CharLength(text, start);
   }
   p.Text(fx, fy, std::string_view(text).substr(start), fg, bg, fw);
   if (focused) {
     const int col = fx + static_cast<int>(cursor - start);
     const int width =
-        cursor < text.size() ? static_cast<int>(platform::CharLength(text, cursor)) : 1;
+        cursor < text.size() ? static_cast<int>(machine::CharLength(text, cursor)) : 1;
     if (col < fx + fw) p.Recolour(col, fy, width, bg, fg);
   }
 }
@@ -188,7 +188,7 @@ void DrawForm(const Form& form, TextPlane& plane) {
   const int title_room = w - 2 - (form.ControlBox() ? 3 : 0);
   outer.Text(l + 1, t, form.Caption(), kTitleColour, kFrameColour, title_room);
   if (form.ControlBox() && w >= 5)
-    outer.Text(l + w - 3, t, Texts().close_mark, kTitleColour, kCloseBox, 2);
+    outer.Text(l + w - 3, t, BoxTexts().close_mark, kTitleColour, kCloseBox, 2);
 
   Painter inner(plane, l + 1, t + 1, l + w - 1, t + h - 1);
   inner.Fill(l + 1, t + 1, w - 2, h - 2, static_cast<uint8_t>(form.BackColor()));

@@ -19,7 +19,7 @@
 // inside of their form's frame.
 
 #include "forms/form.h"
-#include "platform/text_plane.h"
+#include "machine/text_plane.h"
 
 namespace forms {
 
@@ -27,6 +27,6 @@ inline constexpr uint8_t kFrameColour = 1;   // the form's frame and title line
 inline constexpr uint8_t kTitleColour = 15;  // the caption in the title line
 inline constexpr uint8_t kDisabledColour = 8;
 
-void DrawForm(const Form& form, platform::TextPlane& plane);
+void DrawForm(const Form& form, machine::TextPlane& plane);
 
 }  // namespace forms

@@ -12,17 +12,17 @@
 
 #include "forms/form.h"
 #include "forms/sjis_text.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace forms {
 
-using platform::InputEvent;
-using platform::Key;
+using machine::InputEvent;
+using machine::Key;
 
 void Control::TypeText(std::string_view sjis) {
   size_t i = 0;
   while (i < sjis.size()) {
-    const size_t n = platform::CharLength(sjis, i);
+    const size_t n = machine::CharLength(sjis, i);
     const auto b = static_cast<uint8_t>(sjis[i]);
     int code = CharCode(sjis, i);
     i += n;
@@ -72,13 +72,13 @@ void Control::EditKey(const InputEvent& ev) {
       }
       break;
     case Key::kDelete:
-      if (cursor_ < text_.size()) text_.erase(cursor_, platform::CharLength(text_, cursor_));
+      if (cursor_ < text_.size()) text_.erase(cursor_, machine::CharLength(text_, cursor_));
       break;
     case Key::kLeft:
       if (cursor_ > 0) cursor_ = PrevCharStart(text_, cursor_);
       break;
     case Key::kRight:
-      if (cursor_ < text_.size()) cursor_ += platform::CharLength(text_, cursor_);
+      if (cursor_ < text_.size()) cursor_ += machine::CharLength(text_, cursor_);
       break;
     case Key::kHome:
       cursor_ = 0;
@@ -135,7 +135,7 @@ void Form::HandleText(std::string_view utf8) {
     target = text_sink;
   }
   if (target == nullptr || !target->CanTakeFocus()) return;
-  target->TypeText(platform::Utf8ToSjis(utf8));
+  target->TypeText(machine::Utf8ToSjis(utf8));
 }
 
 void Form::HandleMouseDown(int col, int row) {
@@ -161,7 +161,7 @@ void Form::HandleMouseDown(int col, int row) {
     if (c.Kind() == ControlKind::kTextBox && c.HasFocus()) {
       // The cursor goes to the clicked character, or to the end of the text.
       const int field_col = x - c.Left() - (c.Height() >= 3 ? 1 : 0);
-      const size_t pos = platform::FitCells(c.text_, std::max(0, field_col));
+      const size_t pos = machine::FitCells(c.text_, std::max(0, field_col));
       c.cursor_ = pos;
       Changed();
     }

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "forms/runtime_texts.h"
 #include "forms/sjis_text.h"
-#include "forms/window_texts.h"
-#include "platform/sjis.h"
-#include "platform/text_plane.h"
+#include "machine/sjis.h"
+#include "machine/text_plane.h"
 
 namespace forms {
 
 namespace {
 
-using platform::InputEvent;
-using platform::Key;
+using machine::InputEvent;
+using machine::Key;
 
 struct ButtonDef {
   const char* script_name;
@@ -22,7 +22,7 @@ struct ButtonDef {
 };
 
 std::vector<ButtonDef> ButtonSet(MsgBoxButtons set) {
-  const WindowTexts& t = Texts();
+  const RuntimeTexts& t = BoxTexts();
   const ButtonDef ok{"OK", t.ok_button, MsgBoxResult::kOk},
       cancel{"Cancel", t.cancel, MsgBoxResult::kCancel},
       yes{"Yes", t.yes_button, MsgBoxResult::kYes}, no{"No", t.no_button, MsgBoxResult::kNo},
@@ -48,12 +48,12 @@ constexpr int kMaxTextWidth = 70;
 // A centred form of the given inside size.
 std::unique_ptr<Form> CentredForm(FormHost& host, const char* name, std::string_view title,
                                   int inner_height, int inner_width) {
-  const int height = std::min(platform::kTextRows, inner_height + 2);
-  const int width = std::min(platform::kTextCols, inner_width + 2);
+  const int height = std::min(machine::kTextRows, inner_height + 2);
+  const int width = std::min(machine::kTextCols, inner_width + 2);
   return std::make_unique<Form>(host, FormSpec{.name = name,
                                                .caption = std::string(title),
-                                               .top = (platform::kTextRows - height) / 2,
-                                               .left = (platform::kTextCols - width) / 2,
+                                               .top = (machine::kTextRows - height) / 2,
+                                               .left = (machine::kTextCols - width) / 2,
                                                .height = height,
                                                .width = width,
                                                .back_color = 7,
@@ -68,12 +68,12 @@ void AddButtons(ModalBox& box, const std::vector<ButtonDef>& defs, int row, int 
   int total = 0;
   for (const ButtonDef& d : defs) {
     captions.push_back(d.caption);
-    total += std::max(10, platform::TextCells(ParseCaption(captions.back()).text) + 4);
+    total += std::max(10, machine::TextCells(ParseCaption(captions.back()).text) + 4);
   }
   total += kButtonGap * (static_cast<int>(defs.size()) - 1);
   int col = std::max(0, (inner_width - total) / 2);
   for (size_t i = 0; i < defs.size(); ++i) {
-    const int width = std::max(10, platform::TextCells(ParseCaption(captions[i]).text) + 4);
+    const int width = std::max(10, machine::TextCells(ParseCaption(captions[i]).text) + 4);
     Control& b = box.form->Add({.name = defs[i].script_name,
                                 .kind = ControlKind::kCommandButton,
                                 .top = row,
@@ -126,13 +126,13 @@ std::unique_ptr<ModalBox> MakeMessageBox(FormHost& host, std::string_view text,
   const std::vector<ButtonDef> defs = ButtonSet(buttons);
 
   auto lines = WrapLines(text, kMaxTextWidth);
-  const int max_lines = platform::kTextRows - 2 - 2 - kButtonHeight - 1;
+  const int max_lines = machine::kTextRows - 2 - 2 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = platform::TextCells(title);
-  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
+  int widest = machine::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, machine::TextCells(l));
   int buttons_width = kButtonGap * (static_cast<int>(defs.size()) - 1);
   for (const ButtonDef& d : defs) {
-    buttons_width += std::max(10, platform::TextCells(ParseCaption(d.caption).text) + 4);
+    buttons_width += std::max(10, machine::TextCells(ParseCaption(d.caption).text) + 4);
   }
   const int inner_width = std::max({widest + 4, buttons_width + 4, 24});
   const int n = static_cast<int>(lines.size());
@@ -172,10 +172,10 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
   box->title = std::string(title);
 
   auto lines = WrapLines(prompt, kMaxTextWidth);
-  const int max_lines = platform::kTextRows - 2 - 2 - 3 - kButtonHeight - 1;
+  const int max_lines = machine::kTextRows - 2 - 2 - 3 - kButtonHeight - 1;
   if (static_cast<int>(lines.size()) > max_lines) lines.resize(max_lines);
-  int widest = platform::TextCells(title);
-  for (const auto& l : lines) widest = std::max(widest, platform::TextCells(l));
+  int widest = machine::TextCells(title);
+  for (const auto& l : lines) widest = std::max(widest, machine::TextCells(l));
   const int inner_width = std::max(widest + 4, 40);
   const int n = static_cast<int>(lines.size());
   box->form = CentredForm(host, "InputBox", title, n + 2 + 3 + kButtonHeight + 1, inner_width);
@@ -189,9 +189,9 @@ std::unique_ptr<ModalBox> MakeInputBox(FormHost& host, std::string_view prompt,
                                 .width = inner_width - 4,
                                 .tab_index = 0,
                                 .back_color = 15});
-  AddButtons(*box,
-             {{"OK", "OK", MsgBoxResult::kOk}, {"Cancel", Texts().cancel, MsgBoxResult::kCancel}},
-             n + 4, inner_width, 1);
+  AddButtons(
+      *box, {{"OK", "OK", MsgBoxResult::kOk}, {"Cancel", BoxTexts().cancel, MsgBoxResult::kCancel}},
+      n + 4, inner_width, 1);
   ModalBox* raw = box.get();
   auto finish = [raw](bool ok) {
     raw->typed = ok ? raw->field->Text() : std::string();

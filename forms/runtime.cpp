@@ -9,12 +9,12 @@
 
 namespace forms {
 
-using platform::InputEvent;
+using machine::InputEvent;
 using platform::Nanos;
 
-Runtime::Runtime(platform::Clock& clock, platform::FrontEnd& front_end,
-                 platform::GraphicsPlane& graphics, platform::TextPlane& text,
-                 platform::TextConsole& console)
+Runtime::Runtime(platform::Clock& clock, machine::FrontEnd& front_end,
+                 machine::GraphicsPlane& graphics, machine::TextPlane& text,
+                 machine::TextConsole& console)
     : clock_(clock), front_end_(front_end), graphics_(graphics), text_(text), console_(console) {}
 
 Runtime::~Runtime() = default;
@@ -89,8 +89,8 @@ void Runtime::Loop(const std::function<bool()>& done) {
 }
 
 Nanos Runtime::NextTimerDeadline() const {
-  if (!modals_.empty()) return platform::kNoDeadline;  // ticks under a box are lost anyway
-  Nanos next = platform::kNoDeadline;
+  if (!modals_.empty()) return machine::kNoDeadline;  // ticks under a box are lost anyway
+  Nanos next = machine::kNoDeadline;
   for (const auto& f : forms_) {
     for (const auto& c : f->Controls()) {
       if (c->running_) next = std::min(next, c->TimerDeadline());
@@ -265,7 +265,7 @@ std::optional<OpenBoxInfo> Runtime::OpenBox() const {
 void Runtime::Redraw() {
   if (dirty_ || console_.Generation() != console_generation_ ||
       text_.generation != drawn_generation_) {
-    platform::TextPlane fresh;
+    machine::TextPlane fresh;
     console_.Draw(fresh);
     if (host_mark_) {
       fresh.Put(host_mark_->col, host_mark_->row, host_mark_->sjis, host_mark_->fg, host_mark_->bg);
@@ -283,7 +283,7 @@ void Runtime::Redraw() {
   if (front_end_.WantsEveryFrame()) presenter_.Update(graphics_, text_, front_end_);
 }
 
-const platform::RgbFrame& Runtime::CurrentFrame() {
+const machine::RgbFrame& Runtime::CurrentFrame() {
   Redraw();
   presenter_.Update(graphics_, text_, front_end_);
   return presenter_.frame();

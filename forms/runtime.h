@@ -2,9 +2,9 @@
 // The form runtime: the forms, the modal message and input boxes, and the event loop that
 // delivers input and timer ticks to them, one handler at a time, on one thread.
 //
-//   platform::TextConsole console;
+//   machine::TextConsole console;
 //   forms::Runtime runtime(clock, front_end, graphics, text, console);
-//   forms::Form& pirun = runtime.AddForm(forms::MainWindowLayout());   // see forms/form.h
+//   forms::Form& pirun = runtime.AddForm(screens::MainWindowLayout());   // see forms/form.h
 //   pirun.Show();
 //   if (runtime.MsgBox(Sjis("本当に終了しますか？"), forms::MsgBoxButtons::kYesNo,
 //                      Sjis("おんどけい")) == forms::MsgBoxResult::kYes) ...
@@ -38,12 +38,12 @@
 
 #include "forms/form.h"
 #include "forms/msg_box.h"
+#include "machine/compositor.h"
+#include "machine/front_end.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_console.h"
+#include "machine/text_plane.h"
 #include "platform/clock.h"
-#include "platform/compositor.h"
-#include "platform/front_end.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_console.h"
-#include "platform/text_plane.h"
 
 namespace forms {
 
@@ -56,7 +56,7 @@ struct HostMark {
   int row = 0;
   std::string sjis;
   uint8_t fg = 15;
-  uint8_t bg = platform::kTransparent;
+  uint8_t bg = machine::kTransparent;
 };
 
 // What a state dump shows of the open modal box (the topmost one).
@@ -68,8 +68,8 @@ struct OpenBoxInfo {
 
 class Runtime : public FormHost {
  public:
-  Runtime(platform::Clock& clock, platform::FrontEnd& front_end, platform::GraphicsPlane& graphics,
-          platform::TextPlane& text, platform::TextConsole& console);
+  Runtime(platform::Clock& clock, machine::FrontEnd& front_end, machine::GraphicsPlane& graphics,
+          machine::TextPlane& text, machine::TextConsole& console);
   ~Runtime() override;
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -105,11 +105,11 @@ class Runtime : public FormHost {
   std::function<void()> on_close_request;
   // Sees every key before the forms do; true when the key was the owner's own (full
   // screen, a screenshot), which then goes no further.
-  std::function<bool(const platform::InputEvent&)> on_key;
+  std::function<bool(const machine::InputEvent&)> on_key;
   // kScriptScreenshot, kScriptState and kDropFile: the front end's owner handles them. The
   // screen is redrawn first, so CurrentFrame() is up to date. kTerminate comes here too,
   // and then the run ends.
-  std::function<void(const platform::InputEvent&)> on_host_event;
+  std::function<void(const machine::InputEvent&)> on_host_event;
 
   // Redraws the text plane when anything changed and, for a front end that wants every
   // frame, presents a frame when a plane changed. The loop calls it after every batch of
@@ -122,11 +122,11 @@ class Runtime : public FormHost {
   }
   const std::optional<HostMark>& GetHostMark() const { return host_mark_; }
   // The screen as it is now, composited.
-  const platform::RgbFrame& CurrentFrame();
+  const machine::RgbFrame& CurrentFrame();
 
   // How often the loop has woken from FrontEnd::WaitEvent.
   uint64_t WakeUps() const { return wake_ups_; }
-  platform::TextConsole& Console() { return console_; }
+  machine::TextConsole& Console() { return console_; }
 
   // FormHost
   platform::Nanos Now() const override { return clock_.Now(); }
@@ -141,8 +141,8 @@ class Runtime : public FormHost {
   // Fires every timer due by now, each at most once, earliest deadline first.
   void FireDueTimers();
   platform::Nanos NextTimerDeadline() const;
-  void Dispatch(const platform::InputEvent& ev);
-  void ScriptClick(const platform::InputEvent& ev);
+  void Dispatch(const machine::InputEvent& ev);
+  void ScriptClick(const machine::InputEvent& ev);
   void ScriptFailed(int line, const std::string& message);
   Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
   Form* FormAt(int col, int row);
@@ -150,11 +150,11 @@ class Runtime : public FormHost {
   bool AnyFormLoaded() const;
 
   platform::Clock& clock_;
-  platform::FrontEnd& front_end_;
-  platform::GraphicsPlane& graphics_;
-  platform::TextPlane& text_;
-  platform::TextConsole& console_;
-  platform::FramePresenter presenter_;
+  machine::FrontEnd& front_end_;
+  machine::GraphicsPlane& graphics_;
+  machine::TextPlane& text_;
+  machine::TextConsole& console_;
+  machine::FramePresenter presenter_;
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> z_order_;     // shown forms, bottom first
   std::vector<ModalBox*> modals_;  // open boxes, bottom first

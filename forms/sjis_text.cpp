@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace forms {
 
@@ -11,7 +11,7 @@ size_t PrevCharStart(std::string_view s, size_t i) {
   size_t prev = 0;
   while (pos < i && pos < s.size()) {
     prev = pos;
-    pos += platform::CharLength(s, pos);
+    pos += machine::CharLength(s, pos);
   }
   return prev;
 }
@@ -32,7 +32,7 @@ ShownCaption ParseCaption(std::string_view caption) {
     } else if (caption[i] == '&') {
       break;  // a lone ampersand at the end marks nothing
     }
-    const size_t n = platform::CharLength(caption, i);
+    const size_t n = machine::CharLength(caption, i);
     out.text.append(caption.substr(i, n));
     i += n;
   }
@@ -51,7 +51,7 @@ std::vector<std::string> WrapLines(std::string_view text, int width) {
       i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
       continue;
     }
-    const size_t n = platform::CharLength(text, i);
+    const size_t n = machine::CharLength(text, i);
     if (static_cast<int>(current.size() + n) > width) {
       lines.push_back(std::move(current));
       current.clear();
@@ -65,7 +65,7 @@ std::vector<std::string> WrapLines(std::string_view text, int width) {
 
 int CharCode(std::string_view s, size_t i) {
   const auto lead = static_cast<uint8_t>(s[i]);
-  if (platform::CharLength(s, i) == 1) return lead;
+  if (machine::CharLength(s, i) == 1) return lead;
   return lead * 256 + static_cast<uint8_t>(s[i + 1]);
 }
 

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "host/run_store.h"
+#include "records/run_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const host::RunParseResult result = host::ParseRun(text);
+  const records::RunParseResult result = records::ParseRun(text);
   if (!result.ok()) {
     FUZZ_CHECK(result.rows.empty());
     FUZZ_CHECK(result.error_row >= 1);
@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   FUZZ_CHECK(!result.rows.empty());
-  FUZZ_CHECK(result.rows.size() <= static_cast<std::size_t>(host::kRunMaxRows));
-  std::string written = std::string(host::kRunHeader) + "\n";
+  FUZZ_CHECK(result.rows.size() <= static_cast<std::size_t>(records::kRunMaxRows));
+  std::string written = std::string(records::kRunHeader) + "\n";
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     if (i > 0) FUZZ_CHECK(result.rows[i].tenths >= result.rows[i - 1].tenths);
-    written += host::RunLine(static_cast<int>(i), result.rows[i]);
+    written += records::RunLine(static_cast<int>(i), result.rows[i]);
   }
-  const host::RunParseResult again = host::ParseRun(written);
+  const records::RunParseResult again = records::ParseRun(written);
   FUZZ_CHECK(again.ok());
   FUZZ_CHECK(again.rows == result.rows);
   return 0;

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "host/script.h"
+#include "host/headless/script.h"
+#include "machine/key_names.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       }
       case Kind::kKey:
-        FUZZ_CHECK(command.key.kind == platform::InputEvent::Kind::kKey);
-        FUZZ_CHECK(command.key.key != platform::Key::kNone);
-        if (command.key.key == platform::Key::kCharacter) {
+        FUZZ_CHECK(command.key.kind == machine::InputEvent::Kind::kKey);
+        FUZZ_CHECK(command.key.key != machine::Key::kNone);
+        if (command.key.key == machine::Key::kCharacter) {
           const char c = command.key.ch;
           FUZZ_CHECK((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
         }
@@ -83,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
-  const auto as_given = host::ParseKeyName(name);
-  const auto upper_cased = host::ParseKeyName(upper);
+  const auto as_given = machine::ParseKeyName(name);
+  const auto upper_cased = machine::ParseKeyName(upper);
   FUZZ_CHECK(as_given.has_value() == upper_cased.has_value());
   if (as_given) {
     FUZZ_CHECK(as_given->key == upper_cased->key && as_given->ch == upper_cased->ch);

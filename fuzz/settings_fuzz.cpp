@@ -10,7 +10,7 @@
 #include "core/settings_file.h"
 #include "core/state.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/line_printer.h"
+#include "machine/line_printer.h"
 #include "tests/support/recording.h"
 
 namespace {

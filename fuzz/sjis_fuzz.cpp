@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace {
 
@@ -50,22 +50,22 @@ bool IsWellFormedUtf8(std::string_view s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const std::string utf8 = platform::SjisToUtf8(bytes);
+  const std::string utf8 = machine::SjisToUtf8(bytes);
   FUZZ_CHECK(IsWellFormedUtf8(utf8));
   if (utf8.find("\xEF\xBF\xBD") == std::string::npos) {
-    FUZZ_CHECK(platform::SjisToUtf8(platform::Utf8ToSjis(utf8)) == utf8);
+    FUZZ_CHECK(machine::SjisToUtf8(machine::Utf8ToSjis(utf8)) == utf8);
   }
 
   // The same bytes taken as typed UTF-8 text.
-  const std::string sjis = platform::Utf8ToSjis(bytes);
+  const std::string sjis = machine::Utf8ToSjis(bytes);
   FUZZ_CHECK(sjis.size() <= 2 * size);
-  FUZZ_CHECK(IsWellFormedUtf8(platform::SjisToUtf8(sjis)));
+  FUZZ_CHECK(IsWellFormedUtf8(machine::SjisToUtf8(sjis)));
   if (IsWellFormedUtf8(bytes) && sjis.find('?') == std::string::npos) {
     FUZZ_CHECK(sjis.size() <= size);
   }
 
   std::string in_place(bytes);
-  const platform::InPlaceConversion conversion = platform::Utf8ToSjisInPlace(in_place);
+  const machine::InPlaceConversion conversion = machine::Utf8ToSjisInPlace(in_place);
   FUZZ_CHECK(in_place == sjis);
   FUZZ_CHECK(conversion.replaced <=
              static_cast<std::size_t>(std::count(in_place.begin(), in_place.end(), '?')));
@@ -73,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // In well-formed UTF-8 the bytes from E0 up lead the characters of three or four bytes.
   const bool wide = std::any_of(bytes.begin(), bytes.end(),
                                 [](char c) { return static_cast<uint8_t>(c) >= 0xE0; });
-  FUZZ_CHECK(platform::IsUtf8Text(bytes) == (IsWellFormedUtf8(bytes) && wide));
+  FUZZ_CHECK(machine::IsUtf8Text(bytes) == (IsWellFormedUtf8(bytes) && wide));
   return 0;
 }

@@ -2,7 +2,7 @@
 // How an operation of the platform or the host ended: ok, or what went wrong in a few
 // words for a message (naming the file) and the system's error number when there is one.
 //
-//   platform::Status status = host::WritePng(path, frame);
+//   platform::Status status = records::WritePng(path, frame);
 //   if (!status.ok()) diagnostics.Say(status.error);
 
 #include <cassert>

@@ -9,9 +9,9 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/script_file.h"
-#include "host/headless_front_end.h"
-#include "host/script.h"
-#include "host/sdl_front_end.h"
+#include "host/headless/headless_front_end.h"
+#include "host/headless/script.h"
+#include "host/sdl/sdl_front_end.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ int RunHeadless(const app::Options& options) {
   host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
-  program.on_host_event = [&](const platform::InputEvent& ev) {
+  program.on_host_event = [&](const machine::InputEvent& ev) {
     platform::Status status;
-    if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
+    if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
       status = program.WriteScreenshot(ev.text);
-    } else if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+    } else if (ev.kind == machine::InputEvent::Kind::kScriptState) {
       status = program.WriteState(ev.text);
     }
     if (!status.ok()) front_end.ScriptError(ev.line, status.error);

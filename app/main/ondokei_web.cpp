@@ -14,8 +14,8 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/script_file.h"
-#include "host/headless_front_end.h"
-#include "host/script.h"
+#include "host/headless/headless_front_end.h"
+#include "host/headless/script.h"
 #include "host/web/web_clock.h"
 #include "host/web/web_front_end.h"
 #include "host/web/web_serial_port.h"
@@ -51,11 +51,11 @@ class WebPorts {
 
 // A script's (or the page's) screenshot and state: kept by the page under their names.
 // Returns false when the picture could not be made.
-platform::Status KeepForPage(app::Program& program, const platform::InputEvent& ev) {
-  if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
+platform::Status KeepForPage(app::Program& program, const machine::InputEvent& ev) {
+  if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
     return program.WriteScreenshot(ev.text);
   }
-  if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+  if (ev.kind == machine::InputEvent::Kind::kScriptState) {
     const std::string json = program.StateJson();
     ondokei_keep_state(ev.text.c_str(), json.c_str());
   }
@@ -70,7 +70,7 @@ int RunHeadless(const app::Options& options) {
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
-  program.on_host_event = [&](const platform::InputEvent& ev) {
+  program.on_host_event = [&](const machine::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);
     if (!status.ok()) front_end.ScriptError(ev.line, status.error);
   };
@@ -83,7 +83,7 @@ int RunPage(const app::Options& options) {
   host::WebFrontEnd front_end(clock);
   app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
-  program.on_host_event = [&](const platform::InputEvent& ev) {
+  program.on_host_event = [&](const machine::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);
     if (!status.ok()) std::cerr << "ondokei: " << status.error << "\n";
   };

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "host/script.h"
-#include "platform/text_plane.h"
+#include "machine/key_names.h"
+#include "machine/text_plane.h"
 
 namespace host {
 
@@ -53,38 +53,38 @@ EM_JS(int, ondokei_toggle_full_screen, (), {
 // clang-format on
 
 // The next input the page has queued, or nothing when there is none.
-std::optional<platform::InputEvent> TakePageInput() {
+std::optional<machine::InputEvent> TakePageInput() {
   int fields[4] = {};
   char text[kPageTextSize] = {};
   if (ondokei_take_input(fields, text, kPageTextSize) == 0) return std::nullopt;
-  platform::InputEvent ev;
+  machine::InputEvent ev;
   switch (fields[0]) {
     case kPageKey: {
-      const std::optional<platform::InputEvent> key = ParseKeyName(text);
+      const std::optional<machine::InputEvent> key = machine::ParseKeyName(text);
       if (!key) return std::nullopt;  // the page sends only names the program knows
       ev = *key;
       ev.repeat = fields[1] != 0;
       return ev;
     }
     case kPageText:
-      ev.kind = platform::InputEvent::Kind::kText;
+      ev.kind = machine::InputEvent::Kind::kText;
       ev.text = text;
       return ev;
     case kPageMouse:
-      ev.kind = platform::InputEvent::Kind::kMouseDown;
-      ev.col = std::clamp(fields[2], 0, platform::kTextCols - 1);
-      ev.row = std::clamp(fields[3], 0, platform::kTextRows - 1);
+      ev.kind = machine::InputEvent::Kind::kMouseDown;
+      ev.col = std::clamp(fields[2], 0, machine::kTextCols - 1);
+      ev.row = std::clamp(fields[3], 0, machine::kTextRows - 1);
       return ev;
     case kPageState:
-      ev.kind = platform::InputEvent::Kind::kScriptState;
+      ev.kind = machine::InputEvent::Kind::kScriptState;
       ev.text = text;
       return ev;
     case kPageScreenshot:
-      ev.kind = platform::InputEvent::Kind::kScriptScreenshot;
+      ev.kind = machine::InputEvent::Kind::kScriptScreenshot;
       ev.text = text;
       return ev;
     case kPageOpenRun:
-      ev.kind = platform::InputEvent::Kind::kDropFile;
+      ev.kind = machine::InputEvent::Kind::kDropFile;
       ev.text = text;
       return ev;
     default:
@@ -94,9 +94,9 @@ std::optional<platform::InputEvent> TakePageInput() {
 
 }  // namespace
 
-std::optional<platform::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadline) {
+std::optional<machine::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadline) {
   for (;;) {
-    if (std::optional<platform::InputEvent> input = TakePageInput()) return input;
+    if (std::optional<machine::InputEvent> input = TakePageInput()) return input;
     const platform::Nanos left = deadline - clock_.Now();
     if (left <= 0) return std::nullopt;
     // Rounded up, so the wait never ends before the deadline.
@@ -106,24 +106,24 @@ std::optional<platform::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadl
   }
 }
 
-void WebFrontEnd::Present(const platform::RgbFrame& frame) {
-  PresentChanged(frame, platform::ChangedRows().set());
+void WebFrontEnd::Present(const machine::RgbFrame& frame) {
+  PresentChanged(frame, machine::ChangedRows().set());
 }
 
-void WebFrontEnd::PresentChanged(const platform::RgbFrame& frame,
-                                 const platform::ChangedRows& changed) {
+void WebFrontEnd::PresentChanged(const machine::RgbFrame& frame,
+                                 const machine::ChangedRows& changed) {
   // Only the rows that changed are converted and handed on: most frames change a few
   // digits of the gauge or the tip of the chart's line.
-  constexpr size_t kRgbRow = platform::kPlaneWidth * 3;
-  constexpr size_t kRgbaRow = platform::kPlaneWidth * 4;
-  if (rgba_.empty()) rgba_.assign(kRgbaRow * platform::kPlaneHeight, 255);
+  constexpr size_t kRgbRow = machine::kPlaneWidth * 3;
+  constexpr size_t kRgbaRow = machine::kPlaneWidth * 4;
+  if (rgba_.empty()) rgba_.assign(kRgbaRow * machine::kPlaneHeight, 255);
   int top = -1;
   int bottom = -1;
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
     if (!changed[static_cast<size_t>(y)]) continue;
     const uint8_t* in = &frame.bytes[y * kRgbRow];
     uint8_t* out = &rgba_[y * kRgbaRow];
-    for (size_t x = 0; x < platform::kPlaneWidth; ++x, in += 3, out += 4) {
+    for (size_t x = 0; x < machine::kPlaneWidth; ++x, in += 3, out += 4) {
       out[0] = in[0], out[1] = in[1], out[2] = in[2];
     }
     if (top < 0) top = y;

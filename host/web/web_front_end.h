@@ -19,20 +19,19 @@
 #include <optional>
 #include <vector>
 
+#include "machine/front_end.h"
 #include "platform/clock.h"
-#include "platform/front_end.h"
 
 namespace host {
 
-class WebFrontEnd : public platform::FrontEnd {
+class WebFrontEnd : public machine::FrontEnd {
  public:
   // `clock` is the page's real clock; it must outlive this.
   explicit WebFrontEnd(platform::Clock& clock) : clock_(clock) {}
 
-  std::optional<platform::InputEvent> WaitEvent(platform::Nanos deadline) override;
-  void Present(const platform::RgbFrame& frame) override;
-  void PresentChanged(const platform::RgbFrame& frame,
-                      const platform::ChangedRows& changed) override;
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
+  void Present(const machine::RgbFrame& frame) override;
+  void PresentChanged(const machine::RgbFrame& frame, const machine::ChangedRows& changed) override;
   platform::Status ToggleFullScreen() override;
 
  private:

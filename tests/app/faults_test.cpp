@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 #include "sim/scenario.h"
 #include "tests/app/run_model.h"
 #include "tests/support/program_run.h"
@@ -255,7 +255,7 @@ TEST(FullSeriesTest, StopsByItselfAndRefusesANewStart) {
       .At(last + 10000, "state s\nclick Pirun.DataReset\nclick MsgBox.Yes\nclick Pirun.Start")
       .At(last + 11000, "state again");
   ProgramRun run(script.Text(), {scenario.SimOption()},
-                 {{"ONDO.TXT", platform::Utf8ToSjis("U25T1C12\r\nさいご\r\n")}});
+                 {{"ONDO.TXT", machine::Utf8ToSjis("U25T1C12\r\nさいご\r\n")}});
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.State("nearly").Num("SampleCount"), 10000);
   EXPECT_EQ(run.State("nearly").Str("Pirun.Start.Caption"), "ストップ");

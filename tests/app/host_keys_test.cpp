@@ -12,26 +12,26 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "host/png.h"
-#include "platform/front_end.h"
+#include "machine/front_end.h"
+#include "records/png.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
 // Hands out the given keys, then ends the input; counts the switches to full screen and
 // keeps the last frame shown.
-class KeyFrontEnd : public platform::FrontEnd {
+class KeyFrontEnd : public machine::FrontEnd {
  public:
-  explicit KeyFrontEnd(std::vector<platform::InputEvent> keys) : keys_(std::move(keys)) {}
+  explicit KeyFrontEnd(std::vector<machine::InputEvent> keys) : keys_(std::move(keys)) {}
 
-  std::optional<platform::InputEvent> WaitEvent(platform::Nanos) override {
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos) override {
     if (next_ < keys_.size()) return keys_[next_++];
-    platform::InputEvent end;
-    end.kind = platform::InputEvent::Kind::kEndOfInput;
+    machine::InputEvent end;
+    end.kind = machine::InputEvent::Kind::kEndOfInput;
     return end;
   }
-  void Present(const platform::RgbFrame& frame) override {
-    if (!last_) last_ = std::make_unique<platform::RgbFrame>();
+  void Present(const machine::RgbFrame& frame) override {
+    if (!last_) last_ = std::make_unique<machine::RgbFrame>();
     *last_ = frame;
   }
   platform::Status ToggleFullScreen() override {
@@ -40,16 +40,16 @@ class KeyFrontEnd : public platform::FrontEnd {
   }
 
   int toggles = 0;
-  const platform::RgbFrame* Last() const { return last_.get(); }
+  const machine::RgbFrame* Last() const { return last_.get(); }
 
  private:
-  std::vector<platform::InputEvent> keys_;
+  std::vector<machine::InputEvent> keys_;
   size_t next_ = 0;
-  std::unique_ptr<platform::RgbFrame> last_;
+  std::unique_ptr<machine::RgbFrame> last_;
 };
 
-platform::InputEvent Press(platform::Key key, bool repeat = false, bool shift = false) {
-  platform::InputEvent ev;
+machine::InputEvent Press(machine::Key key, bool repeat = false, bool shift = false) {
+  machine::InputEvent ev;
   ev.key = key;
   ev.repeat = repeat;
   ev.shift = shift;
@@ -80,7 +80,7 @@ class HostKeysTest : public ::testing::Test {
 };
 
 TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
-  using platform::Key;
+  using machine::Key;
   KeyFrontEnd front_end({Press(Key::kF11), Press(Key::kF11, true), Press(Key::kF11, false, true),
                          Press(Key::kF12), Press(Key::kF12, true), Press(Key::kF12, false, true)});
   platform::VirtualClock clock;
@@ -94,9 +94,9 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   ASSERT_EQ(names.size(), 2u);
   ASSERT_NE(front_end.Last(), nullptr);
   for (const std::string& name : names) {
-    host::RgbImage image;
-    ASSERT_TRUE(host::ReadPng((folder_ / name).string(), image).ok()) << name;
-    EXPECT_EQ(image.bytes, host::RgbImage::FromFrame(*front_end.Last()).bytes) << name;
+    records::RgbImage image;
+    ASSERT_TRUE(records::ReadPng((folder_ / name).string(), image).ok()) << name;
+    EXPECT_EQ(image.bytes, records::RgbImage::FromFrame(*front_end.Last()).bytes) << name;
   }
 }
 
@@ -105,10 +105,10 @@ TEST(HostKeysHeadlessTest, AScriptsKeysDoTheSame) {
   EXPECT_EQ(run.exit_code, 0);
   const std::set<std::string> names = Screenshots(run.folder);
   ASSERT_EQ(names.size(), 1u);
-  host::RgbImage image;
+  records::RgbImage image;
   ASSERT_TRUE(
-      host::ReadPng((std::filesystem::path(run.folder) / *names.begin()).string(), image).ok());
-  EXPECT_EQ(image.bytes, host::RgbImage::FromFrame(run.Shot("s")).bytes);
+      records::ReadPng((std::filesystem::path(run.folder) / *names.begin()).string(), image).ok());
+  EXPECT_EQ(image.bytes, records::RgbImage::FromFrame(run.Shot("s")).bytes);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/run_store.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
+#include "records/run_store.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -82,7 +82,7 @@ TEST_F(KeptRunsTest, EveryRunIsAFileWithItsPause) {
       {"--sim=heating", "--save-dir=" + runs.string()}, {}, hooks);
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(Files(runs), (std::vector<std::string>{"20261220-091500.csv", "20261220-091510.csv"}));
-  const std::string header = std::string(host::kRunHeader) + "\n";
+  const std::string header = std::string(records::kRunHeader) + "\n";
   const std::string lines[] = {
       "0,2026-12-20T09:15:00,0.0,20.00\n", "1,2026-12-20T09:15:01,0.5,20.00\n",
       "2,2026-12-20T09:15:01,1.0,21.00\n", "3,2026-12-20T09:15:02,1.5,21.00\n",
@@ -159,10 +159,10 @@ TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   // elapsed time have the next sample).
   const auto& marked = run.Shot("failing");
   const auto& clear = run.Shot("saved");
-  EXPECT_EQ(marked.At(1, 385), platform::Palette()[12]);
+  EXPECT_EQ(marked.At(1, 385), machine::Palette()[12]);
   EXPECT_EQ(clear.At(1, 385), clear.At(1, 370));
   int differing = 0;
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
     for (int x = 0; x < 100; ++x) {
       if (marked.At(x, y) != clear.At(x, y)) {
         ++differing;
@@ -175,7 +175,7 @@ TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   const auto& saved = run.State("saved");
   EXPECT_EQ(saved.Str("SaveError"), "");
   EXPECT_EQ(saved.Num("SampleCount"), 5);
-  const host::RunParseResult kept = host::ParseRun(support::ReadFile(saved.Str("RunFile")));
+  const records::RunParseResult kept = records::ParseRun(support::ReadFile(saved.Str("RunFile")));
   ASSERT_TRUE(kept.ok()) << kept.status.error;
   EXPECT_EQ(kept.rows.size(), 5u);
 }
@@ -216,8 +216,8 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   const auto& a = live.Shot("stopped");
   const auto& b = opened.Shot("opened");
   int differing = 0;
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    for (int x = 0; x < platform::kPlaneWidth; ++x) differing += a.At(x, y) != b.At(x, y);
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    for (int x = 0; x < machine::kPlaneWidth; ++x) differing += a.At(x, y) != b.At(x, y);
   }
   EXPECT_EQ(differing, 0) << "the opened run does not look as the run did when stopped";
 
@@ -228,26 +228,26 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   EXPECT_EQ(opened.State("continued").Str("RunFile"), next.string());
   const std::string text = support::ReadFile(next);
   ASSERT_EQ(text.substr(0, recorded.size()), recorded);
-  const host::RunParseResult rows = host::ParseRun(text);
+  const records::RunParseResult rows = records::ParseRun(text);
   ASSERT_TRUE(rows.ok()) << rows.status.error;
   ASSERT_EQ(rows.rows.size(), static_cast<size_t>(continued));
   // The first new sample's seconds go on from the last loaded one by the local time
   // between them; the next by the clock.
-  const host::RunRow& last = rows.rows[n - 1];
-  const host::RunRow& first_new = rows.rows[n];
+  const records::RunRow& last = rows.rows[n - 1];
+  const records::RunRow& first_new = rows.rows[n];
   EXPECT_EQ(first_new.tenths, last.tenths + 10 * (first_new.time - last.time));
   EXPECT_EQ(rows.rows[n + 1].tenths, first_new.tenths + 5);
-  EXPECT_EQ(host::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
+  EXPECT_EQ(records::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
 }
 
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while
 // measuring: each is refused with the file (and the row) named, and the run stays as it
 // was.
 TEST_F(KeptRunsTest, WhatIsNotARunIsRefusedAndTheRunStays) {
-  const std::string header = std::string(host::kRunHeader) + "\n";
+  const std::string header = std::string(records::kRunHeader) + "\n";
   const std::string good = header + "0,2026-12-20T09:15:02,0.0,21.00\n";
   std::string too_long = header;
-  for (int i = 0; i <= host::kRunMaxRows; ++i) {
+  for (int i = 0; i <= records::kRunMaxRows; ++i) {
     too_long += std::to_string(i) + ",2026-12-20T09:15:02," + std::to_string(i) + ".0,21.00\n";
   }
   const struct {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 #include "tests/app/run_model.h"
 #include "tests/support/program_run.h"
 
@@ -51,8 +51,8 @@ TEST(LongRunTest, AFullLessonKeepsEverySample) {
       .At(4'010'000, "click Pirun.Start")
       .At(6'000'000, "state end");
   ProgramRun run(script.Text(), {scenario.SimOption()},
-                 {{"ONDO.TXT", platform::Utf8ToSjis("U25T10C12\r\nあつい\r\nD19T5C9\r\nさむい\r\n"
-                                                    "U40T20C20\r\nとてもあつい\r\n")}});
+                 {{"ONDO.TXT", machine::Utf8ToSjis("U25T10C12\r\nあつい\r\nD19T5C9\r\nさむい\r\n"
+                                                   "U40T20C20\r\nとてもあつい\r\n")}});
   ASSERT_EQ(run.exit_code, 0);
 
   const auto& warm = run.State("warm");

@@ -10,8 +10,8 @@
 
 #include "core/core_texts.h"
 #include "core/sensor_tables.h"
-#include "forms/window_texts.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
+#include "screens/window_texts.h"
 #include "tests/app/run_model.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
@@ -206,7 +206,7 @@ TEST(MainWindowExplanationTest, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindI
   const auto& shot = run.Shot("box");
   for (int x : {101, 150, 480}) {
     for (int y : {5, 390}) {
-      EXPECT_EQ(shot.At(x, y), (platform::Rgb{0, 0, 0})) << x << "," << y;
+      EXPECT_EQ(shot.At(x, y), (machine::Rgb{0, 0, 0})) << x << "," << y;
     }
   }
   EXPECT_FALSE(run.State("after").Bool("MsgBox.Visible"));
@@ -217,7 +217,7 @@ TEST(MainWindowExplanationTest, TheBoxHoldsTheFiveLinesAndTheChartIsBlankBehindI
 // the full-width blank and question mark, the half-width "!"), as code page 932 has them;
 // the box's silence in the very bytes that start-up prints.
 TEST(MainWindowTextsTest, ShiftJisBytes) {
-  const forms::WindowTexts& t = forms::Texts();
+  const screens::WindowTexts& t = screens::Texts();
   const std::pair<const std::string*, const char*> cases[] = {
       {&t.celsius, "℃"},
       {&t.seconds, "秒"},
@@ -225,10 +225,10 @@ TEST(MainWindowTextsTest, ShiftJisBytes) {
       {&t.quit_question, "本当に終了しますか？"},
       {&t.box_silent, "ぴるんが接続されていません!"},
   };
-  for (const auto& [text, utf8] : cases) EXPECT_EQ(*text, platform::Utf8ToSjis(utf8)) << utf8;
+  for (const auto& [text, utf8] : cases) EXPECT_EQ(*text, machine::Utf8ToSjis(utf8)) << utf8;
   EXPECT_EQ(t.box_silent, core::Texts().not_connected);
   // The last line of the explanation: a full-width blank before the colon, then CR.
-  const std::string last = platform::Utf8ToSjis("おわる　：しゅうりょうします。\r");
+  const std::string last = machine::Utf8ToSjis("おわる　：しゅうりょうします。\r");
   ASSERT_GE(t.explanation.size(), last.size());
   EXPECT_EQ(t.explanation.substr(t.explanation.size() - last.size()), last);
 }

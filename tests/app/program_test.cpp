@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "core/sensor_tables.h"
-#include "platform/graphics_plane.h"
-#include "platform/sjis.h"
+#include "machine/graphics_plane.h"
+#include "machine/sjis.h"
 #include "sim/scenario.h"
 #include "tests/support/program_run.h"
 
@@ -90,7 +90,7 @@ TEST(ProgramStartUpTest, SettingsAndSensorFilesWithASilentBox) {
     liquid += std::to_string(liquid_table[b]) + "\r\n";
     air += std::to_string(air_table[b]) + "\r\n";
   }
-  const std::string settings = platform::Utf8ToSjis(
+  const std::string settings = machine::Utf8ToSjis(
       "' classroom\r\nOndokeiBack=1\r\nOndokeiEki=4\r\nGrphBack=21\r\nKion=0\r\nZidou=0\r\n"
       "Max=40\r\nMin=0\r\nPort=2\r\nU25T10C12\r\nあつい\r\nD5T8C9\r\nさむい\r\n");
   ProgramRun run("wait 300\nstate s\nscreenshot s\n", {"--sim", "--sim-fault=silent"},
@@ -112,7 +112,7 @@ TEST(ProgramStartUpTest, SettingsAndSensorFilesWithASilentBox) {
   EXPECT_EQ(s.Num("RuleCount"), 2);
   EXPECT_EQ(s.state->RuleTable[1], (std::array<int16_t, 4>{-1, 2500, 10, 12}));
   EXPECT_EQ(s.state->RuleTable[2], (std::array<int16_t, 4>{0, 500, 8, 9}));
-  EXPECT_EQ(platform::SjisToUtf8(s.state->RuleText[2]), "さむい");
+  EXPECT_EQ(machine::SjisToUtf8(s.state->RuleText[2]), "さむい");
   EXPECT_EQ(s.Str("Pirun.Label2.Caption"), "えきおんセンサー");
   EXPECT_EQ(s.Str("Pirun.Text1.Text"), "  --");
   EXPECT_EQ(s.values.at("PrintedLines"),
@@ -121,8 +121,8 @@ TEST(ProgramStartUpTest, SettingsAndSensorFilesWithASilentBox) {
             "\"ぴるんが接続されていません!\"]");
   // The gauge's background and the chart's in the colours of the file.
   const auto& shot = run.Shot("s");
-  EXPECT_EQ(shot.At(10, 200), platform::Palette()[1]);
-  EXPECT_EQ(shot.At(105, 10), platform::Palette()[5]);
+  EXPECT_EQ(shot.At(10, 200), machine::Palette()[1]);
+  EXPECT_EQ(shot.At(105, 10), machine::Palette()[5]);
 }
 
 // COM1 names a device that does not exist: the input box asks for another port until one

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/sensor_tables.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -121,13 +121,13 @@ TEST(SettingsDialogTest, SensorChoiceAppliedOrCancelled) {
   // Label2 holds 15 cells (columns 64 to 78 of row 1) and the caption needs 16: it is cut
   // after its seventh character, so column 78 is a blank cell, not half a glyph.
   const auto& shot = apply.Shot("s");
-  const platform::Rgb blank = shot.At(78 * 8, 16);
+  const machine::Rgb blank = shot.At(78 * 8, 16);
   for (int y = 16; y < 32; ++y) {
     for (int x = 78 * 8; x < 79 * 8; ++x) {
       ASSERT_EQ(shot.At(x, y), blank) << x << "," << y;
     }
   }
-  EXPECT_EQ(blank, platform::Palette()[14]);
+  EXPECT_EQ(blank, machine::Palette()[14]);
 }
 
 // Owaru and FCancel resume a paused measurement also before its first sample.

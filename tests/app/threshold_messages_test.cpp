@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 #include "tests/app/run_model.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_run.h"
@@ -31,7 +31,7 @@ int64_t Ms(Nanos t) {
 }
 
 std::map<std::string, std::string> Settings(const std::string& rules_utf8) {
-  return {{"ONDO.TXT", platform::Utf8ToSjis(rules_utf8)}};
+  return {{"ONDO.TXT", machine::Utf8ToSjis(rules_utf8)}};
 }
 
 void ExpectShowing(const support::Snapshot& s, const std::string& text, int colour, int interval) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/error_trap.h"
+#include "machine/sjis.h"
 #include "platform/diagnostics.h"
 #include "platform/port_provider.h"
-#include "platform/sjis.h"
 #include "tests/support/fake_serial.h"
 #include "tests/support/recording.h"
 
@@ -161,13 +161,13 @@ TEST_F(BoxLinkTest, AnswerIsTheNumberAtItsStartRoundedHalfToEven) {
 }
 
 TEST_F(BoxLinkTest, PromptAndTitleBytes) {
-  const std::string expected = platform::Utf8ToSjis(
+  const std::string expected = machine::Utf8ToSjis(
       "  「ピルン」が接続してあるシリアルポート番号を入力して下さい。"
       "現在のシリアルポート番号は 2です。\r"
       "  または、「ぴるん」の電源を確認して下さい。");
   EXPECT_EQ(PortPrompt(2), expected);
-  EXPECT_NE(PortPrompt(2).find(platform::Utf8ToSjis("番号は 2です。")), std::string::npos);
-  EXPECT_EQ(PortPromptTitle(), platform::Utf8ToSjis("「ぴるん」がつながっていません！"));
+  EXPECT_NE(PortPrompt(2).find(machine::Utf8ToSjis("番号は 2です。")), std::string::npos);
+  EXPECT_EQ(PortPromptTitle(), machine::Utf8ToSjis("「ぴるん」がつながっていません！"));
 }
 
 // The whole answer has come (it waits in the input): the handshake compares up to the first

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ TEST(CoreTextsTest, EveryTextIsWholeShiftJis) {
                                 &t.port_current,     &t.port_is,          &t.port_check_power};
   for (const std::string* text : texts) {
     EXPECT_FALSE(text->empty());
-    EXPECT_EQ(text->find('?'), std::string::npos) << platform::SjisToUtf8(*text);
-    EXPECT_EQ(platform::Utf8ToSjis(platform::SjisToUtf8(*text)), *text);
+    EXPECT_EQ(text->find('?'), std::string::npos) << machine::SjisToUtf8(*text);
+    EXPECT_EQ(machine::Utf8ToSjis(machine::SjisToUtf8(*text)), *text);
   }
 }
 

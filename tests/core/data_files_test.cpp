@@ -19,7 +19,7 @@
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
 #include "core/state.h"
-#include "platform/sjis.h"
+#include "machine/sjis.h"
 #include "tests/support/recording.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,12 +31,12 @@ using support::TempFolder;
 
 const fs::path kExample =
     fs::path(ONDOKEI_TEST_DATA).parent_path().parent_path() / "docs" / "examples" / "ONDO.TXT";
-const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
-const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
-const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
-const std::string kReadingAir = platform::Utf8ToSjis("気温データを読みこみます。");
-const std::string kReadingLiquid = platform::Utf8ToSjis("液温データを読みこみます。");
-const std::string kNotEnough = platform::Utf8ToSjis("データが足りません！");
+const std::string kDefaultsLine = machine::Utf8ToSjis("基本数値設定中");
+const std::string kReadingLine = machine::Utf8ToSjis("Ondo.txt 読み込み中");
+const std::string kDoneLine = machine::Utf8ToSjis("設定終了");
+const std::string kReadingAir = machine::Utf8ToSjis("気温データを読みこみます。");
+const std::string kReadingLiquid = machine::Utf8ToSjis("液温データを読みこみます。");
+const std::string kNotEnough = machine::Utf8ToSjis("データが足りません！");
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,7 +85,7 @@ std::string SettingsOf(const State& s) {
     const auto& f = s.RuleTable[i];
     if (f == std::array<int16_t, 4>{} && s.RuleText[i].empty()) continue;
     o << i << ": " << f[0] << ' ' << f[1] << ' ' << f[2] << ' ' << f[3] << " \""
-      << platform::SjisToUtf8(s.RuleText[i]) << "\"\n";
+      << machine::SjisToUtf8(s.RuleText[i]) << "\"\n";
   }
   return o.str();
 }
@@ -100,13 +100,13 @@ struct Form {
 const Form kForms[] = {
     {"Shift-JIS, CR LF", "", [](const std::string& t) { return t; }},
     {"Shift-JIS, LF", " (LF line ends)", [](const std::string& t) { return WithoutCr(t); }},
-    {"UTF-8, CR LF", " (UTF-8)", [](const std::string& t) { return platform::SjisToUtf8(t); }},
+    {"UTF-8, CR LF", " (UTF-8)", [](const std::string& t) { return machine::SjisToUtf8(t); }},
     {"UTF-8, LF", " (UTF-8, LF line ends)",
-     [](const std::string& t) { return platform::SjisToUtf8(WithoutCr(t)); }},
+     [](const std::string& t) { return machine::SjisToUtf8(WithoutCr(t)); }},
     {"UTF-8 with BOM, CR LF", " (UTF-8)",
-     [](const std::string& t) { return "\xEF\xBB\xBF" + platform::SjisToUtf8(t); }},
+     [](const std::string& t) { return "\xEF\xBB\xBF" + machine::SjisToUtf8(t); }},
     {"UTF-8 with BOM, LF", " (UTF-8, LF line ends)",
-     [](const std::string& t) { return "\xEF\xBB\xBF" + platform::SjisToUtf8(WithoutCr(t)); }},
+     [](const std::string& t) { return "\xEF\xBB\xBF" + machine::SjisToUtf8(WithoutCr(t)); }},
 };
 
 TEST(DataFilesTest, ExampleSettingsApplyEveryKey) {
@@ -182,7 +182,7 @@ TEST(DataFilesTest, EveryFormOfTheSettingsReadsAlike) {
 
 TEST(DataFilesTest, EveryFormOfASensorTableReadsAlike) {
   // A Japanese title, then 256 values sixteen a line, with fractions and blanks.
-  std::string reference = platform::Utf8ToSjis("気温センサーの表（℃）") + "\r\n";
+  std::string reference = machine::Utf8ToSjis("気温センサーの表（℃）") + "\r\n";
   for (int i = 0; i < core::kTableSize; ++i) {
     reference += std::to_string(i - 60) + (i % 3 == 0 ? ".5" : "") +
                  (i % 16 == 15 ? "\r\n"
@@ -236,7 +236,7 @@ TEST(DataFilesTest, LineFeedsEndLinesOnlyInFilesWithoutCarriageReturns) {
     EXPECT_EQ(r.state.ScaleMax, 40);
     EXPECT_EQ(r.state.ScaleMin, c.scale_min);
     EXPECT_EQ(r.state.RuleCount, 1);
-    EXPECT_EQ(platform::SjisToUtf8(r.state.RuleText[1]), c.rule_text);
+    EXPECT_EQ(machine::SjisToUtf8(r.state.RuleText[1]), c.rule_text);
   }
 
   // In a sensor table a bare LF is no separator where the file has CRs.
@@ -282,9 +282,9 @@ TEST(DataFilesTest, CharactersWithoutAShiftJisFormReadAsQuestionMarks) {
     std::string rule_text;  // Shift-JIS
     std::string message;    // after the file's path
   } cases[] = {
-      {"euro sign and emoji", "' メモ\nU1\n暑い€😀\nPort=3\n", platform::Utf8ToSjis("暑い??"),
+      {"euro sign and emoji", "' メモ\nU1\n暑い€😀\nPort=3\n", machine::Utf8ToSjis("暑い??"),
        ": 2 characters with no Shift-JIS form read as \"?\", the first on line 3"},
-      {"Hangul on a CR LF line", "Port=3\r\nU1\r\n温度 한\r\n", platform::Utf8ToSjis("温度 ?"),
+      {"Hangul on a CR LF line", "Port=3\r\nU1\r\n温度 한\r\n", machine::Utf8ToSjis("温度 ?"),
        ": 1 character with no Shift-JIS form read as \"?\", the first on line 3"},
       {"Shift-JIS after a byte-order mark", "\xEF\xBB\xBFPort=3\r\nU1\r\nab\x82\xa0\r\n", "ab??",
        ": 2 characters with no Shift-JIS form read as \"?\", the first on line 3"},

@@ -12,7 +12,7 @@
 
 #include "core/box_link.h"
 #include "fuzz/box_link_session.h"
-#include "host/script.h"
+#include "host/headless/script.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
 #include "core/state.h"
+#include "machine/line_printer.h"
+#include "machine/sjis.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
-#include "platform/line_printer.h"
-#include "platform/sjis.h"
 #include "tests/core/heap_peak.h"
 #include "tests/support/recording.h"
 #include "tests/support/temp_folder.h"
@@ -37,12 +37,12 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using core::State;
 
-const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
-const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
-const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
-const std::string kReadingLiquid = platform::Utf8ToSjis("液温データを読みこみます。");
-const std::string kReadingAir = platform::Utf8ToSjis("気温データを読みこみます。");
-const std::string kNotEnough = platform::Utf8ToSjis("データが足りません！");
+const std::string kDefaultsLine = machine::Utf8ToSjis("基本数値設定中");
+const std::string kReadingLine = machine::Utf8ToSjis("Ondo.txt 読み込み中");
+const std::string kDoneLine = machine::Utf8ToSjis("設定終了");
+const std::string kReadingLiquid = machine::Utf8ToSjis("液温データを読みこみます。");
+const std::string kReadingAir = machine::Utf8ToSjis("気温データを読みこみます。");
+const std::string kNotEnough = machine::Utf8ToSjis("データが足りません！");
 
 using support::TempFolder;
 

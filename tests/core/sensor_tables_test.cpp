@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/error_trap.h"
+#include "machine/sjis.h"
 #include "platform/diagnostics.h"
-#include "platform/sjis.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -176,9 +176,9 @@ Files ReadFrom(const std::filesystem::path& dir) {
   return files;
 }
 
-const std::string kLiquidLine = platform::Utf8ToSjis("液温データを読みこみます。");
-const std::string kAirLine = platform::Utf8ToSjis("気温データを読みこみます。");
-const std::string kShortLine = platform::Utf8ToSjis("データが足りません！");
+const std::string kLiquidLine = machine::Utf8ToSjis("液温データを読みこみます。");
+const std::string kAirLine = machine::Utf8ToSjis("気温データを読みこみます。");
+const std::string kShortLine = machine::Utf8ToSjis("データが足りません！");
 
 TEST(ReadSensorFilesTest, FullLiquidFileAndShortAirFile) {
   const Files files = ReadFrom(kData / "sensor_full_and_short");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/sjis.h"
 #include "platform/diagnostics.h"
-#include "platform/sjis.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -15,9 +15,9 @@ using core::State;
 using namespace std::string_literals;
 
 const std::filesystem::path kData = ONDOKEI_TEST_DATA;
-const std::string kDefaultsLine = platform::Utf8ToSjis("基本数値設定中");
-const std::string kReadingLine = platform::Utf8ToSjis("Ondo.txt 読み込み中");
-const std::string kDoneLine = platform::Utf8ToSjis("設定終了");
+const std::string kDefaultsLine = machine::Utf8ToSjis("基本数値設定中");
+const std::string kReadingLine = machine::Utf8ToSjis("Ondo.txt 読み込み中");
+const std::string kDoneLine = machine::Utf8ToSjis("設定終了");
 
 // The thirteen colour settings, gauge first, in the order of the settings file's keys.
 std::vector<int> Colours(const State& s) {
@@ -282,9 +282,9 @@ TEST(ReadSettingsTest, ExampleFile) {
   EXPECT_EQ(s.PortNumber, 2);
   EXPECT_EQ(s.RuleCount, 2);
   EXPECT_EQ(s.RuleTable[1], (Fields{-1, 2500, 10, 12}));
-  EXPECT_EQ(s.RuleText[1], platform::Utf8ToSjis("あつくなってきたよ。"));
+  EXPECT_EQ(s.RuleText[1], machine::Utf8ToSjis("あつくなってきたよ。"));
   EXPECT_EQ(s.RuleTable[2], (Fields{0, 500, 8, 9}));
-  EXPECT_EQ(s.RuleText[2], platform::Utf8ToSjis("さむくなってきたよ。"));
+  EXPECT_EQ(s.RuleText[2], machine::Utf8ToSjis("さむくなってきたよ。"));
   EXPECT_EQ(s.ErrorCode, 0);
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/sensor_tables.h"
+#include "machine/sjis.h"
 #include "platform/diagnostics.h"
-#include "platform/sjis.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -16,15 +16,15 @@ const std::filesystem::path kData = ONDOKEI_TEST_DATA;
 
 // Logs every call and every printed line in one sequence, and what the state held when the
 // screen was selected and when the box was connected.
-class RecordingHost : public core::StartUpHost, public platform::LinePrinter {
+class RecordingHost : public core::StartUpHost, public machine::LinePrinter {
  public:
   RecordingHost(core::State& state, std::filesystem::path dir, int16_t device_missing)
       : state_(state), dir_(std::move(dir)), device_missing_(device_missing) {}
 
-  platform::LinePrinter& Printer() override { return *this; }
+  machine::LinePrinter& Printer() override { return *this; }
   platform::Diagnostics& Diagnostics() override { return diagnostics; }
   void PrintLine(std::string_view line) override {
-    log.push_back("print " + platform::SjisToUtf8(line));
+    log.push_back("print " + machine::SjisToUtf8(line));
   }
   core::DataFolders DataDirectories() override { return {dir_}; }
   void SelectGraphicsScreen() override {

@@ -12,10 +12,10 @@
 #include "core/state.h"
 #include "display/gauge.h"
 #include "display/graphics.h"
-#include "host/png.h"
-#include "platform/compositor.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_plane.h"
+#include "machine/compositor.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_plane.h"
+#include "records/png.h"
 #include "tests/support/golden.h"
 
 namespace display {
@@ -74,7 +74,7 @@ class ChartTest : public ::testing::Test {
   }
   // The pixels of the time labels `values` drawn from the pens (x, 360).
   static std::set<Px> Labels(const std::vector<std::pair<float, int16_t>>& labels) {
-    auto scratch = std::make_unique<platform::GraphicsPlane>();
+    auto scratch = std::make_unique<machine::GraphicsPlane>();
     Graphics sg{*scratch};
     sg.SetViewport(100, 0, 500, 399);
     sg.SetWorldWindow(0, 0, 400, 399);
@@ -92,7 +92,7 @@ class ChartTest : public ::testing::Test {
   }
   std::set<Px> TimeLabelPixels() const { return PixelsOf(kYoko, 340, 380); }
 
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   Graphics g{*plane};
   core::State s;
 };
@@ -332,14 +332,14 @@ TEST_F(ChartTest, ClearChartBlanksOnlyTheChart) {
 }
 
 // Gauge and chart, x 0..500, as they appear on the screen.
-host::RgbImage GaugeAndChartImage(const platform::GraphicsPlane& plane) {
-  auto text = std::make_unique<platform::TextPlane>();
-  auto frame = std::make_unique<platform::RgbFrame>();
-  platform::Composite(plane, *text, *frame);
+records::RgbImage GaugeAndChartImage(const machine::GraphicsPlane& plane) {
+  auto text = std::make_unique<machine::TextPlane>();
+  auto frame = std::make_unique<machine::RgbFrame>();
+  machine::Composite(plane, *text, *frame);
   constexpr int kWidth = 501;
-  host::RgbImage image{kWidth, platform::kPlaneHeight, {}};
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    const auto row = frame->bytes.begin() + y * platform::kPlaneWidth * 3;
+  records::RgbImage image{kWidth, machine::kPlaneHeight, {}};
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    const auto row = frame->bytes.begin() + y * machine::kPlaneWidth * 3;
     image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
   }
   return image;

@@ -8,10 +8,10 @@
 
 #include "core/state.h"
 #include "display/graphics.h"
-#include "host/png.h"
-#include "platform/compositor.h"
-#include "platform/graphics_plane.h"
-#include "platform/text_plane.h"
+#include "machine/compositor.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_plane.h"
+#include "records/png.h"
 #include "tests/support/golden.h"
 
 namespace display {
@@ -57,14 +57,14 @@ class GaugeTest : public ::testing::Test {
 
   // True when the numeral `value` drawn from the pen (52, y) is on the plane in kMozi.
   bool NumeralAt(float y, int16_t value) const {
-    auto scratch = std::make_unique<platform::GraphicsPlane>();
+    auto scratch = std::make_unique<machine::GraphicsPlane>();
     Graphics sg{*scratch};
     sg.SetViewport(0, 0, 100, 399);
     sg.SetWorldWindow(0, 0, 100, 399);
     sg.SetPoint({52, y}, 0);
     DrawNumber(sg, value, 1);
     int painted = 0;
-    for (int py = 0; py < platform::kPlaneHeight; ++py) {
+    for (int py = 0; py < machine::kPlaneHeight; ++py) {
       for (int px = 0; px <= 100; ++px) {
         if (scratch->At(px, py) == 0) continue;
         ++painted;
@@ -83,7 +83,7 @@ class GaugeTest : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   Graphics g{*plane};
   core::State s;
 };
@@ -297,14 +297,14 @@ TEST(AutoScaleFromDataTest, ChoosesTheScaleFromTheRecordedSamplesOrTheLiveReadin
 }
 
 // The gauge's columns, x 0..100, as they appear on the screen.
-host::RgbImage GaugeImage(const platform::GraphicsPlane& plane) {
-  auto text = std::make_unique<platform::TextPlane>();
-  auto frame = std::make_unique<platform::RgbFrame>();
-  platform::Composite(plane, *text, *frame);
+records::RgbImage GaugeImage(const machine::GraphicsPlane& plane) {
+  auto text = std::make_unique<machine::TextPlane>();
+  auto frame = std::make_unique<machine::RgbFrame>();
+  machine::Composite(plane, *text, *frame);
   constexpr int kWidth = 101;
-  host::RgbImage image{kWidth, platform::kPlaneHeight, {}};
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    const auto row = frame->bytes.begin() + y * platform::kPlaneWidth * 3;
+  records::RgbImage image{kWidth, machine::kPlaneHeight, {}};
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    const auto row = frame->bytes.begin() + y * machine::kPlaneWidth * 3;
     image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
   }
   return image;

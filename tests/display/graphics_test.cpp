@@ -15,11 +15,11 @@
 namespace display {
 namespace {
 
-using platform::kPlaneHeight;
-using platform::kPlaneWidth;
+using machine::kPlaneHeight;
+using machine::kPlaneWidth;
 using Px = std::pair<int, int>;  // (x, y)
 
-std::set<Px> Painted(const platform::GraphicsPlane& plane) {
+std::set<Px> Painted(const machine::GraphicsPlane& plane) {
   std::set<Px> out;
   for (int y = 0; y < kPlaneHeight; ++y) {
     for (int x = 0; x < kPlaneWidth; ++x) {
@@ -31,7 +31,7 @@ std::set<Px> Painted(const platform::GraphicsPlane& plane) {
 
 class GraphicsTest : public ::testing::Test {
  protected:
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   Graphics g{*plane};
 
   // The chart's coordinates: one world unit per pixel, offset 100 to the right.
@@ -65,7 +65,7 @@ TEST_F(GraphicsTest, WorldPointsLandOnRoundedPixelsTiesToEven) {
   };
   for (const MappingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto local_plane = std::make_unique<platform::GraphicsPlane>();
+    auto local_plane = std::make_unique<machine::GraphicsPlane>();
     Graphics local{*local_plane};
     local.SetViewport(c.vx1, c.vy1, c.vx2, c.vy2);
     if (c.wx2 != 0) local.SetWorldWindow(0, 0, c.wx2, c.wy2);

@@ -12,8 +12,8 @@
 namespace display {
 namespace {
 
-using platform::kPlaneHeight;
-using platform::kPlaneWidth;
+using machine::kPlaneHeight;
+using machine::kPlaneWidth;
 
 constexpr int kPenX = 100;
 constexpr int kPenY = 100;
@@ -24,7 +24,7 @@ struct Extent {
   bool empty() const { return count == 0; }
 };
 
-Extent Measure(const platform::GraphicsPlane& plane) {
+Extent Measure(const machine::GraphicsPlane& plane) {
   Extent e;
   for (int y = 0; y < kPlaneHeight; ++y) {
     for (int x = 0; x < kPlaneWidth; ++x) {
@@ -41,7 +41,7 @@ Extent Measure(const platform::GraphicsPlane& plane) {
 
 class StrokeFontTest : public ::testing::Test {
  protected:
-  std::unique_ptr<platform::GraphicsPlane> plane = std::make_unique<platform::GraphicsPlane>();
+  std::unique_ptr<machine::GraphicsPlane> plane = std::make_unique<machine::GraphicsPlane>();
   Graphics g{*plane};
 
   void SetUp() override { g.SetPoint({kPenX, kPenY}, 0); }
@@ -153,7 +153,7 @@ TEST_F(StrokeFontTest, DrawNumberWritesSignThenDigitsWithoutLeadingZeros) {
   for (const NumberCase& c : kNumbers) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(NumberText(c.value), c.text);
-    auto expected = std::make_unique<platform::GraphicsPlane>();
+    auto expected = std::make_unique<machine::GraphicsPlane>();
     Graphics e{*expected};
     e.SetPoint({kPenX, kPenY}, 0);
     e.RunDrawMacro("C12");
@@ -175,7 +175,7 @@ TEST_F(StrokeFontTest, ANumberFromAPenBetweenPixelsKeepsItsShape) {
   const PenCase pens[] = {
       {{100.5, 100.5}, 100, 100}, {{101.5, 99.5}, 102, 100}, {{99.6, 100.4}, 100, 100}};
   for (int16_t value : {int16_t{-9876}, int16_t{12345}, int16_t{0}}) {
-    auto expected = std::make_unique<platform::GraphicsPlane>();
+    auto expected = std::make_unique<machine::GraphicsPlane>();
     Graphics e{*expected};
     for (const PenCase& c : pens) {
       SCOPED_TRACE(testing::Message() << value << " from " << c.pen.x << "," << c.pen.y);

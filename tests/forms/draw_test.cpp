@@ -22,7 +22,7 @@ struct DrawHarness : Harness {
                                .width = 16,
                                .back_color = 7})) {}
   // Control cell (col, row), counted from the first cell inside the frame.
-  const platform::TextCell& Cell(int col, int row) const { return text.At(4 + col, 3 + row); }
+  const machine::TextCell& Cell(int col, int row) const { return text.At(4 + col, 3 + row); }
   std::string Inside(int row, int col, int n) const { return Row(3 + row, 4 + col, n); }
   void Draw() {
     form.Show();
@@ -100,7 +100,7 @@ TEST(DrawTest, CaptionsHideTheAmpersandAndAreCutAtAWholeCharacter) {
   h.Draw();
   EXPECT_EQ(h.Inside(0, 0, 5), S("Yあ&b"));
   EXPECT_EQ(h.Inside(1, 0, 5), S("あい") + " ");
-  EXPECT_EQ(h.Cell(4, 1).part, platform::CellPart::kSingle);
+  EXPECT_EQ(h.Cell(4, 1).part, machine::CellPart::kSingle);
   EXPECT_EQ(h.Cell(5, 1).bg, 7) << "nothing beyond the label";
 }
 
@@ -179,7 +179,7 @@ TEST(DrawTest, PrintedLinesLieUnderTheFormsAndScrollUp) {
   EXPECT_EQ(h.Row(0, 0, 6), "line 6") << "30 lines on 25 rows: the first five scrolled away";
   EXPECT_EQ(h.text.At(6, 0).byte, 0);
   EXPECT_EQ(h.Row(24, 0, 7), "line 30");
-  EXPECT_EQ(h.text.At(0, 24).bg, platform::kTransparent);
+  EXPECT_EQ(h.text.At(0, 24).bg, machine::kTransparent);
   EXPECT_EQ(h.text.At(10, 0).bg, forms::kFrameColour) << "the form covers the lines";
   EXPECT_EQ(h.console.History().size(), 30u);
   h.console.Clear();
@@ -189,7 +189,7 @@ TEST(DrawTest, PrintedLinesLieUnderTheFormsAndScrollUp) {
 }
 
 TEST(DrawTest, ALongPrintedLineGoesOnInTheNextRowAtAWholeCharacter) {
-  platform::TextConsole console;
+  machine::TextConsole console;
   console.PrintLine(std::string(79, 'x') + S("あい"));
   console.PrintLine("");
   ASSERT_EQ(console.Rows().size(), 3u);

@@ -80,14 +80,14 @@ TEST(EventLoopTest, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
   button.on_click = [&] { button.SetCaption("b"); };
   f.Show();
   std::vector<std::string> seen;
-  h.runtime->on_host_event = [&](const platform::InputEvent& ev) {
+  h.runtime->on_host_event = [&](const machine::InputEvent& ev) {
     seen.push_back(std::to_string(static_cast<int>(ev.kind)) + " " + ev.text + " " +
                    std::to_string(ev.line));
     EXPECT_EQ(h.text.At(4, 2).byte, 'b') << "redrawn before the hook";
     EXPECT_NE(h.front->LastFrame(), nullptr);
   };
   h.runtime->Run();
-  using Kind = platform::InputEvent::Kind;
+  using Kind = machine::InputEvent::Kind;
   EXPECT_EQ(seen, (std::vector<std::string>{
                       std::to_string(static_cast<int>(Kind::kScriptScreenshot)) + " shot.png 2",
                       std::to_string(static_cast<int>(Kind::kScriptState)) + " state.json 3"}));
@@ -100,13 +100,13 @@ TEST(EventLoopTest, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
   f.Add({.name = "B", .kind = ControlKind::kCommandButton, .height = 3, .width = 8}).on_click =
       [&] { ++clicks; };
   f.Show();
-  std::vector<platform::Key> seen;
-  h.runtime->on_key = [&](const platform::InputEvent& ev) {
+  std::vector<machine::Key> seen;
+  h.runtime->on_key = [&](const machine::InputEvent& ev) {
     seen.push_back(ev.key);
-    return ev.key == platform::Key::kF12 || ev.key == platform::Key::kSpace;
+    return ev.key == machine::Key::kF12 || ev.key == machine::Key::kSpace;
   };
   h.runtime->Run();
-  using platform::Key;
+  using machine::Key;
   EXPECT_EQ(seen, (std::vector<Key>{Key::kEnter, Key::kF12, Key::kSpace, Key::kEnter}));
   EXPECT_EQ(clicks, 2);  // Space would have pressed the button too
 }

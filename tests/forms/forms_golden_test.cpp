@@ -119,8 +119,8 @@ TEST(FormsGoldenTest, SampleFormWithAMessageBox) {
   };
   f.Show();
   int shots = 0;
-  h.runtime->on_host_event = [&](const platform::InputEvent& ev) {
-    ASSERT_EQ(ev.kind, platform::InputEvent::Kind::kScriptScreenshot);
+  h.runtime->on_host_event = [&](const machine::InputEvent& ev) {
+    ASSERT_EQ(ev.kind, machine::InputEvent::Kind::kScriptScreenshot);
     ++shots;
     EXPECT_TRUE(f.Control("Reset").HasFocus());
     support::ExpectMatchesGolden(h.runtime->CurrentFrame(), "forms_sample");

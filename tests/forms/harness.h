@@ -9,18 +9,18 @@
 
 #include "forms/form.h"
 #include "forms/runtime.h"
-#include "host/headless_front_end.h"
-#include "host/script.h"
+#include "host/headless/headless_front_end.h"
+#include "host/headless/script.h"
+#include "machine/graphics_plane.h"
+#include "machine/sjis.h"
+#include "machine/text_console.h"
+#include "machine/text_plane.h"
 #include "platform/clock.h"
-#include "platform/graphics_plane.h"
-#include "platform/sjis.h"
-#include "platform/text_console.h"
-#include "platform/text_plane.h"
 
 namespace forms_test {
 
 inline std::string S(std::string_view utf8) {
-  return platform::Utf8ToSjis(utf8);
+  return machine::Utf8ToSjis(utf8);
 }
 
 inline constexpr platform::Nanos kMs = platform::kNanosPerMilli;
@@ -40,16 +40,16 @@ struct Harness {
   }
 
   // The text of one row of the plane, cells [col, col + n), as Shift-JIS bytes.
-  std::string Row(int row, int col = 0, int n = platform::kTextCols) const {
+  std::string Row(int row, int col = 0, int n = machine::kTextCols) const {
     std::string out;
     for (int c = col; c < col + n; ++c) out += static_cast<char>(text.At(c, row).byte);
     return out;
   }
 
   platform::VirtualClock clock;
-  std::unique_ptr<platform::GraphicsPlane> graphics = std::make_unique<platform::GraphicsPlane>();
-  platform::TextPlane text;
-  platform::TextConsole console;
+  std::unique_ptr<machine::GraphicsPlane> graphics = std::make_unique<machine::GraphicsPlane>();
+  machine::TextPlane text;
+  machine::TextConsole console;
   std::unique_ptr<host::HeadlessFrontEnd> front;
   std::unique_ptr<forms::Runtime> runtime;
 };

@@ -9,9 +9,9 @@
 
 #include "core/state.h"
 #include "display/graphics.h"
-#include "forms/main_window.h"
-#include "forms/window_layouts.h"
 #include "harness.h"
+#include "screens/main_window.h"
+#include "screens/window_layouts.h"
 
 namespace forms_test {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 using forms::ControlKind;
 using forms::FormLayout;
 
-class NoServices : public forms::WindowServices {
+class NoServices : public screens::WindowServices {
  public:
   forms::MsgBoxResult MsgBox(const std::string&, forms::MsgBoxButtons,
                              const std::string&) override {
@@ -35,7 +35,7 @@ class NoServices : public forms::WindowServices {
 struct Windows {
   Windows(const FormLayout& pirun_layout, const FormLayout& fsettei_layout)
       : pirun(h.runtime->AddForm(pirun_layout)), fsettei(h.runtime->AddForm(fsettei_layout)) {
-    window = std::make_unique<forms::MainWindow>(*state, graphics, pirun, fsettei, services);
+    window = std::make_unique<screens::MainWindow>(*state, graphics, pirun, fsettei, services);
   }
   Harness h;
   std::unique_ptr<core::State> state = std::make_unique<core::State>();
@@ -43,7 +43,7 @@ struct Windows {
   NoServices services;
   forms::Form& pirun;
   forms::Form& fsettei;
-  std::unique_ptr<forms::MainWindow> window;
+  std::unique_ptr<screens::MainWindow> window;
 };
 
 FormLayout Without(FormLayout layout, const std::string& name, int index = -1) {
@@ -53,7 +53,7 @@ FormLayout Without(FormLayout layout, const std::string& name, int index = -1) {
 }
 
 TEST(WindowLayoutsTest, EveryControlFitsInsideItsFormWithItsOwnNameAndTabIndex) {
-  for (const FormLayout& layout : {forms::MainWindowLayout(), forms::SettingsDialogLayout()}) {
+  for (const FormLayout& layout : {screens::MainWindowLayout(), screens::SettingsDialogLayout()}) {
     SCOPED_TRACE(layout.form.name);
     std::set<std::string> names;
     std::set<int> tab_indices;
@@ -75,7 +75,7 @@ TEST(WindowLayoutsTest, EveryControlFitsInsideItsFormWithItsOwnNameAndTabIndex) 
 }
 
 TEST(MainWindowTest, WiresItsHandlersToTheControlsOfTheTables) {
-  Windows w(forms::MainWindowLayout(), forms::SettingsDialogLayout());
+  Windows w(screens::MainWindowLayout(), screens::SettingsDialogLayout());
   std::set<std::string> handled;
   for (forms::Form* form : {&w.pirun, &w.fsettei}) {
     for (const auto& c : form->Controls()) {
@@ -121,11 +121,11 @@ TEST(MainWindowDeathTest, AControlMissingFromATableAbortsAtConstructionWithItsNa
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FormLayout pirun = c.from_dialog ? forms::MainWindowLayout()
-                                           : Without(forms::MainWindowLayout(), c.name, c.index);
+    const FormLayout pirun = c.from_dialog ? screens::MainWindowLayout()
+                                           : Without(screens::MainWindowLayout(), c.name, c.index);
     const FormLayout fsettei = c.from_dialog
-                                   ? Without(forms::SettingsDialogLayout(), c.name, c.index)
-                                   : forms::SettingsDialogLayout();
+                                   ? Without(screens::SettingsDialogLayout(), c.name, c.index)
+                                   : screens::SettingsDialogLayout();
     EXPECT_DEATH(Windows(pirun, fsettei), c.message);
   }
 }

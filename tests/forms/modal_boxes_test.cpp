@@ -79,10 +79,10 @@ TEST(MessageBoxTest, CaptionsLinesAndTitleAreDrawnCentred) {
       h, [&] { h.runtime->MsgBox(S("データを\rけしますか？"), forms::MsgBoxButtons::kYesNo); });
   std::vector<std::string> rows;
   std::optional<forms::OpenBoxInfo> info;
-  platform::TextPlane open;
-  h.runtime->on_host_event = [&](const platform::InputEvent&) {
+  machine::TextPlane open;
+  h.runtime->on_host_event = [&](const machine::InputEvent&) {
     info = h.runtime->OpenBox();
-    for (int r = 0; r < platform::kTextRows; ++r) rows.push_back(h.Row(r));
+    for (int r = 0; r < machine::kTextRows; ++r) rows.push_back(h.Row(r));
     open = h.text;
   };
   h.runtime->Run();
@@ -92,7 +92,7 @@ TEST(MessageBoxTest, CaptionsLinesAndTitleAreDrawnCentred) {
   EXPECT_EQ(info->title, "");
   // Two lines, the buttons without their ampersands, the box in the middle of the screen.
   int first = -1;
-  for (int r = 0; r < platform::kTextRows; ++r) {
+  for (int r = 0; r < machine::kTextRows; ++r) {
     if (rows[r].find(S("データを")) != std::string::npos) first = r;
   }
   ASSERT_GT(first, 0);
@@ -105,12 +105,12 @@ TEST(MessageBoxTest, CaptionsLinesAndTitleAreDrawnCentred) {
   const int top = first - 2;
   const int left = static_cast<int>(rows[first].find(S("データを"))) - 3;
   int width = 0;
-  while (left + width < platform::kTextCols && open.At(left + width, top).bg == 1) ++width;
+  while (left + width < machine::kTextCols && open.At(left + width, top).bg == 1) ++width;
   ASSERT_GT(width, 20);
   EXPECT_EQ(rows[top].substr(left + 1, width - 2), std::string(width - 2, ' '));
-  EXPECT_LE(std::abs(left - (platform::kTextCols - left - width)), 1);
+  EXPECT_LE(std::abs(left - (machine::kTextCols - left - width)), 1);
   const int height = 2 + 1 + 2 + 1 + 3 + 1;  // frame, gap, lines, gap, buttons, gap
-  EXPECT_LE(std::abs(top - (platform::kTextRows - top - height)), 1);
+  EXPECT_LE(std::abs(top - (machine::kTextRows - top - height)), 1);
 }
 
 TEST(MessageBoxTest, ButtonCaptionsAreTheSystemsOwnBytes) {
@@ -149,7 +149,7 @@ TEST(InputBoxTest, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
 TEST(InputBoxTest, RunsFromStartUpBeforeAnyFormIsShown) {
   Harness h("state s\ntype 2\nkey Enter\n");
   std::optional<forms::OpenBoxInfo> info;
-  h.runtime->on_host_event = [&](const platform::InputEvent&) { info = h.runtime->OpenBox(); };
+  h.runtime->on_host_event = [&](const machine::InputEvent&) { info = h.runtime->OpenBox(); };
   EXPECT_EQ(h.runtime->InputBox(S("ポート\rばんごう"), S("たいとる")), "2");
   ASSERT_TRUE(info.has_value());
   EXPECT_TRUE(info->is_input_box);
@@ -177,26 +177,26 @@ TEST(ModalFilterTest, NoOtherFormGetsEventsWhileABoxIsOpen) {
 }
 
 // Input from a list, for the events a script cannot send.
-class QueueFrontEnd : public platform::FrontEnd {
+class QueueFrontEnd : public machine::FrontEnd {
  public:
-  std::optional<platform::InputEvent> WaitEvent(platform::Nanos) override {
-    platform::InputEvent ev;
-    ev.kind = platform::InputEvent::Kind::kEndOfInput;
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos) override {
+    machine::InputEvent ev;
+    ev.kind = machine::InputEvent::Kind::kEndOfInput;
     if (!events.empty()) {
       ev = events.front();
       events.pop_front();
     }
     return ev;
   }
-  void Present(const platform::RgbFrame&) override {}
-  std::deque<platform::InputEvent> events;
+  void Present(const machine::RgbFrame&) override {}
+  std::deque<machine::InputEvent> events;
 };
 
-platform::InputEvent Event(platform::InputEvent::Kind kind, char ch = 0) {
-  platform::InputEvent ev;
+machine::InputEvent Event(machine::InputEvent::Kind kind, char ch = 0) {
+  machine::InputEvent ev;
   ev.kind = kind;
   if (ch != 0) {
-    ev.key = platform::Key::kCharacter;
+    ev.key = machine::Key::kCharacter;
     ev.ch = ch;
   }
   return ev;
@@ -217,7 +217,7 @@ TEST(CloseRequestTest, ReachesTheProgramUnderAModalBoxAndMayAskItself) {
                                                        : "other");
     if (answer == forms::MsgBoxResult::kYes) runtime.Quit();
   };
-  using Kind = platform::InputEvent::Kind;
+  using Kind = machine::InputEvent::Kind;
   front.events = {Event(Kind::kCloseRequest), Event(Kind::kKey, 'n'), Event(Kind::kCloseRequest),
                   Event(Kind::kKey, 'y'),
                   Event(Kind::kKey, 'y')};  // never delivered: the run has ended
@@ -233,11 +233,11 @@ TEST(TerminateTest, TellsTheOwnerAndEndsTheRunAlsoUnderABox) {
   QueueFrontEnd front;
   forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
   int told = 0;
-  runtime.on_host_event = [&](const platform::InputEvent& ev) {
-    if (ev.kind == platform::InputEvent::Kind::kTerminate) ++told;
+  runtime.on_host_event = [&](const machine::InputEvent& ev) {
+    if (ev.kind == machine::InputEvent::Kind::kTerminate) ++told;
   };
   runtime.on_close_request = [] { FAIL() << "a terminate request asks nobody"; };
-  front.events = {Event(platform::InputEvent::Kind::kTerminate)};
+  front.events = {Event(machine::InputEvent::Kind::kTerminate)};
   EXPECT_EQ(runtime.MsgBox("x", forms::MsgBoxButtons::kYesNo), forms::MsgBoxResult::kNone);
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(runtime.Running());
@@ -248,8 +248,8 @@ TEST(CloseRequestTest, WithoutAHandlerEndsTheRun) {
   QueueFrontEnd front;
   forms::Runtime runtime(h.clock, front, *h.graphics, h.text, h.console);
   runtime.AddForm({.name = "F"}).Show();
-  front.events = {Event(platform::InputEvent::Kind::kCloseRequest),
-                  Event(platform::InputEvent::Kind::kKey, 'y')};
+  front.events = {Event(machine::InputEvent::Kind::kCloseRequest),
+                  Event(machine::InputEvent::Kind::kKey, 'y')};
   EXPECT_EQ(runtime.Run(), 0);
   EXPECT_EQ(front.events.size(), 1u);
 }

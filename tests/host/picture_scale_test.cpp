@@ -1,4 +1,4 @@
-#include "host/picture_scale.h"
+#include "host/sdl/picture_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace host {
 namespace {
 
-using platform::kPlaneHeight;
-using platform::kPlaneWidth;
+using machine::kPlaneHeight;
+using machine::kPlaneWidth;
 
 TEST(FitPictureTest, LargestRectangleOfTheShapeCentred) {
   struct Case {
@@ -54,8 +54,8 @@ TEST(FitPictureTest, OutputPixelsMapToThePictureAndTheBarsToNothing) {
 }
 
 // A frame whose every pixel differs from its neighbours, in three channels.
-std::unique_ptr<platform::RgbFrame> NoisyFrame(unsigned seed) {
-  auto frame = std::make_unique<platform::RgbFrame>();
+std::unique_ptr<machine::RgbFrame> NoisyFrame(unsigned seed) {
+  auto frame = std::make_unique<machine::RgbFrame>();
   std::mt19937 random(seed);
   for (uint8_t& b : frame->bytes) b = static_cast<uint8_t>(random());
   return frame;
@@ -65,10 +65,10 @@ class ScaledPicture {
  public:
   ScaledPicture(int width, int height, const PixelLayout& layout = {})
       : scaler(width, height, layout), pixels(static_cast<size_t>(width) * height) {}
-  void ScaleAll(const platform::RgbFrame& frame) {
+  void ScaleAll(const machine::RgbFrame& frame) {
     ScaleArea(frame, {{0, scaler.width()}, {0, scaler.height()}});
   }
-  void ScaleArea(const platform::RgbFrame& frame, const Area& area) {
+  void ScaleArea(const machine::RgbFrame& frame, const Area& area) {
     const size_t at = static_cast<size_t>(area.y.first) * scaler.width() + area.x.first;
     scaler.Scale(frame, area, reinterpret_cast<uint8_t*>(&pixels[at]), scaler.width() * 4);
   }
@@ -78,7 +78,7 @@ class ScaledPicture {
   std::vector<uint32_t> pixels;
 };
 
-uint32_t Packed(const platform::Rgb& c) {
+uint32_t Packed(const machine::Rgb& c) {
   return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
 }
 
@@ -199,7 +199,7 @@ TEST(PictureScalerTest, ChangedPixelsScaleToThoseOfAWholeScaling) {
   for (const Size size :
        {Size{1728, 1080}, Size{1228, 768}, Size{1280, 800}, Size{800, 500}, Size{320, 200}}) {
     const auto before = NoisyFrame(3);
-    auto after = std::make_unique<platform::RgbFrame>(*before);
+    auto after = std::make_unique<machine::RgbFrame>(*before);
     // Rectangles at the corners and edges, a text row's worth and a band of the gauge.
     const Area changes[] = {{{0, 1}, {0, 1}},
                             {{480, 496}, {48, 64}},
@@ -241,7 +241,7 @@ TEST(PictureScalerTest, ChangedPixelsScaleToThoseOfAWholeScaling) {
 }
 
 TEST(PictureScalerTest, PixelsComeInTheOutputsLayout) {
-  auto frame = std::make_unique<platform::RgbFrame>();
+  auto frame = std::make_unique<machine::RgbFrame>();
   frame->bytes[0] = 0x11;
   frame->bytes[1] = 0x22;
   frame->bytes[2] = 0x33;

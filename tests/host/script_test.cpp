@@ -1,9 +1,11 @@
-#include "host/script.h"
+#include "host/headless/script.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "machine/key_names.h"
 
 namespace host {
 namespace {
@@ -30,14 +32,14 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ(r.commands[1].kind, Kind::kClick);
   EXPECT_EQ(r.commands[1].text, "Fsettei.Option3(1)");
   EXPECT_EQ(r.commands[1].line, 4);
-  EXPECT_EQ(r.commands[2].key.key, platform::Key::kCharacter);
+  EXPECT_EQ(r.commands[2].key.key, machine::Key::kCharacter);
   EXPECT_EQ(r.commands[2].key.ch, 'y');
   EXPECT_TRUE(r.commands[2].key.alt);
   EXPECT_EQ(r.commands[3].kind, Kind::kType);
   EXPECT_EQ(r.commands[3].text, " 12 # not a comment") << "typed text is kept as it is";
   EXPECT_EQ(r.commands[4].text, "out/a b.png");
   EXPECT_EQ(r.commands[5].kind, Kind::kState);
-  EXPECT_EQ(r.commands[6].key.key, platform::Key::kTab);
+  EXPECT_EQ(r.commands[6].key.key, machine::Key::kTab);
   EXPECT_TRUE(r.commands[6].key.shift);
   EXPECT_EQ(r.commands[6].line, 9);
   EXPECT_EQ(r.commands[7].kind, Kind::kDrop);
@@ -47,24 +49,24 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
 TEST(ScriptTest, KeyNames) {
   const struct {
     const char* name;
-    platform::Key key;
+    machine::Key key;
     char ch;
     bool shift, alt, ctrl;
   } cases[] = {
-      {"Enter", platform::Key::kEnter, 0, false, false, false},
-      {"esc", platform::Key::kEscape, 0, false, false, false},
-      {"Escape", platform::Key::kEscape, 0, false, false, false},
-      {"Backspace", platform::Key::kBackspace, 0, false, false, false},
-      {"Space", platform::Key::kSpace, 0, false, false, false},
-      {"Y", platform::Key::kCharacter, 'y', false, false, false},
-      {"7", platform::Key::kCharacter, '7', false, false, false},
-      {"Alt+n", platform::Key::kCharacter, 'n', false, true, false},
-      {"Ctrl+Shift+Left", platform::Key::kLeft, 0, true, false, true},
-      {"F11", platform::Key::kF11, 0, false, false, false},
-      {"shift+f12", platform::Key::kF12, 0, true, false, false},
+      {"Enter", machine::Key::kEnter, 0, false, false, false},
+      {"esc", machine::Key::kEscape, 0, false, false, false},
+      {"Escape", machine::Key::kEscape, 0, false, false, false},
+      {"Backspace", machine::Key::kBackspace, 0, false, false, false},
+      {"Space", machine::Key::kSpace, 0, false, false, false},
+      {"Y", machine::Key::kCharacter, 'y', false, false, false},
+      {"7", machine::Key::kCharacter, '7', false, false, false},
+      {"Alt+n", machine::Key::kCharacter, 'n', false, true, false},
+      {"Ctrl+Shift+Left", machine::Key::kLeft, 0, true, false, true},
+      {"F11", machine::Key::kF11, 0, false, false, false},
+      {"shift+f12", machine::Key::kF12, 0, true, false, false},
   };
   for (const auto& c : cases) {
-    const auto ev = ParseKeyName(c.name);
+    const auto ev = machine::ParseKeyName(c.name);
     ASSERT_TRUE(ev.has_value()) << c.name;
     EXPECT_EQ(ev->key, c.key) << c.name;
     EXPECT_EQ(ev->ch, c.ch) << c.name;
@@ -73,7 +75,7 @@ TEST(ScriptTest, KeyNames) {
     EXPECT_EQ(ev->ctrl, c.ctrl) << c.name;
   }
   for (const char* bad : {"", "F1", "ab", "Alt+", "+", "Alt+Alt+y", "Meta+y", "あ"}) {
-    EXPECT_FALSE(ParseKeyName(bad).has_value()) << bad;
+    EXPECT_FALSE(machine::ParseKeyName(bad).has_value()) << bad;
   }
 }
 

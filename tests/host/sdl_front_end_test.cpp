@@ -1,6 +1,6 @@
 // Runs the real window code on SDL's "dummy" video driver, feeding it SDL events.
 
-#include "host/sdl_front_end.h"
+#include "host/sdl/sdl_front_end.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture_scale.h"
+#include "host/sdl/picture_scale.h"
 #include "platform/status.h"
 
 namespace host {
@@ -64,7 +64,7 @@ class SdlFrontEndTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
   // The next event, or nothing when none is waiting.
-  std::optional<platform::InputEvent> Next() { return front_end_->WaitEvent(clock_.Now()); }
+  std::optional<machine::InputEvent> Next() { return front_end_->WaitEvent(clock_.Now()); }
 
   platform::SteadyClock clock_;
   std::unique_ptr<SdlFrontEnd> front_end_;
@@ -92,29 +92,29 @@ TEST_F(SdlFrontEndTest, KeysAndTheirText) {
   PushKey(SDLK_HOME);
 
   struct Want {
-    platform::InputEvent::Kind kind;
-    platform::Key key;
+    machine::InputEvent::Kind kind;
+    machine::Key key;
     char ch;
     bool shift;
     bool alt;
     const char* text;
   };
-  using K = platform::InputEvent::Kind;
+  using K = machine::InputEvent::Kind;
   const Want wants[] = {
-      {K::kKey, platform::Key::kEnter, 0, false, false, ""},
-      {K::kKey, platform::Key::kTab, 0, true, false, ""},
-      {K::kKey, platform::Key::kSpace, 0, false, false, ""},
-      {K::kText, platform::Key::kNone, 0, false, false, " "},
-      {K::kKey, platform::Key::kCharacter, 'y', false, true, ""},
-      {K::kKey, platform::Key::kCharacter, 'a', false, false, ""},
-      {K::kText, platform::Key::kNone, 0, false, false, "a"},
-      {K::kText, platform::Key::kNone, 0, false, false, "."},
-      {K::kText, platform::Key::kNone, 0, false, false, "温度"},
-      {K::kKey, platform::Key::kHome, 0, false, false, ""},
+      {K::kKey, machine::Key::kEnter, 0, false, false, ""},
+      {K::kKey, machine::Key::kTab, 0, true, false, ""},
+      {K::kKey, machine::Key::kSpace, 0, false, false, ""},
+      {K::kText, machine::Key::kNone, 0, false, false, " "},
+      {K::kKey, machine::Key::kCharacter, 'y', false, true, ""},
+      {K::kKey, machine::Key::kCharacter, 'a', false, false, ""},
+      {K::kText, machine::Key::kNone, 0, false, false, "a"},
+      {K::kText, machine::Key::kNone, 0, false, false, "."},
+      {K::kText, machine::Key::kNone, 0, false, false, "温度"},
+      {K::kKey, machine::Key::kHome, 0, false, false, ""},
   };
   int n = 0;
   for (const Want& want : wants) {
-    const std::optional<platform::InputEvent> got = Next();
+    const std::optional<machine::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value()) << "event " << n;
     EXPECT_EQ(got->kind, want.kind) << "event " << n;
     EXPECT_EQ(got->key, want.key) << "event " << n;
@@ -133,9 +133,9 @@ TEST_F(SdlFrontEndTest, ClicksLandOnTheTextCellUnderThePointer) {
   PushClick(1279, 799);                          // cell (79, 24)
   PushClick(100, 100, SDL_BUTTON_RIGHT);         // ignored
   for (const auto& [col, row] : {std::pair{3, 2}, std::pair{79, 24}}) {
-    const std::optional<platform::InputEvent> got = Next();
+    const std::optional<machine::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->kind, platform::InputEvent::Kind::kMouseDown);
+    EXPECT_EQ(got->kind, machine::InputEvent::Kind::kMouseDown);
     EXPECT_EQ(got->col, col);
     EXPECT_EQ(got->row, row);
   }
@@ -149,9 +149,9 @@ TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   PushClick(30, 400);                 // on the bar
   PushClick(60 + 2 * 5 * 8, 2 * 16);  // cell (5, 1)
-  const std::optional<platform::InputEvent> got = Next();
+  const std::optional<machine::InputEvent> got = Next();
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(got->kind, platform::InputEvent::Kind::kMouseDown);
+  EXPECT_EQ(got->kind, machine::InputEvent::Kind::kMouseDown);
   EXPECT_EQ(got->col, 5);
   EXPECT_EQ(got->row, 1);
   EXPECT_FALSE(Next().has_value());
@@ -161,14 +161,14 @@ TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
 struct WindowPixels {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  platform::Rgb At(int x, int y) const {
+  machine::Rgb At(int x, int y) const {
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return {p[0], p[1], p[2]};
   }
   bool Black(int x1, int y1, int x2, int y2) const {  // corners included
     for (int y = y1; y <= y2; ++y) {
       for (int x = x1; x <= x2; ++x) {
-        if (!(At(x, y) == platform::Rgb{0, 0, 0})) return false;
+        if (!(At(x, y) == machine::Rgb{0, 0, 0})) return false;
       }
     }
     return true;
@@ -189,11 +189,11 @@ WindowPixels ReadWindow(Uint32 window_id) {
 }
 
 // A frame with no black pixel, every one different from its neighbours.
-std::unique_ptr<platform::RgbFrame> PatternFrame(uint8_t blue) {
-  auto frame = std::make_unique<platform::RgbFrame>();
-  for (int y = 0; y < platform::kPlaneHeight; ++y) {
-    for (int x = 0; x < platform::kPlaneWidth; ++x) {
-      uint8_t* p = &frame->bytes[(y * platform::kPlaneWidth + x) * 3];
+std::unique_ptr<machine::RgbFrame> PatternFrame(uint8_t blue) {
+  auto frame = std::make_unique<machine::RgbFrame>();
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    for (int x = 0; x < machine::kPlaneWidth; ++x) {
+      uint8_t* p = &frame->bytes[(y * machine::kPlaneWidth + x) * 3];
       p[0] = static_cast<uint8_t>(x * 37);
       p[1] = static_cast<uint8_t>(y * 59);
       p[2] = blue;
@@ -219,11 +219,11 @@ TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePict
   EXPECT_EQ(first.At(1823, 1079), frame->At(639, 399));
   EXPECT_EQ(first.At(96 + 271, 271), frame->At(100, 100));  // 2.7 output pixels each
 
-  platform::ChangedRows changed;
+  machine::ChangedRows changed;
   for (int y = 200; y < 216; ++y) {
     changed.set(y);
-    for (int x = 0; x < platform::kPlaneWidth; ++x)
-      frame->bytes[(y * platform::kPlaneWidth + x) * 3 + 2] = 200;
+    for (int x = 0; x < machine::kPlaneWidth; ++x)
+      frame->bytes[(y * machine::kPlaneWidth + x) * 3 + 2] = 200;
   }
   front_end_->PresentChanged(*frame, changed);
   const WindowPixels partial = ReadWindow(window_id_);
@@ -241,7 +241,7 @@ TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePict
   // Clicks land on the cell under the pointer: cell (10, 5) starts at 96 + 10 * 8 * 2.7.
   PushClick(96 + 216 + 1, 5 * 16 * 27 / 10 + 1);
   PushClick(95, 500);  // on the bar
-  const std::optional<platform::InputEvent> got = Next();
+  const std::optional<machine::InputEvent> got = Next();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->col, 10);
   EXPECT_EQ(got->row, 5);
@@ -294,10 +294,10 @@ TEST_F(SdlFrontEndTest, CloseButtonAsksAndSignalsTerminate) {
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   ASSERT_EQ(SDL_PushEvent(&close), 1);  // asking again works
-  for (platform::InputEvent::Kind want :
-       {platform::InputEvent::Kind::kCloseRequest, platform::InputEvent::Kind::kTerminate,
-        platform::InputEvent::Kind::kCloseRequest}) {
-    const std::optional<platform::InputEvent> got = Next();
+  for (machine::InputEvent::Kind want :
+       {machine::InputEvent::Kind::kCloseRequest, machine::InputEvent::Kind::kTerminate,
+        machine::InputEvent::Kind::kCloseRequest}) {
+    const std::optional<machine::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->kind, want);
   }
@@ -312,9 +312,9 @@ TEST_F(SdlFrontEndTest, DroppedFileComesAsItsPath) {
   drop.drop.file = SDL_strdup("/tmp/runs/20261220-091502.csv");
   ASSERT_NE(drop.drop.file, nullptr);
   ASSERT_EQ(SDL_PushEvent(&drop), 1);
-  const std::optional<platform::InputEvent> got = Next();
+  const std::optional<machine::InputEvent> got = Next();
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(got->kind, platform::InputEvent::Kind::kDropFile);
+  EXPECT_EQ(got->kind, machine::InputEvent::Kind::kDropFile);
   EXPECT_EQ(got->text, "/tmp/runs/20261220-091502.csv");
 }
 
@@ -326,10 +326,10 @@ TEST_F(SdlFrontEndTest, InterruptTerminateAndHangUpAreTerminate) {
     ASSERT_EQ(sigaction(sig, nullptr, &current), 0);
     if (current.sa_handler == SIG_IGN) continue;
     ASSERT_EQ(raise(sig), 0);
-    const std::optional<platform::InputEvent> got =
+    const std::optional<machine::InputEvent> got =
         front_end_->WaitEvent(clock_.Now() + 10'000 * platform::kNanosPerMilli);
     ASSERT_TRUE(got.has_value()) << strsignal(sig);
-    EXPECT_EQ(got->kind, platform::InputEvent::Kind::kTerminate) << strsignal(sig);
+    EXPECT_EQ(got->kind, machine::InputEvent::Kind::kTerminate) << strsignal(sig);
     EXPECT_FALSE(Next().has_value()) << strsignal(sig);
   }
 }
@@ -358,9 +358,9 @@ TEST_F(SdlFrontEndTest, WaitEndsAtTheDeadlineOrAtInput) {
   EXPECT_GE(clock_.Now(), deadline);
 
   PushKey(SDLK_ESCAPE);
-  const std::optional<platform::InputEvent> got = front_end_->WaitEvent(platform::kNoDeadline);
+  const std::optional<machine::InputEvent> got = front_end_->WaitEvent(machine::kNoDeadline);
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(got->key, platform::Key::kEscape);
+  EXPECT_EQ(got->key, machine::Key::kEscape);
 }
 
 // F11 and F12 are keys like any other; what they do is the program's.
@@ -369,16 +369,16 @@ TEST_F(SdlFrontEndTest, FunctionKeysElevenAndTwelveComeAsKeysWithTheirRepeats) {
   PushKey(SDLK_F12, KMOD_LSHIFT);
   PushKey(SDLK_F12, KMOD_NONE, 1);
   const struct {
-    platform::Key key;
+    machine::Key key;
     bool shift;
     bool repeat;
-  } wants[] = {{platform::Key::kF11, false, false},
-               {platform::Key::kF12, true, false},
-               {platform::Key::kF12, false, true}};
+  } wants[] = {{machine::Key::kF11, false, false},
+               {machine::Key::kF12, true, false},
+               {machine::Key::kF12, false, true}};
   for (const auto& want : wants) {
-    const std::optional<platform::InputEvent> got = Next();
+    const std::optional<machine::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->kind, platform::InputEvent::Kind::kKey);
+    EXPECT_EQ(got->kind, machine::InputEvent::Kind::kKey);
     EXPECT_EQ(got->key, want.key);
     EXPECT_EQ(got->shift, want.shift);
     EXPECT_EQ(got->repeat, want.repeat);

@@ -14,8 +14,9 @@ bool UpdateRequested() {
 }
 
 // The golden dimmed to a third of its brightness, with every differing pixel pure red.
-host::RgbImage DiffImage(const host::RgbImage& expected, const host::RgbImage& actual) {
-  host::RgbImage diff{expected.width, expected.height, std::vector<uint8_t>(expected.bytes.size())};
+records::RgbImage DiffImage(const records::RgbImage& expected, const records::RgbImage& actual) {
+  records::RgbImage diff{expected.width, expected.height,
+                         std::vector<uint8_t>(expected.bytes.size())};
   for (size_t i = 0; i < expected.bytes.size(); i += 3) {
     const bool same = expected.bytes[i] == actual.bytes[i] &&
                       expected.bytes[i + 1] == actual.bytes[i + 1] &&
@@ -29,7 +30,7 @@ host::RgbImage DiffImage(const host::RgbImage& expected, const host::RgbImage& a
 
 }  // namespace
 
-void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
+void ExpectMatchesGoldenIn(const std::string& dir, const records::RgbImage& actual,
                            std::string_view name) {
   const std::string base = dir + "/" + std::string(name);
   const std::string golden_path = base + ".png";
@@ -37,23 +38,23 @@ void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
   const std::string diff_path = base + ".diff.png";
 
   if (UpdateRequested()) {
-    const platform::Status written = host::WritePng(golden_path, actual);
+    const platform::Status written = records::WritePng(golden_path, actual);
     EXPECT_TRUE(written.ok()) << written.error;
     std::remove(actual_path.c_str());
     std::remove(diff_path.c_str());
     return;
   }
 
-  host::RgbImage expected;
-  const platform::Status read = host::ReadPng(golden_path, expected);
+  records::RgbImage expected;
+  const platform::Status read = records::ReadPng(golden_path, expected);
   if (!read.ok()) {
-    (void)host::WritePng(actual_path, actual);
+    (void)records::WritePng(actual_path, actual);
     ADD_FAILURE() << read.error << "\nThe screen is in " << actual_path
                   << "; to accept it: ONDOKEI_UPDATE_GOLDEN=1 ctest --preset default";
     return;
   }
   if (expected.width != actual.width || expected.height != actual.height) {
-    (void)host::WritePng(actual_path, actual);
+    (void)records::WritePng(actual_path, actual);
     ADD_FAILURE() << golden_path << " is " << expected.width << "x" << expected.height
                   << ", the screen " << actual.width << "x" << actual.height << "; see "
                   << actual_path;
@@ -77,10 +78,10 @@ void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
       }
     }
   }
-  const platform::Status a = host::WritePng(actual_path, actual);
-  const platform::Status d = host::WritePng(diff_path, DiffImage(expected, actual));
-  const platform::Rgb e = expected.At(first_x, first_y);
-  const platform::Rgb g = actual.At(first_x, first_y);
+  const platform::Status a = records::WritePng(actual_path, actual);
+  const platform::Status d = records::WritePng(diff_path, DiffImage(expected, actual));
+  const machine::Rgb e = expected.At(first_x, first_y);
+  const machine::Rgb g = actual.At(first_x, first_y);
   ADD_FAILURE() << "the screen differs from " << golden_path << " in " << differing
                 << " pixels, the first at (" << first_x << ", " << first_y << "): expected ("
                 << int{e.r} << "," << int{e.g} << "," << int{e.b} << "), got (" << int{g.r} << ","

@@ -12,20 +12,20 @@
 #include <string>
 #include <string_view>
 
-#include "host/png.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
+#include "records/png.h"
 
 namespace support {
 
 // Compares `actual` with DIR/NAME.png exactly, or rewrites it when ONDOKEI_UPDATE_GOLDEN=1.
-void ExpectMatchesGoldenIn(const std::string& dir, const host::RgbImage& actual,
+void ExpectMatchesGoldenIn(const std::string& dir, const records::RgbImage& actual,
                            std::string_view name);
 
 #ifdef ONDOKEI_GOLDEN_DIR
-inline void ExpectMatchesGolden(const platform::RgbFrame& frame, std::string_view name) {
-  ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, host::RgbImage::FromFrame(frame), name);
+inline void ExpectMatchesGolden(const machine::RgbFrame& frame, std::string_view name) {
+  ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, records::RgbImage::FromFrame(frame), name);
 }
-inline void ExpectMatchesGolden(const host::RgbImage& image, std::string_view name) {
+inline void ExpectMatchesGolden(const records::RgbImage& image, std::string_view name) {
   ExpectMatchesGoldenIn(ONDOKEI_GOLDEN_DIR, image, name);
 }
 #endif

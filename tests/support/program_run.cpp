@@ -8,8 +8,8 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "host/headless_front_end.h"
-#include "host/script.h"
+#include "host/headless/headless_front_end.h"
+#include "host/headless/script.h"
 
 namespace support {
 namespace {
@@ -103,16 +103,16 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
       std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
   app::Program& p = *program;
   if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
-  p.on_host_event = [&](const platform::InputEvent& ev) {
-    if (ev.kind == platform::InputEvent::Kind::kScriptState) {
+  p.on_host_event = [&](const machine::InputEvent& ev) {
+    if (ev.kind == machine::InputEvent::Kind::kScriptState) {
       Snapshot s;
       s.state = std::make_unique<core::State>(p.State());
       s.json = p.StateJson();
       s.values = SplitLines(s.json);
       states[ev.text] = std::move(s);
       if (hooks.at_state) hooks.at_state(ev.text);
-    } else if (ev.kind == platform::InputEvent::Kind::kScriptScreenshot) {
-      shots[ev.text] = std::make_unique<platform::RgbFrame>(p.Runtime().CurrentFrame());
+    } else if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
+      shots[ev.text] = std::make_unique<machine::RgbFrame>(p.Runtime().CurrentFrame());
     }
   };
   const int code = p.Run();
@@ -140,11 +140,11 @@ const Snapshot& ProgramRun::State(const std::string& name) const {
   return it->second;
 }
 
-const platform::RgbFrame& ProgramRun::Shot(const std::string& name) const {
+const machine::RgbFrame& ProgramRun::Shot(const std::string& name) const {
   const auto it = shots.find(name);
   if (it == shots.end()) {
     ADD_FAILURE() << "the script took no screenshot " << name;
-    static const platform::RgbFrame empty{};
+    static const machine::RgbFrame empty{};
     return empty;
   }
   return *it->second;

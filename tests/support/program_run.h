@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "platform/graphics_plane.h"
+#include "machine/graphics_plane.h"
 
 namespace support {
 
@@ -51,12 +51,12 @@ struct ProgramRun {
   ~ProgramRun();
 
   const Snapshot& State(const std::string& name) const;  // Pre: taken by the script
-  const platform::RgbFrame& Shot(const std::string& name) const;
+  const machine::RgbFrame& Shot(const std::string& name) const;
 
   int exit_code = -1;
   std::string folder;
   std::map<std::string, Snapshot> states;
-  std::map<std::string, std::unique_ptr<platform::RgbFrame>> shots;
+  std::map<std::string, std::unique_ptr<machine::RgbFrame>> shots;
   std::unique_ptr<core::State> final_state;  // the state after the run ended
   std::string errors;                        // standard error, with capture_errors
 };

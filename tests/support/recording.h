@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/line_printer.h"
 #include "platform/diagnostics.h"
-#include "platform/line_printer.h"
 
 namespace support {
 
 // Keeps every printed line, in order.
-class RecordingPrinter : public platform::LinePrinter {
+class RecordingPrinter : public machine::LinePrinter {
  public:
   void PrintLine(std::string_view line) override { lines.emplace_back(line); }
   std::vector<std::string> lines;

@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/png.h"
+#include "records/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 9) {
     std::fprintf(stderr, "usage: png_colour_count FILE R G B X1 Y1 X2 Y2\n");
     return 2;
   }
-  host::RgbImage image;
-  const platform::Status r = host::ReadPng(argv[1], image);
+  records::RgbImage image;
+  const platform::Status r = records::ReadPng(argv[1], image);
   if (!r.ok()) {
     std::fprintf(stderr, "%s\n", r.error.c_str());
     return 2;
   }
-  const platform::Rgb colour{static_cast<uint8_t>(std::atoi(argv[2])),
-                             static_cast<uint8_t>(std::atoi(argv[3])),
-                             static_cast<uint8_t>(std::atoi(argv[4]))};
+  const machine::Rgb colour{static_cast<uint8_t>(std::atoi(argv[2])),
+                            static_cast<uint8_t>(std::atoi(argv[3])),
+                            static_cast<uint8_t>(std::atoi(argv[4]))};
   long count = 0;
   for (int y = std::atoi(argv[6]); y <= std::atoi(argv[8]) && y < image.height; ++y) {
     for (int x = std::atoi(argv[5]); x <= std::atoi(argv[7]) && x < image.width; ++x) {

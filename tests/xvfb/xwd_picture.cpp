@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png.h"
+#include "records/png.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool msb_first = field(kByteOrder) == 1;
-  host::RgbImage image;
+  records::RgbImage image;
   image.width = width;
   image.height = height;
   image.bytes.resize(static_cast<size_t>(width) * height * 3);
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::printf("%d %d %d %d\n", x1, y1, x2 - x1 + 1, y2 - y1 + 1);
   }
   if (argc == 3) {
-    const platform::Status r = host::WritePng(argv[2], image);
+    const platform::Status r = records::WritePng(argv[2], image);
     if (!r.ok()) {
       std::fprintf(stderr, "%s\n", r.error.c_str());
       return 2;

@@ -1,0 +1,61 @@
+#pragma once
+// The headless front end: input from a parsed script, time from a virtual clock, frames
+// kept in memory. Waiting costs no real time.
+//
+// WaitEvent(deadline) takes the script's next command:
+//   - `wait MS` sets a target of now + MS. While a target is pending, every deadline at or
+//     before it is answered with nothing, the clock set to that deadline, so the loop runs
+//     each timer that falls due; once no deadline comes before the target, the clock is
+//     set to the target and the next command is taken, in the same call.
+//   - `click`, `key`, `type`, `screenshot`, `state` and `drop` come back as their input events,
+//     with the script line in `line`.
+//   - After the last command (or a script error) every call returns kEndOfInput.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/headless/script.h"
+#include "machine/front_end.h"
+#include "platform/clock.h"
+
+namespace host {
+
+class HeadlessFrontEnd : public machine::FrontEnd {
+ public:
+  // `messages` receives the script error message (nullptr: kept only in Error()).
+  HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::VirtualClock& clock,
+                   std::FILE* messages = stderr);
+
+  std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
+  void Present(const machine::RgbFrame& frame) override;
+  void ScriptError(int line, const std::string& message) override;
+  bool WantsEveryFrame() const override { return every_frame_; }
+  // With frames on demand, frames are composited only for screenshots: a long run then
+  // costs only the program's own work.
+  void SetFramesOnDemand(bool on_demand) { every_frame_ = !on_demand; }
+
+  // The last frame presented, or nothing before the first.
+  const machine::RgbFrame* LastFrame() const { return frame_.get(); }
+  int PresentCount() const { return present_count_; }
+  // "line 4: no control Pirun.Stat", or empty.
+  const std::string& Error() const { return error_; }
+  // 0 while no script error happened, 1 after one.
+  int ExitCode() const { return error_.empty() ? 0 : 1; }
+  bool Finished() const { return next_ >= commands_.size() && !target_; }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  std::optional<platform::Nanos> target_;  // the end of the pending `wait`
+  platform::VirtualClock& clock_;
+  std::FILE* messages_;
+  std::string error_;
+  std::unique_ptr<machine::RgbFrame> frame_;  // 768 KB: kept off the stack
+  int present_count_ = 0;
+  bool every_frame_ = true;
+};
+
+}  // namespace host

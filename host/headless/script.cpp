@@ -1,0 +1,134 @@
+#include "host/headless/script.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "machine/key_names.h"
+
+namespace host {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts a trailing comment: a '#' at the start or after a blank.
+std::string_view StripComment(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '#' && (i == 0 || IsBlank(s[i - 1]))) return s.substr(0, i);
+  }
+  return s;
+}
+
+// Printable ASCII only, so that an error message never carries broken bytes.
+std::string Quoted(std::string_view s) {
+  std::string out = "'";
+  for (char c : s.substr(0, 40)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b >= 0x20 && b < 0x7F) ? c : '?';
+  }
+  if (s.size() > 40) out += "...";
+  return out + "'";
+}
+
+bool ParseMillis(std::string_view s, int64_t& out) {
+  if (s.empty()) return false;
+  int64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > kMaxScriptWaitMillis) return false;
+  }
+  out = v;
+  return true;
+}
+
+// FORM.CONTROL: both parts non-empty, no blanks; the control may carry "(index)".
+bool IsControlPath(std::string_view s) {
+  const size_t dot = s.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size()) return false;
+  for (char c : s) {
+    if (IsBlank(c)) return false;
+  }
+  return s.find('.', dot + 1) == std::string_view::npos;
+}
+
+}  // namespace
+
+ScriptParseResult ParseScript(std::string_view text) {
+  ScriptParseResult result;
+  int line_number = 0;
+  auto fail = [&](std::string message) {
+    result.commands.clear();
+    result.error_line = line_number;
+    result.status = platform::Status::Failure("line " + std::to_string(line_number) + ": " +
+                                              std::move(message));
+    return result;
+  };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+    std::string_view line = raw;
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+
+    size_t word_end = 0;
+    while (word_end < line.size() && !IsBlank(line[word_end])) ++word_end;
+    const std::string_view word = line.substr(0, word_end);
+    ScriptCommand cmd;
+    cmd.line = line_number;
+
+    if (word == "type") {
+      // The text is everything after the one blank that follows the word, kept as it is.
+      cmd.kind = ScriptCommand::Kind::kType;
+      if (word_end < line.size()) cmd.text = std::string(line.substr(word_end + 1));
+      if (cmd.text.empty()) return fail("type needs a text");
+      result.commands.push_back(std::move(cmd));
+      continue;
+    }
+
+    const std::string_view arg = Trim(StripComment(line.substr(word_end)));
+    if (word == "wait") {
+      cmd.kind = ScriptCommand::Kind::kWait;
+      if (!ParseMillis(arg, cmd.millis)) {
+        return fail("wait needs a whole number of milliseconds, not " + Quoted(arg));
+      }
+    } else if (word == "click") {
+      cmd.kind = ScriptCommand::Kind::kClick;
+      if (!IsControlPath(arg)) return fail("click needs FORM.CONTROL, not " + Quoted(arg));
+      cmd.text = std::string(arg);
+    } else if (word == "key") {
+      cmd.kind = ScriptCommand::Kind::kKey;
+      const auto key = machine::ParseKeyName(arg);
+      if (!key) return fail("unknown key " + Quoted(arg));
+      cmd.key = *key;
+      cmd.key.line = line_number;
+    } else if (word == "screenshot" || word == "state" || word == "drop") {
+      cmd.kind = word == "state"  ? ScriptCommand::Kind::kState
+                 : word == "drop" ? ScriptCommand::Kind::kDrop
+                                  : ScriptCommand::Kind::kScreenshot;
+      if (arg.empty()) return fail(std::string(word) + " needs a file name");
+      cmd.text = std::string(arg);
+    } else {
+      return fail("unknown command " + Quoted(word));
+    }
+    result.commands.push_back(std::move(cmd));
+  }
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+// The headless script: one command a line, read into typed commands before anything runs.
+//
+//   wait MS              advance the virtual clock by MS milliseconds (0 .. 10^12)
+//   click FORM.CONTROL   e.g. "Pirun.Start", "Fsettei.Option3(1)", "MsgBox.Yes"
+//   key NAME             Enter, Tab, Space, Esc, Backspace, Delete, Left, Right, Up, Down,
+//                        Home, End, F11, F12, a letter or digit, with Shift+, Alt+ or
+//                        Ctrl+ in front
+//   type TEXT            everything after "type " up to the line end, as UTF-8
+//   screenshot FILE      write the composited screen as a PNG
+//   state FILE           write the state dump as JSON
+//   drop FILE            what dropping FILE onto the window does
+//
+// A line whose first non-blank character is '#' is a comment; in every command but `type`
+// a '#' after a blank starts a comment too (typed text may contain '#'). Blank lines are
+// ignored, a line may end in CR LF, and command words are case-sensitive; key names are not.
+//
+// ParseScript is a pure function of the text: malformed input gives an error naming the
+// line, never a crash.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/input_event.h"
+#include "platform/status.h"
+
+namespace host {
+
+struct ScriptCommand {
+  enum class Kind { kWait, kClick, kKey, kType, kScreenshot, kState, kDrop };
+  Kind kind = Kind::kWait;
+  int line = 0;             // 1-based line of the script
+  int64_t millis = 0;       // kWait
+  std::string text;         // kClick: "FORM.CONTROL"; kType: the text; otherwise a file
+  machine::InputEvent key;  // kKey: kind kKey with key, ch and the modifiers set
+  friend bool operator==(const ScriptCommand& a, const ScriptCommand& b) {
+    return a.kind == b.kind && a.line == b.line && a.millis == b.millis && a.text == b.text &&
+           a.key.key == b.key.key && a.key.ch == b.key.ch && a.key.shift == b.key.shift &&
+           a.key.alt == b.key.alt && a.key.ctrl == b.key.ctrl;
+  }
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands;  // empty when there is an error
+  int error_line = 0;                   // 0 when the whole script was read
+  platform::Status status;              // fails with "line 3: unknown command 'jump'"
+  bool ok() const { return status.ok(); }
+};
+
+ScriptParseResult ParseScript(std::string_view text);
+
+// The longest wait a script may ask for: about 31 years, far below any overflow.
+inline constexpr int64_t kMaxScriptWaitMillis = 1'000'000'000'000;
+
+}  // namespace host

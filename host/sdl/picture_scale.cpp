@@ -1,0 +1,217 @@
+#include "host/sdl/picture_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int kShapeWide = 16;  // the picture's 16:10 shape
+constexpr int kShapeHigh = 10;
+
+// a and b blended byte by byte, b weighing `weight` / 256 (a itself for 0). Two bytes at a
+// time in 16-bit lanes: 255 * 256 still fits one.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t even = (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8) & 0x00FF00FF;
+  const uint32_t odd =
+      (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight) & 0xFF00FF00;
+  return even | odd;
+}
+
+// Four pixels as eight 16-bit lanes, two bytes of a pixel in each: the same blend for four
+// pixels at once with the processor's vector multiply.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Pixels = uint32_t __attribute__((vector_size(16)));
+using PixelPairs = uint64_t __attribute__((vector_size(16)));
+constexpr int kLanePixels = 4;
+
+Lanes BlendLanes(Lanes a, Lanes b, Lanes weight) {
+  const Lanes keep = 256 - weight;
+  const Lanes even = ((a & 0x00FF) * keep + (b & 0x00FF) * weight) >> 8;
+  const Lanes odd = ((a >> 8) * keep + (b >> 8) * weight) & 0xFF00;
+  return even | odd;
+}
+
+// The pixels at `first` and after it, as one 64-bit word.
+uint64_t PairAt(const uint32_t* pixels, int first) {
+  uint64_t pair;
+  std::memcpy(&pair, pixels + first, sizeof pair);
+  return pair;
+}
+
+Lanes LoadLanes(const void* pixels) {
+  Lanes lanes;
+  std::memcpy(&lanes, pixels, sizeof lanes);
+  return lanes;
+}
+
+// The `count` pixels of `a` and `b` blended into `out`, b weighing `weight` / 256 (1..255).
+void BlendLine(const uint32_t* a, const uint32_t* b, uint32_t weight, int count, uint32_t* out) {
+  const Lanes weights = Lanes{} + static_cast<uint16_t>(weight);
+  int x = 0;
+  for (; x + kLanePixels <= count; x += kLanePixels) {
+    const Lanes blended = BlendLanes(LoadLanes(a + x), LoadLanes(b + x), weights);
+    std::memcpy(out + x, &blended, sizeof blended);
+  }
+  for (; x < count; ++x) out[x] = Blend(a[x], b[x], weight);
+}
+
+}  // namespace
+
+PictureRect FitPicture(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  PictureRect r;
+  if (static_cast<int64_t>(width) * kShapeHigh >= static_cast<int64_t>(height) * kShapeWide) {
+    r.h = height;  // wider than 16:10: bars left and right
+    r.w = static_cast<int>(static_cast<int64_t>(height) * kShapeWide / kShapeHigh);
+  } else {
+    r.w = width;  // taller: bars above and below
+    r.h = static_cast<int>(static_cast<int64_t>(width) * kShapeHigh / kShapeWide);
+  }
+  if (r.w == 0 || r.h == 0) return {};
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+int WholeFactor(const PictureRect& picture) {
+  return std::max(1, std::min(picture.w / machine::kPlaneWidth, picture.h / machine::kPlaneHeight));
+}
+
+std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int x, int y) {
+  if (x < picture.x || y < picture.y || x >= picture.x + picture.w || y >= picture.y + picture.h) {
+    return std::nullopt;
+  }
+  return std::pair{
+      static_cast<int>(static_cast<int64_t>(x - picture.x) * machine::kPlaneWidth / picture.w),
+      static_cast<int>(static_cast<int64_t>(y - picture.y) * machine::kPlaneHeight / picture.h)};
+}
+
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output, int factor) {
+  // The nearest-neighbour step makes `input` pixels `between` = input * factor wide; output
+  // pixel d then samples it at its centre, (d + 1/2) * between / output - 1/2, that is at
+  // `twice` / (2 * output), clamped to the edges. The two pixels of the enlarged picture
+  // around that point belong to one input pixel, except near an input pixel's edge.
+  const int64_t between = static_cast<int64_t>(input) * factor;
+  const int64_t denominator = 2 * static_cast<int64_t>(output);
+  std::vector<Tap> taps(output);
+  for (int d = 0; d < output; ++d) {
+    const int64_t twice = (2 * static_cast<int64_t>(d) + 1) * between - output;
+    Tap& tap = taps[d];
+    if (twice <= 0) {
+      tap = {0, 0, 0};
+      continue;
+    }
+    int64_t left = twice / denominator;
+    uint32_t weight = static_cast<uint32_t>(((twice % denominator) * 256 + output) / denominator);
+    if (weight == 256) {
+      ++left;
+      weight = 0;
+    }
+    const int64_t right = std::min(left + 1, between - 1);
+    left = std::min(left, between - 1);
+    tap.first = static_cast<int>(left / factor);
+    tap.second = static_cast<int>(right / factor);
+    if (tap.first == tap.second) weight = 0;
+    if (weight == 0) tap.second = tap.first;
+    tap.weight = weight;
+  }
+  return taps;
+}
+
+PictureScaler::PictureScaler(int width, int height, const PixelLayout& layout)
+    : width_(width), height_(height), layout_(layout) {
+  const int factor = WholeFactor({0, 0, width, height});
+  across_ = Taps(machine::kPlaneWidth, width, factor);
+  down_ = Taps(machine::kPlaneHeight, height, factor);
+  lines_[0].resize(width);
+  lines_[1].resize(width);
+  across_weights_.reserve(static_cast<size_t>(width) * 2);
+  for (const Tap& tap : across_)
+    across_weights_.insert(across_weights_.end(), 2, static_cast<uint16_t>(tap.weight));
+}
+
+Span PictureScaler::OutputOf(const std::vector<Tap>& taps, Span input) {
+  // Both input pixels of a tap only grow along the axis, so the output pixels that use one
+  // in `input` are a span: from the first whose second pixel reaches it to the last whose
+  // first pixel lies before its end.
+  const auto from = std::partition_point(taps.begin(), taps.end(),
+                                         [&](const Tap& t) { return t.second < input.first; });
+  const auto to =
+      std::partition_point(from, taps.end(), [&](const Tap& t) { return t.first < input.end; });
+  if (input.empty() || from == to) return {};
+  return {static_cast<int>(from - taps.begin()), static_cast<int>(to - taps.begin())};
+}
+
+Area PictureScaler::AreaOf(const Area& frame_area) const {
+  Area area{OutputOf(across_, frame_area.x), OutputOf(down_, frame_area.y)};
+  return area.empty() ? Area{} : area;
+}
+
+void PictureScaler::ScaleAcross(const machine::RgbFrame& frame, int y, Span columns,
+                                uint32_t* line) const {
+  // The frame pixels these columns use, in the output's layout.
+  const int from = across_[columns.first].first;
+  const int to = across_[columns.end - 1].second + 1;
+  uint32_t packed[machine::kPlaneWidth + 1];
+  const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(y) * machine::kPlaneWidth + from) * 3];
+  for (int x = from; x < to; ++x, rgb += 3) {
+    packed[x] = uint32_t{rgb[0]} << layout_.red_shift | uint32_t{rgb[1]} << layout_.green_shift |
+                uint32_t{rgb[2]} << layout_.blue_shift | layout_.fixed_bits;
+  }
+  // A tap blends its first frame pixel with the next one (weight 0 where it shows one frame
+  // pixel alone), so one 8-byte load fetches both; four taps make one vector of first
+  // pixels and one of second pixels. One more pixel after the last keeps those loads inside
+  // what was converted; it only ever meets a weight of 0.
+  packed[to] = packed[to - 1];
+  const Tap* tap = &across_[columns.first];
+  const uint16_t* weights = &across_weights_[static_cast<size_t>(columns.first) * 2];
+  const int count = columns.end - columns.first;
+  int i = 0;
+  for (; i + kLanePixels <= count; i += kLanePixels, tap += kLanePixels) {
+    const Pixels low =
+        (Pixels)(PixelPairs){PairAt(packed, tap[0].first), PairAt(packed, tap[1].first)};
+    const Pixels high =
+        (Pixels)(PixelPairs){PairAt(packed, tap[2].first), PairAt(packed, tap[3].first)};
+    const Pixels first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+    const Pixels second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    const Lanes blended = BlendLanes((Lanes)first, (Lanes)second, LoadLanes(weights + i * 2));
+    std::memcpy(line + i, &blended, sizeof blended);
+  }
+  for (; i < count; ++i, ++tap) {
+    line[i] = Blend(packed[tap->first], packed[tap->first + 1], tap->weight);
+  }
+}
+
+void PictureScaler::Scale(const machine::RgbFrame& frame, const Area& area, uint8_t* out,
+                          int pitch) {
+  if (area.empty()) return;
+  // The last two frame rows scaled across are kept, as the next picture row mostly uses
+  // the same ones; a miss overwrites the one used less recently.
+  line_row_[0] = line_row_[1] = -1;
+  int recent = 0;
+  auto across = [&](int y) -> const uint32_t* {
+    if (line_row_[recent] != y) {
+      recent = 1 - recent;
+      if (line_row_[recent] != y) {
+        ScaleAcross(frame, y, area.x, lines_[recent].data());
+        line_row_[recent] = y;
+      }
+    }
+    return lines_[recent].data();
+  };
+  const int count = area.x.end - area.x.first;
+  for (int y = area.y.first; y < area.y.end; ++y, out += pitch) {
+    const Tap& tap = down_[y];
+    const uint32_t* a = across(tap.first);
+    if (tap.weight == 0) {
+      std::memcpy(out, a, static_cast<size_t>(count) * 4);
+      continue;
+    }
+    BlendLine(a, across(tap.second), tap.weight, count, reinterpret_cast<uint32_t*>(out));
+  }
+}
+
+}  // namespace host

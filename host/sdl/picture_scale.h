@@ -1,0 +1,95 @@
+#pragma once
+// Where the 640 x 400 picture goes in a window or on a screen, and the scaling that gets
+// it there: the largest rectangle of its 16:10 shape that fits, centred, black around it.
+// The picture is enlarged with nearest-neighbour by the largest whole factor that does not
+// exceed that size, then smoothly (linear) to the exact size, so its pixels stay sharp and
+// only their edges are blended. No SDL here: the window front end hands in its pixels.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "machine/graphics_plane.h"
+
+namespace host {
+
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+// The picture's place in an output of `width` x `height` pixels (empty when it has none).
+PictureRect FitPicture(int width, int height);
+// The whole factor of the nearest-neighbour step for a picture of that size: at least 1.
+int WholeFactor(const PictureRect& picture);
+// The picture pixel (x, y) that the output pixel (x, y) shows; nothing on the bars.
+std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int x, int y);
+
+// Where the 8-bit red, green and blue of a 32-bit output pixel lie, and the bits always
+// set (an opaque alpha).
+struct PixelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  uint32_t fixed_bits = 0;
+};
+
+// Pixels [first, end) along one axis.
+struct Span {
+  int first = 0;
+  int end = 0;
+  bool empty() const { return end <= first; }
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+// A rectangle of pixels of the frame or of the picture.
+struct Area {
+  Span x;
+  Span y;
+  bool empty() const { return x.empty() || y.empty(); }
+};
+
+// Scales frames to one picture size. Which picture pixels a frame pixel reaches is known in
+// advance, so a frame of which a few pixels changed is scaled only there, and gives the
+// pixels a scaling of the whole frame would give.
+class PictureScaler {
+ public:
+  // Pre: width > 0, height > 0.
+  PictureScaler(int width, int height, const PixelLayout& layout);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The picture pixels that depend on the frame's pixels `frame_area`.
+  Area AreaOf(const Area& frame_area) const;
+  // Writes the picture pixels `area` of `frame` as 32-bit pixels, `out` pointing at the
+  // first (area.x.first, area.y.first) and `pitch` bytes from one row to the next.
+  void Scale(const machine::RgbFrame& frame, const Area& area, uint8_t* out, int pitch);
+
+ private:
+  // One output pixel along an axis: the two input pixels it blends and the weight of the
+  // second in 1/256 (0 where both are the same pixel).
+  struct Tap {
+    int first;
+    int second;
+    uint32_t weight;
+  };
+  static std::vector<Tap> Taps(int input, int output, int factor);
+  static Span OutputOf(const std::vector<Tap>& taps, Span input);
+  // The columns `columns` of frame row `y` scaled across into `line`.
+  void ScaleAcross(const machine::RgbFrame& frame, int y, Span columns, uint32_t* line) const;
+
+  int width_;
+  int height_;
+  PixelLayout layout_;
+  std::vector<Tap> across_;
+  std::vector<Tap> down_;
+  std::vector<uint16_t> across_weights_;  // each tap's weight twice, one per 16-bit lane
+  std::vector<uint32_t> lines_[2];        // two frame rows scaled across, for Scale
+  int line_row_[2] = {-1, -1};
+};
+
+}  // namespace host

@@ -1,0 +1,549 @@
+#include "host/sdl/sdl_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "host/sdl/picture_scale.h"
+#include "machine/text_plane.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kCellPixelsX = machine::kPlaneWidth / machine::kTextCols;
+constexpr int kCellPixelsY = machine::kPlaneHeight / machine::kTextRows;
+// The longest single wait handed to SDL; longer waits loop.
+constexpr platform::Nanos kMaxWaitNanos = 60'000 * platform::kNanosPerMilli;
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// Holds SDL's video subsystem for as long as it lives (SDL counts these).
+class VideoSubsystem {
+ public:
+  VideoSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  ~VideoSubsystem() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  VideoSubsystem(const VideoSubsystem&) = delete;
+  VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+// SDL turns SIGINT and SIGTERM into SDL_QUIT. A hang-up (the terminal the program was
+// started from has closed) ends the program in just the same way: while it is held, SIGHUP
+// is passed on as SIGTERM. A hang-up that was ignored at start-up (nohup) stays ignored, as
+// SDL leaves alone a SIGINT or SIGTERM that somebody else already handles.
+class HangUpAsTerminate {
+ public:
+  HangUpAsTerminate() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL) {
+      return;
+    }
+    struct sigaction action {};
+    action.sa_handler = PassOn;
+    if (sigemptyset(&action.sa_mask) != 0) return;
+    installed_ = sigaction(SIGHUP, &action, &previous_) == 0;
+  }
+  ~HangUpAsTerminate() {
+    // Putting back what was there cannot fail for an action sigaction() itself gave.
+    if (installed_) (void)sigaction(SIGHUP, &previous_, nullptr);
+  }
+  HangUpAsTerminate(const HangUpAsTerminate&) = delete;
+  HangUpAsTerminate& operator=(const HangUpAsTerminate&) = delete;
+
+ private:
+  // raise() is safe in a signal handler; SDL's own handler (or, without it, the default
+  // action) then deals with SIGTERM.
+  static void PassOn(int) {
+    const int saved_errno = errno;
+    (void)std::raise(SIGTERM);
+    errno = saved_errno;
+  }
+
+  struct sigaction previous_ {};
+  bool installed_ = false;
+};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Whether the SDL_VIDEODRIVER hint (a comma-separated list) names `driver`.
+bool Requested(const std::string& driver) {
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (hint == nullptr) return false;
+  const std::string list = Lower(hint);
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (list.substr(start, comma - start) == driver) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+int AutomaticScale() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
+  // Leave room for the window's frame.
+  const int scale =
+      std::min((bounds.w - 32) / machine::kPlaneWidth, (bounds.h - 64) / machine::kPlaneHeight);
+  return std::max(1, scale);
+}
+
+// Where red, green and blue lie in a 32-bit pixel format with 8 bits each; nothing for
+// any other format.
+std::optional<PixelLayout> LayoutOf(Uint32 format) {
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_FOURCC(format) ||
+      SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha) != SDL_TRUE) {
+    return std::nullopt;
+  }
+  PixelLayout layout;
+  int* shifts[] = {&layout.red_shift, &layout.green_shift, &layout.blue_shift};
+  const Uint32 masks[] = {red, green, blue};
+  for (int i = 0; i < 3; ++i) {
+    const int shift = std::countr_zero(masks[i]);
+    if (shift % 8 != 0 || masks[i] != Uint32{0xFF} << shift) return std::nullopt;
+    *shifts[i] = shift;
+  }
+  layout.fixed_bits = alpha;
+  return layout;
+}
+
+// The first and the last byte where a and b, `n` bytes each, differ; pre: they do. Eight
+// bytes at a time, as a change of a few cells leaves most of a line alone.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  do {
+    --i;
+  } while (a[i] == b[i]);
+  return i;
+}
+
+std::string SdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+std::optional<machine::Key> NamedKey(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return machine::Key::kEnter;
+    case SDLK_TAB:
+      return machine::Key::kTab;
+    case SDLK_SPACE:
+      return machine::Key::kSpace;
+    case SDLK_ESCAPE:
+      return machine::Key::kEscape;
+    case SDLK_BACKSPACE:
+      return machine::Key::kBackspace;
+    case SDLK_DELETE:
+      return machine::Key::kDelete;
+    case SDLK_LEFT:
+      return machine::Key::kLeft;
+    case SDLK_RIGHT:
+      return machine::Key::kRight;
+    case SDLK_UP:
+      return machine::Key::kUp;
+    case SDLK_DOWN:
+      return machine::Key::kDown;
+    case SDLK_HOME:
+      return machine::Key::kHome;
+    case SDLK_END:
+      return machine::Key::kEnd;
+    case SDLK_F11:
+      return machine::Key::kF11;
+    case SDLK_F12:
+      return machine::Key::kF12;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+struct SdlFrontEnd::Sdl {
+  VideoSubsystem video;  // installs SDL's SIGINT and SIGTERM handlers
+  HangUpAsTerminate hang_up;
+  std::unique_ptr<SDL_Window, WindowDeleter> window;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+  // The software renderer draws into the window's own pixels, which keep what was drawn:
+  // there a present touches only what changed. Other renderers redraw every frame whole.
+  bool keeps_drawing = false;
+  // The picture at its size in the window, in `format`, and what scales frames into it.
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+  std::unique_ptr<PictureScaler> scaler;
+  PictureRect picture;
+  int output_width = -1;
+  int output_height = -1;
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  PixelLayout layout;
+  bool texture_current = false;  // holds the last frame
+  bool drawn = false;            // the window shows the texture and black bars
+  std::vector<Area> changes;     // the frame pixels a present changes ...
+  std::vector<Area> areas;       // ... and the picture pixels they reach
+  std::vector<SDL_Rect> rects;   // those in the window
+};
+
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
+                                                 std::string& error) {
+  // Closing the window is a request the program answers; it must not become SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The picture is scaled here, once per change and only where it changed, so drawing needs
+  // no graphics card: SDL's software renderer copies the picture into the window's own
+  // framebuffer for far less than an OpenGL driver costs to wake up, and much less again
+  // where OpenGL itself runs in software (a remote desktop, a virtual machine). Set as
+  // defaults, so SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment
+  // still choose otherwise.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  auto sdl = std::make_unique<Sdl>();
+  if (!sdl->video.ok()) {
+    error = SdlError("cannot start SDL video");
+    return nullptr;
+  }
+  const int scale = options.scale > 0 ? options.scale : AutomaticScale();
+  const Uint32 flags = SDL_WINDOW_RESIZABLE;
+  sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, machine::kPlaneWidth * scale,
+                                     machine::kPlaneHeight * scale, flags));
+  if (!sdl->window) {
+    error = SdlError("cannot open the window");
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(sdl->window.get(), machine::kPlaneWidth, machine::kPlaneHeight);
+  sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
+  if (!sdl->renderer) {
+    sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (!sdl->renderer) {
+    error = SdlError("cannot create a renderer");
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl->renderer.get(), &info) != 0) {
+    error = SdlError("cannot ask the renderer what it is");
+    return nullptr;
+  }
+  sdl->keeps_drawing = std::string_view(info.name) == "software";
+  // The window's own pixel format spares a conversion on every copy to it.
+  const Uint32 window_format = SDL_GetWindowPixelFormat(sdl->window.get());
+  if (LayoutOf(window_format)) sdl->format = window_format;
+  sdl->layout = *LayoutOf(sdl->format);
+  SDL_StartTextInput();
+  std::unique_ptr<SdlFrontEnd> front_end(new SdlFrontEnd(clock, std::move(sdl)));
+  // Switched to once the window is there, as F11 does, so that it works the same way also
+  // without a window manager.
+  if (options.full_screen) {
+    if (const platform::Status status = front_end->ToggleFullScreen(); !status.ok()) {
+      std::fprintf(stderr, "ondokei: %s\n", status.error.c_str());
+    }
+  }
+  return front_end;
+}
+
+SdlFrontEnd::SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl)
+    : clock_(clock), sdl_(std::move(sdl)), last_frame_(std::make_unique<machine::RgbFrame>()) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  driver_ = driver != nullptr ? Lower(driver) : "";
+  invisible_ = (driver_ == "offscreen" || driver_ == "dummy") && !Requested(driver_);
+  Redraw();
+}
+
+SdlFrontEnd::~SdlFrontEnd() {
+  SDL_StopTextInput();
+}
+
+std::optional<machine::InputEvent> SdlFrontEnd::WaitEvent(platform::Nanos deadline) {
+  SDL_Event event;
+  for (;;) {
+    while (SDL_PollEvent(&event) == 1) {
+      if (std::optional<machine::InputEvent> input = Translate(&event)) return input;
+    }
+    const platform::Nanos left = deadline - clock_.Now();
+    if (left <= 0) return std::nullopt;
+    // Rounded up, so the wait never ends before the deadline.
+    const platform::Nanos wait = std::min(left, kMaxWaitNanos);
+    const int millis =
+        static_cast<int>((wait + platform::kNanosPerMilli - 1) / platform::kNanosPerMilli);
+    if (SDL_WaitEventTimeout(&event, millis) == 1) {
+      if (std::optional<machine::InputEvent> input = Translate(&event)) return input;
+    }
+  }
+}
+
+std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
+  machine::InputEvent input;
+  switch (e.type) {
+    case SDL_QUIT:
+      input.kind = machine::InputEvent::Kind::kTerminate;
+      return input;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          input.kind = machine::InputEvent::Kind::kCloseRequest;
+          return input;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Redraw();
+          return std::nullopt;
+        default:
+          return std::nullopt;
+      }
+    case SDL_KEYDOWN: {
+      drop_next_text_ = false;
+      const SDL_Keycode code = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      input.kind = machine::InputEvent::Kind::kKey;
+      input.repeat = e.key.repeat != 0;
+      input.shift = (mod & KMOD_SHIFT) != 0;
+      input.alt = (mod & KMOD_ALT) != 0;
+      input.ctrl = (mod & KMOD_CTRL) != 0;
+      // SDL sends what the chord types as a separate text event; with Alt or Ctrl held the
+      // key is a command, so its text is dropped.
+      drop_next_text_ = input.alt || input.ctrl;
+      if (const std::optional<machine::Key> key = NamedKey(code)) {
+        input.key = *key;
+        return input;
+      }
+      if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9)) {
+        input.key = machine::Key::kCharacter;
+        input.ch = static_cast<char>(code);
+        return input;
+      }
+      return std::nullopt;  // comes as text, if it types anything
+    }
+    case SDL_TEXTINPUT:
+      if (drop_next_text_) {
+        drop_next_text_ = false;
+        return std::nullopt;
+      }
+      input.kind = machine::InputEvent::Kind::kText;
+      input.text = e.text.text;
+      return input;
+    case SDL_DROPFILE:
+      // SDL hands over the path; it is ours to free.
+      if (e.drop.file == nullptr) return std::nullopt;
+      input.kind = machine::InputEvent::Kind::kDropFile;
+      input.text = e.drop.file;
+      SDL_free(e.drop.file);
+      return input;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      // Window coordinates to the renderer's pixels (more of them on a high-density
+      // screen), then to the picture's.
+      int window_w = 0, window_h = 0;
+      SDL_GetWindowSize(sdl_->window.get(), &window_w, &window_h);
+      if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
+      const std::optional<std::pair<int, int>> at = PicturePixel(
+          sdl_->picture, static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w),
+          static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h));
+      if (!at) return std::nullopt;
+      input.kind = machine::InputEvent::Kind::kMouseDown;
+      input.col = at->first / kCellPixelsX;
+      input.row = at->second / kCellPixelsY;
+      return input;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+void SdlFrontEnd::Present(const machine::RgbFrame& frame) {
+  PresentChanged(frame, machine::ChangedRows().set());
+}
+
+void SdlFrontEnd::PresentChanged(const machine::RgbFrame& frame,
+                                 const machine::ChangedRows& changed) {
+  constexpr int kRowBytes = machine::kPlaneWidth * 3;
+  // What changed, as rectangles: each run of changed lines with the columns where they
+  // differ from the last frame. A reading changes a few cells and a narrow band of the
+  // gauge, and only those are converted, scaled and copied to the window.
+  std::vector<Area>& changes = sdl_->changes;
+  changes.clear();
+  for (int y = 0; y < machine::kPlaneHeight; ++y) {
+    if (!changed[y]) continue;
+    const uint8_t* now = &frame.bytes[y * kRowBytes];
+    uint8_t* shown = &last_frame_->bytes[y * kRowBytes];
+    if (std::memcmp(now, shown, kRowBytes) == 0) continue;
+    const int first = FirstDifference(now, shown, kRowBytes);
+    const int last = LastDifference(now, shown, kRowBytes);
+    std::memcpy(shown, now, kRowBytes);
+    const Span columns{first / 3, last / 3 + 1};
+    if (!changes.empty() && changes.back().y.end == y) {
+      Area& run = changes.back();
+      run.y.end = y + 1;
+      run.x = {std::min(run.x.first, columns.first), std::max(run.x.end, columns.end)};
+    } else {
+      changes.push_back({columns, {y, y + 1}});
+    }
+  }
+  Show(changes, false);
+}
+
+bool SdlFrontEnd::FitToOutput() {
+  Sdl& s = *sdl_;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(s.renderer.get(), &width, &height) != 0) return false;
+  if (width == s.output_width && height == s.output_height) return true;
+  s.output_width = width;
+  s.output_height = height;
+  s.picture = FitPicture(width, height);
+  s.texture.reset();
+  s.scaler.reset();
+  s.texture_current = false;
+  s.drawn = false;
+  if (s.picture.w == 0) return true;  // too small to show anything: all black
+  s.texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
+                                    s.picture.w, s.picture.h));
+  if (!s.texture || SDL_SetTextureBlendMode(s.texture.get(), SDL_BLENDMODE_NONE) != 0) {
+    std::fprintf(stderr, "ondokei: %s\n", SdlError("cannot create the screen texture").c_str());
+    s.texture.reset();
+    s.output_width = -1;  // tried again at the next draw
+    return false;
+  }
+  s.scaler = std::make_unique<PictureScaler>(s.picture.w, s.picture.h, s.layout);
+  return true;
+}
+
+void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
+  Sdl& s = *sdl_;
+  SDL_Renderer* renderer = s.renderer.get();
+  // Failures here only lose one frame; the next expose or present draws again.
+  if (!FitToOutput()) return;
+  whole = whole || !s.drawn || !s.keeps_drawing;
+  s.areas.clear();
+  if (s.scaler) {
+    if (!s.texture_current) {
+      s.areas.push_back({{0, s.picture.w}, {0, s.picture.h}});
+    } else {
+      for (const Area& change : changes) {
+        const Area area = s.scaler->AreaOf(change);
+        if (!area.empty()) s.areas.push_back(area);
+      }
+    }
+    for (const Area& area : s.areas) {
+      const SDL_Rect rect{area.x.first, area.y.first, area.x.end - area.x.first,
+                          area.y.end - area.y.first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(s.texture.get(), &rect, &pixels, &pitch) != 0) return;
+      s.scaler->Scale(*last_frame_, area, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(s.texture.get());
+    }
+    s.texture_current = true;
+  }
+  if (whole) {
+    // The whole window: black, and the picture over it.
+    const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
+    if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
+        (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0)) {
+      return;
+    }
+    SDL_RenderPresent(renderer);
+    s.drawn = true;
+    return;
+  }
+  if (s.areas.empty()) return;
+  // Only the changed pixels, copied into the window's own and handed to the display.
+  s.rects.clear();
+  for (const Area& area : s.areas) {
+    const SDL_Rect from{area.x.first, area.y.first, area.x.end - area.x.first,
+                        area.y.end - area.y.first};
+    const SDL_Rect to{s.picture.x + from.x, s.picture.y + from.y, from.w, from.h};
+    if (SDL_RenderCopy(renderer, s.texture.get(), &from, &to) != 0) {
+      s.drawn = false;
+      return;
+    }
+    s.rects.push_back(to);
+  }
+  if (SDL_RenderFlush(renderer) != 0 ||
+      SDL_UpdateWindowSurfaceRects(s.window.get(), s.rects.data(),
+                                   static_cast<int>(s.rects.size())) != 0) {
+    SDL_RenderPresent(renderer);
+  }
+}
+
+void SdlFrontEnd::Redraw() {
+  Show({}, true);
+}
+
+platform::Status SdlFrontEnd::ToggleFullScreen() {
+  SDL_Window* window = sdl_->window.get();
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Full screen asks the window manager. Without one (a bare X server, a kiosk: the window
+  // has no frame) nothing would move the window, so it is placed over the whole screen
+  // first, and put back afterwards.
+  if (!full) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+                        top + left + bottom + right > 0;
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    placed_ = !framed && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0;
+    if (placed_) {
+      SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window, screen.x, screen.y);
+      SDL_SetWindowSize(window, screen.w, screen.h);
+    }
+  }
+  const bool switched =
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  const std::string error = switched ? "" : SdlError("cannot switch full screen");
+  if (full && placed_) {
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    placed_ = false;
+  }
+  // Each redraw reads the renderer's output size anew and draws everything.
+  Redraw();
+  return switched ? platform::Status::Ok() : platform::Status::Failure(error);
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+#pragma once
+// The screenshots a user asks for with F12: the screen as ondokei-YYYYMMDD-HHMMSS.png after
+// the local time, or as ondokei-YYYYMMDD-HHMMSS-2.png, -3 ... when that name is taken (more
+// presses within a second). An existing file is never replaced.
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "machine/graphics_plane.h"
+#include "platform/status.h"
+
+namespace records {
+
+// Writes `frame` into `folder` under the name for `now`; on success `saved` holds the
+// file's name (without the folder).
+platform::Status SaveScreenshot(const std::filesystem::path& folder, const machine::RgbFrame& frame,
+                                std::time_t now, std::string& saved);
+
+}  // namespace records

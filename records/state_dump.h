@@ -1,0 +1,34 @@
+#pragma once
+// The headless state file: one JSON object with every shared variable under its own name,
+// every control's visible properties as "FORM.CONTROL.PROP", the open modal box, the
+// lines printed on the text screen, the virtual time, whether the program still runs, and
+// the runs kept on disk.
+
+#include <string>
+
+#include "core/state.h"
+#include "forms/runtime.h"
+#include "machine/text_console.h"
+#include "platform/clock.h"
+#include "platform/status.h"
+
+namespace records {
+
+// What the host adds: "SaveError", why the current run cannot be saved (empty while all is
+// well), and "RunFile", the current run's file (empty before its first sample or when runs
+// are not kept).
+struct HostStatus {
+  std::string save_error;
+  std::string run_file;
+};
+
+std::string StateJson(const core::State& state, const forms::Runtime& runtime,
+                      const machine::TextConsole& console, const platform::Clock& clock,
+                      const HostStatus& host = {});
+
+// Writes StateJson to `path`; a failure names the file.
+platform::Status WriteStateFile(const std::string& path, const core::State& state,
+                                const forms::Runtime& runtime, const machine::TextConsole& console,
+                                const platform::Clock& clock, const HostStatus& host = {});
+
+}  // namespace records

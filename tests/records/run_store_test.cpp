@@ -1,0 +1,312 @@
+// The files of kept runs: the line format, the reader's refusals, and the store that
+// appends and flushes each sample, names the files, and goes on through failures.
+
+#include "records/run_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
+
+namespace records {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr platform::Nanos kMs = platform::kNanosPerMilli;
+
+// A local time, as the program's clock would give it.
+std::time_t Local(int year, int month, int day, int hour, int minute, int second) {
+  return support::LocalMoment(year, month, day, hour, minute, second);
+}
+
+std::vector<std::string> CsvFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char tmpl[] = "/tmp/ondokei-runs-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    EXPECT_NE(made, nullptr);
+    if (made != nullptr) path_ = made;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(RunFileTest, LinesAsASpreadsheetReadsThem) {
+  const std::time_t t = Local(2026, 12, 20, 9, 15, 2);
+  const struct {
+    int index;
+    int64_t tenths;
+    int32_t hundredths;
+    std::string line;
+  } cases[] = {
+      {0, 0, 2100, "0,2026-12-20T09:15:02,0.0,21.00\n"},
+      {7, 35, -250, "7,2026-12-20T09:15:02,3.5,-2.50\n"},
+      {12, 12345, -5, "12,2026-12-20T09:15:02,1234.5,-0.05\n"},
+      {10000, 49995, 0, "10000,2026-12-20T09:15:02,4999.5,0.00\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunLine(c.index, {t, c.tenths, c.hundredths}), c.line);
+  }
+}
+
+TEST(RunFileTest, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
+  const std::vector<RunRow> rows = {{Local(2026, 12, 20, 9, 15, 2), 0, 2100},
+                                    {Local(2026, 12, 20, 9, 15, 3), 5, -250},
+                                    {Local(2026, 12, 20, 9, 20, 0), 2980, 9999}};
+  std::string text = std::string(kRunHeader) + "\n";
+  for (size_t i = 0; i < rows.size(); ++i) text += RunLine(static_cast<int>(i), rows[i]);
+  RunParseResult parsed = ParseRun(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
+  EXPECT_EQ(parsed.rows, rows);
+
+  // A byte-order mark, CR LF, fewer decimals, no line end at the end.
+  parsed = ParseRun(
+      "\xEF\xBB\xBFsample,time,seconds,celsius\r\n0,2026-12-20T09:15:02,0,21\r\n"
+      "1,2026-12-20T09:15:03,0.5,-2.5");
+  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
+  EXPECT_EQ(parsed.rows, (std::vector<RunRow>{rows[0], rows[1]}));
+}
+
+TEST(RunFileTest, WhatIsNotARunIsRefusedWithItsRow) {
+  const std::string header = std::string(kRunHeader) + "\n";
+  const std::string good = "0,2026-12-20T09:15:02,0.0,21.00\n";
+  std::string too_long = header;
+  for (int i = 0; i <= kRunMaxRows; ++i) {
+    too_long += std::to_string(i) + ",2026-12-20T09:15:02," + std::to_string(i) + ".0,21.00\n";
+  }
+  const struct {
+    std::string text;
+    int row;
+    std::string message;
+  } cases[] = {
+      {"", 1, "the file is empty"},
+      {"sample;time;seconds;celsius\n" + good, 1, "the header is not"},
+      {"Sample,Time,Seconds,Celsius\n" + good, 1, "the header is not"},
+      {header, 2, "no samples"},
+      {header + good + "1,2026-12-20T09:15:02,0.5\n", 3, "4 fields expected, not 3"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,21.00,x\n", 3, "4 fields expected, not 5"},
+      {header + good + "\n1,2026-12-20T09:15:02,0.5,21.00\n", 3, "4 fields expected, not 1"},
+      {header + good + "2,2026-12-20T09:15:02,0.5,21.00\n", 3, "the sample should be 1"},
+      {header + "x,2026-12-20T09:15:02,0.0,21.00\n", 2, "the sample should be 0"},
+      {header + "0,2026-12-20 09:15:02,0.0,21.00\n", 2, "the time is not"},
+      {header + "0,2026-02-30T09:15:02,0.0,21.00\n", 2, "the time is not"},
+      {header + "0,2026-12-20T25:15:02,0.0,21.00\n", 2, "the time is not"},
+      {header + good + "1,2026-12-20T09:15:02,abc,21.00\n", 3, "the seconds are not"},
+      {header + good + "1,2026-12-20T09:15:02,-0.5,21.00\n", 3, "the seconds are not"},
+      {header + good + "1,2026-12-20T09:15:02,0.25,21.00\n", 3, "the seconds are not"},
+      {header + "0,2026-12-20T09:15:02,5.0,21.00\n1,2026-12-20T09:15:02,4.5,21.00\n", 3,
+       "the seconds go back"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,warm\n", 3, "the celsius are not"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,21.005\n", 3, "the celsius are not"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,\n", 3, "the celsius are not"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,1e3\n", 3, "the celsius are not"},
+      {header + good + "1,2026-12-20T09:15:02,0.5,12345.00\n", 3, "the celsius are not"},
+      {too_long, kRunMaxRows + 2, "more than 10001 samples"},
+  };
+  for (const auto& c : cases) {
+    const RunParseResult r = ParseRun(c.text);
+    const std::string shown = c.text.substr(0, 80);
+    EXPECT_FALSE(r.ok()) << shown;
+    EXPECT_TRUE(r.rows.empty()) << shown;
+    EXPECT_EQ(r.error_row, c.row) << shown << ": " << r.status.error;
+    EXPECT_EQ(r.status.error.rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
+        << shown << ": " << r.status.error;
+  }
+  // The longest run there is reads.
+  const size_t last_line = too_long.rfind('\n', too_long.size() - 2);
+  EXPECT_TRUE(ParseRun(too_long.substr(0, last_line + 1)).ok());
+}
+
+TEST(RunFileTest, DefaultFolderFollowsTheDesktopsRule) {
+  EXPECT_EQ(DefaultRunsFolder("/data", "/home/t"), fs::path("/data/ondokei/runs"));
+  EXPECT_EQ(DefaultRunsFolder(nullptr, "/home/t"), fs::path("/home/t/.local/share/ondokei/runs"));
+  // A relative XDG_DATA_HOME is to be ignored.
+  EXPECT_EQ(DefaultRunsFolder("data", "/home/t"), fs::path("/home/t/.local/share/ondokei/runs"));
+  EXPECT_EQ(DefaultRunsFolder("", "/home/t"), fs::path("/home/t/.local/share/ondokei/runs"));
+  EXPECT_FALSE(DefaultRunsFolder(nullptr, nullptr).has_value());
+  EXPECT_FALSE(DefaultRunsFolder(nullptr, "").has_value());
+}
+
+// Every sample is in the file when Record returns; a reset starts the next file; a taken
+// name gets the next number and the file that has it stays as it was.
+TEST(RunStoreTest, EachSampleIsInTheFileAtOnce) {
+  TempFolder temp;
+  const fs::path folder = temp.path() / "new" / "runs";  // made when needed
+  fs::create_directories(folder);
+  std::ofstream(folder / "20261220-091502.csv") << "someone else's\n";
+  support::RecordingDiagnostics said;
+  RunStore store(folder, said);
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  const platform::Nanos start = 7000 * kMs;  // the clock's time at the first sample
+  std::string expected = std::string(kRunHeader) + "\n";
+  const struct {
+    platform::Nanos at;
+    int32_t hundredths;
+  } samples[] = {{0, 2100}, {496 * kMs, 2150}, {993 * kMs, 2200}, {4049 * kMs, -300}};
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    const platform::Nanos at = start + samples[i].at;
+    store.Record(static_cast<int>(i), at, t0 + samples[i].at / (1000 * kMs), samples[i].hundredths);
+    ASSERT_EQ(store.File(), folder / "20261220-091502-2.csv");
+    const char* seconds[] = {"0.0", "0.5", "1.0", "4.0"};
+    const char* celsius[] = {"21.00", "21.50", "22.00", "-3.00"};
+    const char* times[] = {"09:15:02", "09:15:02", "09:15:02", "09:15:06"};
+    expected +=
+        std::to_string(i) + ",2026-12-20T" + times[i] + "," + seconds[i] + "," + celsius[i] + "\n";
+    EXPECT_EQ(support::ReadFile(store.File()), expected) << "after sample " << i;
+  }
+  EXPECT_EQ(support::ReadFile(folder / "20261220-091502.csv"), "someone else's\n");
+  EXPECT_EQ(store.Error(), "");
+
+  store.EndRun();
+  EXPECT_EQ(store.File(), fs::path());
+  store.Record(0, 99000 * kMs, t0 + 60, 1900);
+  EXPECT_EQ(store.File(), folder / "20261220-091602.csv");
+  EXPECT_EQ(support::ReadFile(store.File()),
+            std::string(kRunHeader) + "\n0,2026-12-20T09:16:02,0.0,19.00\n");
+  EXPECT_EQ(CsvFiles(folder),
+            (std::vector<std::string>{"20261220-091502-2.csv", "20261220-091502.csv",
+                                      "20261220-091602.csv"}));
+  EXPECT_EQ(said.lines.size(), 2u);  // where each run went, nothing more
+}
+
+// A loaded run goes on in a new file that begins with its rows; the first new sample's
+// seconds go on by the local time that passed since the last loaded row.
+TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  RunStore store(temp.path(), said);
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  const std::vector<RunRow> loaded = {{t0, 0, 2100}, {t0 + 1, 5, 2200}};
+  store.Record(0, 0, t0, 1);  // a run of its own, ended by the load
+  store.ContinueRun(loaded);
+  EXPECT_EQ(store.File(), fs::path());
+  store.Record(2, 5000 * kMs, t0 + 601, 2300);
+  store.Record(3, 5500 * kMs, t0 + 601, 2400);
+  EXPECT_EQ(store.File(), temp.path() / "20261220-091502-2.csv");
+  EXPECT_EQ(support::ReadFile(store.File()),
+            std::string(kRunHeader) +
+                "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:03,0.5,22.00\n"
+                "2,2026-12-20T09:25:03,600.5,23.00\n3,2026-12-20T09:25:03,601.0,24.00\n");
+  EXPECT_EQ(support::ReadFile(temp.path() / "20261220-091502.csv"),
+            std::string(kRunHeader) + "\n0,2026-12-20T09:15:02,0.0,0.01\n");
+}
+
+// A folder that cannot be made is said once however many samples come; when it can be made
+// again, the whole run is saved and that is said too. A file removed while the run goes on
+// is made anew, whole.
+TEST(RunStoreTest, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
+  TempFolder temp;
+  const fs::path blocker = temp.path() / "blocker";
+  std::ofstream(blocker) << "a file where the folder should be\n";
+  const fs::path folder = blocker / "runs";
+  support::RecordingDiagnostics said;
+  RunStore store(folder, said);
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  for (int i = 0; i < 3; ++i) store.Record(i, i * 500 * kMs, t0, 2100 + i);
+  EXPECT_NE(store.Error().find(folder.string()), std::string::npos) << store.Error();
+  ASSERT_EQ(said.lines.size(), 1u);
+  EXPECT_NE(said.lines[0].find("cannot save the run in " + folder.string()), std::string::npos)
+      << said.lines[0];
+
+  fs::remove(blocker);
+  store.Record(3, 1500 * kMs, t0 + 1, 2103);
+  EXPECT_EQ(store.Error(), "");
+  ASSERT_EQ(said.lines.size(), 2u);
+  EXPECT_EQ(said.lines[1],
+            "the run is saved again, in " + (folder / "20261220-091502.csv").string());
+  const std::string whole = std::string(kRunHeader) +
+                            "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:02,0.5,21.01\n"
+                            "2,2026-12-20T09:15:02,1.0,21.02\n3,2026-12-20T09:15:03,1.5,21.03\n";
+  EXPECT_EQ(support::ReadFile(store.File()), whole);
+
+  fs::remove_all(folder);
+  store.Record(4, 2000 * kMs, t0 + 2, 2104);
+  EXPECT_NE(store.Error().find("was removed"), std::string::npos) << store.Error();
+  store.Record(5, 2500 * kMs, t0 + 2, 2105);
+  EXPECT_EQ(store.Error(), "");
+  EXPECT_EQ(support::ReadFile(folder / "20261220-091502.csv"),
+            whole + "4,2026-12-20T09:15:04,2.0,21.04\n5,2026-12-20T09:15:04,2.5,21.05\n");
+  EXPECT_EQ(said.lines.size(), 4u);
+}
+
+// Writes that fail (here: a limit on the file size, as a full disk would) leave no part of a
+// line behind; they are said once, and a run that never got a line leaves no empty file.
+TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  auto limit = [&](rlim_t bytes) {
+    rlimit l = old_limit;
+    l.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+  };
+  {
+    RunStore store(temp.path() / "a", said);
+    limit(10);  // less than the header
+    store.Record(0, 0, t0, 2100);
+    store.Record(1, 500 * kMs, t0, 2100);
+    EXPECT_NE(store.Error().find("File too large"), std::string::npos) << store.Error();
+    EXPECT_EQ(support::ReadFile(store.File()).size(), 10u);
+    store.EndRun();
+    EXPECT_EQ(CsvFiles(temp.path() / "a"), std::vector<std::string>{});
+  }
+  {
+    RunStore store(temp.path() / "b", said);
+    limit(28 + 32 + 10);  // the header, one line and a part of the next
+    store.Record(0, 0, t0, 2100);
+    store.Record(1, 500 * kMs, t0, 2200);
+    EXPECT_NE(store.Error(), "");
+    limit(old_limit.rlim_cur);
+    store.Record(2, 1000 * kMs, t0 + 1, 2300);
+    EXPECT_EQ(store.Error(), "");
+    EXPECT_EQ(support::ReadFile(store.File()), std::string(kRunHeader) +
+                                                   "\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                                                   "1,2026-12-20T09:15:02,0.5,22.00\n"
+                                                   "2,2026-12-20T09:15:03,1.0,23.00\n");
+  }
+  limit(old_limit.rlim_cur);
+  std::signal(SIGXFSZ, old_handler);
+  size_t failures = 0;
+  for (const std::string& line : said.lines)
+    failures += line.find("File too large") != std::string::npos;
+  EXPECT_EQ(failures, 2u);  // once for each store, not once a sample
+}
+
+TEST(RunStoreTest, WithoutAFolderNothingIsWritten) {
+  support::RecordingDiagnostics said;
+  RunStore store({}, said);
+  EXPECT_FALSE(store.Keeping());
+  store.Record(0, 0, Local(2026, 12, 20, 9, 15, 2), 2100);
+  EXPECT_EQ(store.File(), fs::path());
+  EXPECT_EQ(store.Error(), "");
+  EXPECT_TRUE(said.lines.empty());
+}
+
+}  // namespace
+}  // namespace records

@@ -1,0 +1,83 @@
+#include "records/screenshots.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records/png.h"
+
+namespace records {
+namespace {
+
+class ScreenshotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ondokei_shots_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    // The names follow the local time; this fixes what local means.
+    const char* tz = std::getenv("TZ");
+    if (tz != nullptr) old_tz_ = tz;
+    had_tz_ = tz != nullptr;
+    ASSERT_EQ(setenv("TZ", "UTC0", 1), 0);
+    tzset();
+  }
+  void TearDown() override {
+    if (had_tz_) {
+      setenv("TZ", old_tz_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  std::filesystem::path folder_;
+  std::string old_tz_;
+  bool had_tz_ = false;
+};
+
+// 2026-12-20 09:15:02 UTC.
+constexpr std::time_t kMorning = 1797758102;
+
+TEST_F(ScreenshotsTest, NamedAfterTheLocalTimeAndNumberedWithinASecond) {
+  auto frame = std::make_unique<machine::RgbFrame>();
+  std::vector<std::string> names;
+  for (const std::time_t at : {kMorning, kMorning, kMorning, kMorning + 1}) {
+    frame->bytes[0] = static_cast<uint8_t>(names.size() + 1);
+    std::string saved;
+    const platform::Status status = SaveScreenshot(folder_, *frame, at, saved);
+    ASSERT_TRUE(status.ok()) << status.error;
+    names.push_back(saved);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "ondokei-20261220-091502.png", "ondokei-20261220-091502-2.png",
+                       "ondokei-20261220-091502-3.png", "ondokei-20261220-091503.png"}));
+  for (size_t i = 0; i < names.size(); ++i) {
+    RgbImage image;
+    ASSERT_TRUE(ReadPng((folder_ / names[i]).string(), image).ok()) << names[i];
+    frame->bytes[0] = static_cast<uint8_t>(i + 1);
+    EXPECT_EQ(image.bytes, RgbImage::FromFrame(*frame).bytes) << names[i];
+  }
+}
+
+TEST_F(ScreenshotsTest, AMissingFolderIsAFailureNamingTheFile) {
+  auto frame = std::make_unique<machine::RgbFrame>();
+  std::string saved = "untouched";
+  const platform::Status status = SaveScreenshot(folder_ / "gone", *frame, kMorning, saved);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.error_number, ENOENT);
+  EXPECT_NE(status.error.find("gone/ondokei-20261220-091502.png"), std::string::npos)
+      << status.error;
+  EXPECT_EQ(saved, "untouched");
+}
+
+}  // namespace
+}  // namespace records
