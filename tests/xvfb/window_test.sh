@@ -34,7 +34,7 @@ done
 echo "light red pixels in the plot area: $red"
 
 # The run is kept as it is recorded: its file holds the header and a sample already.
-run_file=$(ls "$work"/data/ondokei/runs/*.csv 2>/dev/null | head -n 1 || true)
+run_file=$(find "$work/data/ondokei/runs" -name '*.csv' -print -quit 2>/dev/null || true)
 [ -n "$run_file" ] || { echo "no run's file in $work/data/ondokei/runs"; cat "$work/ondokei.log"; exit 1; }
 head -n 1 "$run_file" | grep -qx 'sample,time,seconds,celsius' || { echo "bad header"; cat "$run_file"; exit 1; }
 sed -n 2p "$run_file" | grep -Eq '^0,[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8},0\.0,-?[0-9]+\.[0-9]{2}$' ||

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that drive the real window: starts Xvfb on a free display and
 # ondokei with the simulated heating water in it. Sets `work` (a temporary folder, the
 # program's current folder and its XDG_DATA_HOME), `app_pid` and `window`; everything is stopped and removed when
@@ -14,9 +15,12 @@ xvfb_pid=""
 app_pid=""
 wm_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,7 +42,9 @@ start_xvfb() {
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # A sanitizer build reports leaks at exit; those of the display's system libraries are
   # not the program's.
-  export LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  local suppressions
+  suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/lsan_suppressions.txt
+  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 start_window_manager() {
@@ -95,7 +101,7 @@ press_screenshot_key() {
   xdotool key --window "$window" F12
   shot=""
   for _ in $(seq 50); do
-    shot=$(ls "$work"/ondokei-*.png 2>/dev/null | head -n 1 || true)
+    shot=$(find "$work" -maxdepth 1 -name 'ondokei-*.png' -print -quit)
     [ -n "$shot" ] && return 0
     app_running || { echo "ondokei ended early"; cat "$app_log"; exit 1; }
     sleep 0.1
@@ -121,7 +127,7 @@ wait_for_input_loop() {
 # Whether the program is still running (a child that has ended but not been waited for
 # is not).
 app_running() {
-  local pid comm state
-  read -r pid comm state _ 2>/dev/null < "/proc/$app_pid/stat" || return 1
+  local state
+  read -r _ _ state _ 2>/dev/null <"/proc/$app_pid/stat" || return 1
   [ "$state" != Z ]
 }
