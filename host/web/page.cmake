@@ -1,8 +1,14 @@
 # ondokei_web_page(TARGET): makes TARGET the page. The build writes the whole site, static
 # files only, into build/web/page/: ondokei.html (also as index.html) with ondokei.js and
-# ondokei.wasm, the page's script, the web app manifest, the icons and the service worker,
-# whose cache is named after the files it keeps, so a new build replaces the old one.
+# ondokei.wasm, the page's script (the ES modules of modules/, and program_constants.js,
+# written from the program's headers), the web app manifest, the icons and the service
+# worker, whose cache is named after the files it keeps, so a new build replaces the old one.
 set(ONDOKEI_WEB_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/page)
+# The headers whose constants the page's script shares: the error numbers, and what the
+# page and the program tell each other.
+set(ONDOKEI_WEB_SHARED_HEADERS
+  ${PROJECT_SOURCE_DIR}/platform/serial_port.h
+  ${CMAKE_CURRENT_LIST_DIR}/page_interface.h)
 
 function(ondokei_web_page target)
   set(page ${ONDOKEI_WEB_PAGE_DIR})
@@ -21,14 +27,22 @@ function(ondokei_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/shell.html)
   # The rest of the site: copies of the page's files, index.html, and the service worker
   # over all of them.
+  file(GLOB modules RELATIVE ${page} CONFIGURE_DEPENDS ${page}/modules/*.js)
   set(outputs)
-  foreach(file ondokei-page.js ondokei-page.css manifest.webmanifest icons/ondokei-192.png
+  foreach(file ${modules} ondokei-page.css manifest.webmanifest icons/ondokei-192.png
                icons/ondokei-512.png)
     add_custom_command(OUTPUT ${site}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${page}/${file} ${site}/${file}
       DEPENDS ${page}/${file} VERBATIM)
     list(APPEND outputs ${site}/${file})
   endforeach()
+  set(constants ${site}/modules/program_constants.js)
+  string(REPLACE ";" "|" headers "${ONDOKEI_WEB_SHARED_HEADERS}")
+  add_custom_command(OUTPUT ${constants}
+    COMMAND ${CMAKE_COMMAND} -DHEADERS=${headers} -DOUTPUT=${constants}
+            -P ${PROJECT_SOURCE_DIR}/tools/js_constants.cmake
+    DEPENDS ${ONDOKEI_WEB_SHARED_HEADERS} ${PROJECT_SOURCE_DIR}/tools/js_constants.cmake VERBATIM)
+  list(APPEND outputs ${constants})
   set(svg ${PROJECT_SOURCE_DIR}/share/icons/hicolor/scalable/apps/ondokei.svg)
   add_custom_command(OUTPUT ${site}/icons/ondokei.svg
     COMMAND ${CMAKE_COMMAND} -E copy ${svg} ${site}/icons/ondokei.svg

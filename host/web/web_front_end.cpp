@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/web/page_interface.h"
 #include "machine/key_names.h"
 #include "machine/text_plane.h"
 
@@ -12,19 +13,10 @@ namespace host {
 
 namespace {
 
-// What the page queues: fields[0] is the kind, [1] the key's repeat, [2] and [3] the text
-// cell of a mouse press; `text` the key's name, the typed text, or the name a state or
-// screenshot is asked for under, or the file of a kept run to open (as one dropped onto the
-// window).
-enum PageInputKind {
-  kPageKey = 0,
-  kPageText = 1,
-  kPageMouse = 2,
-  kPageState = 3,
-  kPageScreenshot = 4,
-  kPageOpenRun = 5,
-};
-constexpr int kPageTextSize = 256;
+// What the page queues: fields[0] is the kind (PageInputKind), [1] the key's repeat, [2]
+// and [3] the text cell of a mouse press; `text` the key's name, the typed text, or the name
+// a state or screenshot is asked for under, or the file of a kept run to open (as one
+// dropped onto the window).
 
 // The longest single wait handed to the browser; longer waits loop.
 constexpr platform::Nanos kMaxWait = 60'000 * platform::kNanosPerMilli;

@@ -1,6 +1,6 @@
 #pragma once
 // The page's front end: the canvas and the keyboard and mouse of the page. The page's
-// script (host/web/page/ondokei-page.js) queues the input and draws the frames; this side
+// script (host/web/page/modules/) queues the input and draws the frames; this side
 // takes the input in the program's terms:
 //   - keys come as the headless script's key names ("Enter", "Shift+Tab", "Alt+y", "F11"),
 //     with `repeat` for the keyboard's own repeat; what a key stroke types (also kana from

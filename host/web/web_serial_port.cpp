@@ -2,13 +2,11 @@
 
 #include <emscripten.h>
 
+#include "host/web/page_interface.h"
+
 namespace host {
 
 namespace {
-
-// What ondokeiPage.serial.read gives besides a byte (0..255).
-constexpr int kReadTimedOut = -1;
-constexpr int kReadErrorBase = -1000;  // kReadErrorBase - error number
 
 // clang-format off
 EM_ASYNC_JS(int, ondokei_serial_open, (int n), {
@@ -70,11 +68,11 @@ platform::ReadResult WebSerialPort::ReadByte(platform::Nanos timeout) {
   const platform::Nanos deadline = clock_.Now() + timeout;
   const int result = ondokei_serial_read(n_, Millis(timeout));
   if (result >= 0) return {.byte = static_cast<uint8_t>(result), .error = 0};
-  if (result == kReadTimedOut) {
+  if (result == kPageReadTimedOut) {
     clock_.SleepUntil(deadline);
     return {};
   }
-  return {.byte = std::nullopt, .error = kReadErrorBase - result};
+  return {.byte = std::nullopt, .error = kPageReadErrorBase - result};
 }
 
 int WebSerialPort::DropInput() {

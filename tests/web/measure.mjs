@@ -15,8 +15,12 @@ function ChromiumCpuSeconds(rootPid) {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       const renderer = readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
-      processes.set(Number(pid), { parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / 100, renderer });
-    } catch (error) {
+      processes.set(Number(pid), {
+        parent: Number(fields[1]),
+        cpu: (Number(fields[11]) + Number(fields[12])) / 100,
+        renderer,
+      });
+    } catch {
       // The process has ended meanwhile.
     }
   }
@@ -30,7 +34,8 @@ function ChromiumCpuSeconds(rootPid) {
       }
     }
   }
-  let total = 0, renderer = 0;
+  let total = 0,
+    renderer = 0;
   for (const pid of ours) {
     const p = processes.get(pid);
     total += p?.cpu || 0;
@@ -47,7 +52,9 @@ const bytes = new Map();
 page.on("response", async (response) => {
   try {
     bytes.set(response.url(), (await response.buffer()).length);
-  } catch (error) {}
+  } catch {
+    // A response without a body (a redirect).
+  }
 });
 const started = Date.now();
 await page.goto(`${server.origin}/?sim=heating`);
@@ -57,9 +64,15 @@ await new Promise((ok) => setTimeout(ok, 2000));
 const requestsAtLoad = server.requests.length;
 
 // Start: the Start button's text cell (column 70, row 19) on the canvas.
-const rect = await page.$eval("#screen", (c) => { const r = c.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; });
+const rect = await page.$eval("#screen", (c) => {
+  const r = c.getBoundingClientRect();
+  return { x: r.left, y: r.top, w: r.width, h: r.height };
+});
 await page.mouse.click(rect.x + (70.5 * 8 * rect.w) / 640, rect.y + (19.5 * 16 * rect.h) / 400);
-await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("started")))["Pirun.Start.Caption"] === "ストップ", "recording");
+await WaitFor(
+  async () => (await page.evaluate(() => ondokeiPage.requestState("started")))["Pirun.Start.Caption"] === "ストップ",
+  "recording",
+);
 await new Promise((ok) => setTimeout(ok, 2000));
 
 const seconds = Number(process.argv[2] || 60);
@@ -72,8 +85,10 @@ const state = await page.evaluate(() => ondokeiPage.requestState("end"));
 
 const total = [...bytes.values()].reduce((a, b) => a + b, 0);
 console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation start (goto took ${loaded} ms)`);
-console.log(`recording ${seconds} s (${state.SampleCount} samples): page main thread ${(100 * (m1.TaskDuration - m0.TaskDuration) / seconds).toFixed(2)} % of a core, ` +
-            `script ${(100 * (m1.ScriptDuration - m0.ScriptDuration) / seconds).toFixed(2)} %; renderer process ${(100 * (c1.renderer - c0.renderer) / seconds).toFixed(2)} %; all of Chromium ${(100 * (c1.total - c0.total) / seconds).toFixed(2)} %`);
+console.log(
+  `recording ${seconds} s (${state.SampleCount} samples): page main thread ${((100 * (m1.TaskDuration - m0.TaskDuration)) / seconds).toFixed(2)} % of a core, ` +
+    `script ${((100 * (m1.ScriptDuration - m0.ScriptDuration)) / seconds).toFixed(2)} %; renderer process ${((100 * (c1.renderer - c0.renderer)) / seconds).toFixed(2)} %; all of Chromium ${((100 * (c1.total - c0.total)) / seconds).toFixed(2)} %`,
+);
 console.log(`downloaded: ${total} bytes in ${bytes.size} files`);
 for (const [url, n] of bytes) console.log(`  ${n}\t${url.replace(server.origin, "")}`);
 console.log(`requests after loading: ${server.requests.length - requestsAtLoad}`);

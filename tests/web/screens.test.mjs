@@ -5,9 +5,18 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { DataUrlBytes, DecodePng, Launch, PictureDifference, RunNative, Serve, WaitFor, sourceDir } from "./support.mjs";
+import {
+  DataUrlBytes,
+  DecodePng,
+  Launch,
+  PictureDifference,
+  RunNative,
+  Serve,
+  WaitFor,
+  dataDir,
+  sourceDir,
+} from "./support.mjs";
 
-const data = join(import.meta.dirname, "data");
 const cases = [
   {
     name: "the demo",
@@ -18,14 +27,16 @@ const cases = [
   {
     name: "threshold messages",
     sim: "heating",
-    script: readFileSync(join(data, "threshold.script")),
-    files: { "ONDO.TXT": readFileSync(join(data, "ONDO.TXT")) },
+    script: readFileSync(join(dataDir, "threshold.script")),
+    files: { "ONDO.TXT": readFileSync(join(dataDir, "ONDO.TXT")) },
   },
 ];
 
 // The names a script writes its screenshots and states under.
 function Outputs(script, command) {
-  return script.toString("utf8").split("\n")
+  return script
+    .toString("utf8")
+    .split("\n")
     .map((line) => line.trim().split(/\s+/))
     .filter((words) => words[0] === command)
     .map((words) => words[1]);
@@ -50,9 +61,14 @@ describe("the page runs a script as the native headless run does", () => {
         const server = await Serve(extra);
         const page = await browser.newPage();
         try {
-          const files = Object.keys(c.files).map((name) => `&file=/data/${name}`).join("");
+          const files = Object.keys(c.files)
+            .map((name) => `&file=/data/${name}`)
+            .join("");
           await page.goto(`${server.origin}/ondokei.html?sim=${c.sim}&script=/data/run.script${files}`);
-          const run = await WaitFor(() => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun), "the script run");
+          const run = await WaitFor(
+            () => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun),
+            "the script run",
+          );
           assert.equal(run.exitCode, native.status);
 
           const screenshots = Outputs(c.script, "screenshot");

@@ -4,8 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { InstallStandInSerial, RemoveSerial } from "./stand_in_serial.mjs";
-import { Launch, Serve, WaitFor } from "./support.mjs";
+import { Launch, OpenPage, Serve, State, WaitFor } from "./support.mjs";
 
 describe("the box on Web Serial", () => {
   let browser, server;
@@ -18,58 +17,48 @@ describe("the box on Web Serial", () => {
     server?.close();
   });
 
-  // Each page in a fresh browser context: no box chosen, nothing remembered.
-  async function OpenPage(standIn) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const close = page.close.bind(page);
-    page.close = async () => {
-      await close();
-      await context.close();
-    };
-    page.messages = [];
-    page.on("console", (message) => page.messages.push(message.text()));
-    if (standIn) {
-      await page.evaluateOnNewDocument(InstallStandInSerial, standIn);
-    } else {
-      await page.evaluateOnNewDocument(RemoveSerial);
-    }
-    await page.goto(`${server.origin}/ondokei.html`);
-    return page;
-  }
-
-  let taken = 0;
-  function State(page) {
-    return page.evaluate((name) => ondokeiPage.requestState(name), `state-${++taken}`);
-  }
+  const OpenSerialPage = (standIn) => OpenPage(browser, `${server.origin}/ondokei.html`, { standIn });
   const box = (page) => page.evaluate(() => ({ ...window.standIn }));
 
   test("connects, reads, ignores stray bytes, and finds the box again after unplugging", async () => {
-    const page = await OpenPage({ value: 150, granted: true });
+    const page = await OpenSerialPage({ value: 150, granted: true });
     try {
       await WaitFor(async () => {
         const s = await State(page);
         return s.DeviceMissing === 0 && s.PortReply === 150;
       }, "the first readings");
       const first = await box(page);
-      assert.deepEqual(first.opens[0], { baudRate: 9600, dataBits: 8, stopBits: 1, parity: "none", flowControl: "none" });
+      assert.deepEqual(first.opens[0], {
+        baudRate: 9600,
+        dataBits: 8,
+        stopBits: 1,
+        parity: "none",
+        flowControl: "none",
+      });
       assert.equal(first.handshakes, 1);
 
       // Bytes the line adds after the answers are no readings: taken, each later reading
       // would read them.
-      await page.evaluate(() => { window.standIn.stray = [7, 7, 7]; });
+      await page.evaluate(() => {
+        window.standIn.stray = [7, 7, 7];
+      });
       await WaitFor(async () => {
         const s = await State(page);
         assert.equal(s.PortReply, 150);
         assert.equal(s.DeviceMissing, 0);
         return (await box(page)).strayAnswers >= 10;
       }, "ten answers with stray bytes behind them");
-      await page.evaluate(() => { window.standIn.stray = []; });
+      await page.evaluate(() => {
+        window.standIn.stray = [];
+      });
 
       // The cable pulled: the box is missing; put back, it answers again, with a new value.
       await page.evaluate(() => window.standIn.unplug());
       await WaitFor(async () => (await State(page)).DeviceMissing === -1, "the box counted missing");
-      assert.ok(page.messages.some((m) => m.includes("the box on COM1 stopped answering")), page.messages.join("\n"));
+      assert.ok(
+        page.messages.some((m) => m.includes("the box on COM1 stopped answering")),
+        page.messages.join("\n"),
+      );
       await page.evaluate(() => {
         window.standIn.value = 160;
         window.standIn.plug();
@@ -78,7 +67,10 @@ describe("the box on Web Serial", () => {
         const t = await State(page);
         return t.DeviceMissing === 0 && t.PortReply === 160;
       }, "the box back");
-      assert.ok(page.messages.some((m) => m.includes("the box on COM1 answers again")), page.messages.join("\n"));
+      assert.ok(
+        page.messages.some((m) => m.includes("the box on COM1 answers again")),
+        page.messages.join("\n"),
+      );
       assert.equal((await box(page)).handshakes, 2);
     } finally {
       await page.close();
@@ -86,7 +78,7 @@ describe("the box on Web Serial", () => {
   });
 
   test("asks for the box until the user chooses one", async () => {
-    const page = await OpenPage({ value: 100, granted: false });
+    const page = await OpenSerialPage({ value: 100, granted: false });
     try {
       await WaitFor(async () => (await State(page))["InputBox.Visible"] === true, "the port input box");
       // The toolbar's button: the browser's port chooser grants the box.
@@ -103,7 +95,7 @@ describe("the box on Web Serial", () => {
   });
 
   test("a browser without Web Serial is told so and offered the simulated box", async () => {
-    const page = await OpenPage(null);
+    const page = await OpenSerialPage(null);
     try {
       const message = await WaitFor(() => page.$eval("#message", (m) => !m.hidden && m.textContent), "the message");
       assert.match(message, /ぴるん（シリアルポート）を使えません/);

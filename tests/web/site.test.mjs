@@ -4,7 +4,18 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { Launch, Serve, WaitFor, siteDir } from "./support.mjs";
+import {
+  ClickCell,
+  FirstFrame,
+  Launch,
+  OpenPage,
+  Serve,
+  State,
+  WaitFor,
+  dataDir,
+  kStartCell,
+  siteDir,
+} from "./support.mjs";
 
 let browser, server;
 before(async () => {
@@ -29,8 +40,11 @@ test("the files a visit downloads stay under 2 MB together", async () => {
     const bytes = new Map();
     page.on("response", async (response) => bytes.set(response.url(), (await response.buffer()).length));
     await page.goto(`${server.origin}/?sim`);
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
-    await WaitFor(() => page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state === "activated"), "the service worker");
+    await FirstFrame(page);
+    await WaitFor(
+      () => page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state === "activated"),
+      "the service worker",
+    );
     const total = [...bytes.values()].reduce((a, b) => a + b, 0);
     assert.ok(bytes.size >= 4, [...bytes.keys()].join(" "));
     assert.ok(total < 2 * 1024 * 1024, `${total} bytes`);
@@ -43,50 +57,45 @@ test("the files a visit downloads stay under 2 MB together", async () => {
 });
 
 test("the page installs as an app and starts without a network", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await OpenPage(browser, `${server.origin}/`);
   try {
-    await page.goto(`${server.origin}/`);
     const manifest = JSON.parse(readFileSync(join(siteDir, "manifest.webmanifest"), "utf8"));
     assert.equal(manifest.display, "standalone");
     for (const icon of manifest.icons) assert.ok(SiteFiles().includes(icon.src), icon.src);
     assert.ok(manifest.icons.some((i) => i.sizes === "512x512") && manifest.icons.some((i) => i.sizes === "192x192"));
-    const cached = await WaitFor(() => page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      const names = await caches.keys();
-      if (names.length !== 1) return null;
-      return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
-    }), "the kept files");
+    const cached = await WaitFor(
+      () =>
+        page.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+          const names = await caches.keys();
+          if (names.length !== 1) return null;
+          return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
+        }),
+      "the kept files",
+    );
     for (const file of SiteFiles().filter((f) => f !== "sw.js")) assert.ok(cached.includes(`/${file}`), file);
 
     // Served by nothing but the service worker: the simulated box starts and draws.
     const requests = server.requests.length;
     await page.setOfflineMode(true);
     await page.goto(`${server.origin}/?sim=cooling`);
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame offline");
-    const state = await page.evaluate(() => ondokeiPage.requestState("offline"));
+    await FirstFrame(page);
+    const state = await State(page);
     assert.equal(state.DeviceMissing, 0);
     assert.equal(server.requests.length, requests);
   } finally {
     await page.close();
-    await context.close();
   }
 });
 
 test("after loading, recording makes no network request", async () => {
-  const page = await browser.newPage();
+  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
   try {
-    await page.goto(`${server.origin}/?sim=heating`);
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    await FirstFrame(page);
     await page.evaluate(async () => await navigator.serviceWorker.ready);
     const requests = server.requests.length;
-    const rect = await page.$eval("#screen", (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left, y: r.top, w: r.width, h: r.height };
-    });
-    // Start: the text cell (70, 19) of the button.
-    await page.mouse.click(rect.x + (70.5 * 8 * rect.w) / 640, rect.y + (19.5 * 16 * rect.h) / 400);
-    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("s"))).SampleCount >= 4, "four samples");
+    await ClickCell(page, ...kStartCell);
+    await WaitFor(async () => (await State(page)).SampleCount >= 4, "four samples");
     assert.equal(server.requests.length, requests, server.requests.slice(requests).join(" "));
     // The browser looks for a new version of the site when it likes; that fetch carries
     // nothing of the page and asks for the worker's script alone.
@@ -97,14 +106,12 @@ test("after loading, recording makes no network request", async () => {
 });
 
 test("settings files loaded into the page are read at the next start, until cleared", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const rules = async () => (await page.evaluate(() => ondokeiPage.requestState("rules")));
+  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  const rules = async () => await State(page);
   try {
-    await page.goto(`${server.origin}/?sim`);
     assert.equal((await rules()).RuleCount, 0);
     const input = await page.$("#settings");
-    await input.uploadFile(join(import.meta.dirname, "data/ONDO.TXT"));
+    await input.uploadFile(join(dataDir, "ONDO.TXT"));
     await WaitFor(() => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")), "the kept file listed");
     await page.reload();
     const kept = await rules();
@@ -116,15 +123,13 @@ test("settings files loaded into the page are read at the next start, until clea
     assert.equal((await rules()).RuleCount, 0);
   } finally {
     await page.close();
-    await context.close();
   }
 });
 
 test("F12 offers the screen as a PNG download, named as the window names it", async () => {
-  const page = await browser.newPage();
+  const page = await OpenPage(browser, `${server.origin}/?sim=ice`);
   try {
-    await page.goto(`${server.origin}/?sim=ice`);
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+    await FirstFrame(page);
     await page.evaluate(() => {
       window.downloads = [];
       const offer = ondokeiPage.downloadPicture;
@@ -143,25 +148,18 @@ test("F12 offers the screen as a PNG download, named as the window names it", as
 });
 
 test("a run is kept in the browser as it is recorded: listed, downloaded as CSV, opened, deleted", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
   try {
-    await page.goto(`${server.origin}/?sim=heating`);
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
-    const rect = await page.$eval("#screen", (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.left, y: r.top, w: r.width, h: r.height };
-    });
-    const click = (col, row) => page.mouse.click(rect.x + ((col + 0.5) * 8 * rect.w) / 640, rect.y + ((row + 0.5) * 16 * rect.h) / 400);
-    await click(70, 19);  // Start
-    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("s"))).SampleCount >= 6, "six samples");
-    await click(70, 19);  // Stop
-    const recorded = (await page.evaluate(() => ondokeiPage.requestState("stopped"))).SampleCount;
+    await FirstFrame(page);
+    await ClickCell(page, ...kStartCell); // Start
+    await WaitFor(async () => (await State(page)).SampleCount >= 6, "six samples");
+    await ClickCell(page, ...kStartCell); // Stop
+    const recorded = (await State(page)).SampleCount;
     // Kept within seconds of the samples, without asking; still there after a reload.
     await WaitFor(() => page.evaluate(() => ondokeiPage.keptRuns().length === 1), "the run in the list");
     await page.evaluate(() => ondokeiPage.keepRuns());
     await page.reload();
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame again");
+    await FirstFrame(page);
     const [run] = await page.evaluate(() => ondokeiPage.keptRuns());
     assert.match(run.name, /^\d{8}-\d{6}\.csv$/);
     const lines = run.text.trimEnd().split("\n");
@@ -174,15 +172,14 @@ test("a run is kept in the browser as it is recorded: listed, downloaded as CSV,
     assert.equal(cells[2], String(recorded));
     // Open: the program shows the kept run, stopped.
     await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "ひらく").click());
-    await WaitFor(async () => (await page.evaluate(() => ondokeiPage.requestState("opened"))).SampleCount === recorded, "the run opened");
+    await WaitFor(async () => (await State(page)).SampleCount === recorded, "the run opened");
     // Delete: gone from the list and from the browser.
     await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "けす").click());
     await WaitFor(() => page.$eval("#no-runs", (p) => !p.hidden), "the empty list");
     await page.reload();
-    await WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame after deleting");
+    await FirstFrame(page);
     assert.equal((await page.evaluate(() => ondokeiPage.keptRuns())).length, 0);
   } finally {
     await page.close();
-    await context.close();
   }
 });

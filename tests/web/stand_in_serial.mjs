@@ -37,7 +37,11 @@ export function InstallStandInSerial(options) {
       if (this.readable) throw new DOMException("The port is already open.", "InvalidStateError");
       box.opens.push(openOptions);
       box.heard = [];
-      this.readable = new ReadableStream({ start: (c) => { this.controller = c; } });
+      this.readable = new ReadableStream({
+        start: (c) => {
+          this.controller = c;
+        },
+      });
       this.writable = new WritableStream({
         write: (chunk) => {
           if (!box.plugged) throw new DOMException("The device has been lost.", "NetworkError");

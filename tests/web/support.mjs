@@ -4,19 +4,31 @@ import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
+import { dirname, extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
-export const sourceDir = resolve(import.meta.dirname, "../..");
+import { InstallStandInSerial, RemoveSerial } from "./stand_in_serial.mjs";
+
+// (Node.js 18 has no import.meta.dirname.)
+export const testsDir = dirname(fileURLToPath(import.meta.url));
+export const dataDir = join(testsDir, "data");
+export const sourceDir = resolve(testsDir, "../..");
 export const siteDir = process.env.ONDOKEI_WEB_SITE || join(sourceDir, "build/web/page");
 export const nativeProgram = process.env.ONDOKEI_NATIVE || join(sourceDir, "build/default/app/ondokei");
 export const chromiumPath = process.env.ONDOKEI_CHROMIUM || "/usr/bin/chromium";
 
 const kTypes = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
-  ".css": "text/css", ".wasm": "application/wasm", ".json": "application/json",
-  ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml",
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".wasm": "application/wasm",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
 };
 
 // Serves the site at / and `extra` (a map of path to bytes, for scripts and settings
@@ -54,8 +66,13 @@ export async function Serve(extra = {}) {
 export async function Launch() {
   const profile = mkdtempSync(join(tmpdir(), "ondokei-chromium-"));
   const args = [
-    "--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+    "--headless=new",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
@@ -66,6 +83,47 @@ export async function Launch() {
   };
   return browser;
 }
+
+// A page at `url` in a fresh browser context (nothing kept, no box chosen); closing the
+// page closes the context. `standIn` puts the stand-in Web Serial port in (its options,
+// see stand_in_serial.mjs), `standIn: null` takes Web Serial away, and without it the
+// browser's own stays. The page's console lines gather in page.messages.
+export async function OpenPage(browser, url, { standIn, viewport } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close();
+    await context.close();
+  };
+  page.messages = [];
+  page.on("console", (message) => page.messages.push(message.text()));
+  if (viewport) await page.setViewport(viewport);
+  if (standIn) await page.evaluateOnNewDocument(InstallStandInSerial, standIn);
+  else if (standIn === null) await page.evaluateOnNewDocument(RemoveSerial);
+  await page.goto(url);
+  return page;
+}
+
+// Waits for the program's first frame on the page.
+export const FirstFrame = (page) =>
+  WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
+
+// The running program's state, as a script's `state` writes it.
+let states = 0;
+export const State = (page) => page.evaluate((name) => ondokeiPage.requestState(name), `state-${++states}`);
+
+// Clicks the text cell (col, row) of the picture, wherever the page shows it.
+export async function ClickCell(page, col, row) {
+  const rect = await page.$eval("#screen", (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  await page.mouse.click(rect.x + ((col + 0.5) * 8 * rect.w) / 640, rect.y + ((row + 0.5) * 16 * rect.h) / 400);
+}
+
+// The main window's Start (and Stop) button: its text cell.
+export const kStartCell = [70, 19];
 
 // Polls `condition` (an async function) until it gives a true value or the deadline passes.
 export async function WaitFor(condition, what, millis = 60000) {
@@ -85,9 +143,17 @@ export function RunNative(args, script, files = {}) {
   try {
     for (const [name, bytes] of Object.entries(files)) writeFile(join(dir, name), bytes);
     writeFile(join(dir, "run.script"), script);
-    const result = spawnSync(nativeProgram, [...args, "--headless", "--script", "run.script"],
-                             { cwd: dir, encoding: "utf8" });
-    return { status: result.status, stderr: result.stderr, dir, read: (name) => readFileSync(join(dir, name)), cleanUp: () => rmSync(dir, { recursive: true, force: true }) };
+    const result = spawnSync(nativeProgram, [...args, "--headless", "--script", "run.script"], {
+      cwd: dir,
+      encoding: "utf8",
+    });
+    return {
+      status: result.status,
+      stderr: result.stderr,
+      dir,
+      read: (name) => readFileSync(join(dir, name)),
+      cleanUp: () => rmSync(dir, { recursive: true, force: true }),
+    };
   } catch (error) {
     rmSync(dir, { recursive: true, force: true });
     throw error;
@@ -103,7 +169,9 @@ function writeFile(path, bytes) {
 export function DecodePng(bytes) {
   const signature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
   if (!signature.every((b, i) => bytes[i] === b)) throw new Error("not a PNG");
-  let width = 0, height = 0, channels = 0;
+  let width = 0,
+    height = 0,
+    channels = 0;
   const data = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
@@ -137,7 +205,10 @@ export function DecodePng(bytes) {
       else if (filter === 2) predictor = b;
       else if (filter === 3) predictor = (a + b) >> 1;
       else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const p = a + b - c,
+          pa = Math.abs(p - a),
+          pb = Math.abs(p - b),
+          pc = Math.abs(p - c);
         predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
       pixels[y * stride + x] = (line[x] + predictor) & 0xff;
@@ -162,7 +233,8 @@ export function DataUrlBytes(url) {
 // Where two pictures differ: nothing, or the count and the first pixel.
 export function PictureDifference(a, b) {
   if (a.width !== b.width || a.height !== b.height) return `${a.width}x${a.height} against ${b.width}x${b.height}`;
-  let count = 0, first = null;
+  let count = 0,
+    first = null;
   for (let i = 0; i < a.rgb.length; i += 3) {
     if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
       if (!first) first = `(${(i / 3) % a.width}, ${Math.floor(i / 3 / a.width)})`;

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The keyboard, the mouse and touch on the picture, queued for the program as it takes
+// them (host/web/web_front_end.cpp), and what a test asks of the running program.
+import { kPageKey, kPageMouse, kPageText } from "./program_constants.js";
+import { kHeight, kWidth, screen } from "./picture.js";
+
+const kCellWidth = 8;
+const kCellHeight = 16;
+const $ = (id) => document.getElementById(id);
+
+// Queued for the program: {kind, repeat, col, row, text}.
+const inputs = [];
+let wake = null;
+
+export function Queue(input) {
+  inputs.push(input);
+  if (wake) wake();
+}
+
+export function TakeInput() {
+  return inputs.shift() || null;
+}
+
+// Resolves when input comes, or after `millis`.
+export function WaitInput(millis) {
+  if (inputs.length) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(done, millis);
+    function done() {
+      clearTimeout(timer);
+      wake = null;
+      resolve();
+    }
+    wake = done;
+  });
+}
+
+// Key names as the headless script writes them (host/script.h).
+const kNamedKeys = {
+  Enter: "Enter",
+  Tab: "Tab",
+  " ": "Space",
+  Escape: "Esc",
+  Backspace: "Backspace",
+  Delete: "Delete",
+  ArrowLeft: "Left",
+  ArrowRight: "Right",
+  ArrowUp: "Up",
+  ArrowDown: "Down",
+  Home: "Home",
+  End: "End",
+  F11: "F11",
+  F12: "F12",
+};
+
+function KeyName(event) {
+  let name = kNamedKeys[event.key];
+  if (!name) {
+    const letter = /^Key([A-Z])$/.exec(event.code) || /^Digit([0-9])$/.exec(event.code);
+    if (!letter) return null;
+    name = letter[1].toLowerCase();
+  }
+  return (event.ctrlKey ? "Ctrl+" : "") + (event.altKey ? "Alt+" : "") + (event.shiftKey ? "Shift+" : "") + name;
+}
+
+function OnKeyDown(event) {
+  if (event.isComposing || event.keyCode === 229) return; // the input method has it
+  const name = KeyName(event);
+  const command = event.ctrlKey || event.altKey || event.metaKey;
+  const types = !command && [...event.key].length === 1;
+  if (!name && !types) return;
+  // Keys the browser would take for itself (Tab, F11, F12, Backspace, Alt chords) are the
+  // program's; Ctrl chords are the browser's too, Meta chords the browser's alone.
+  if (event.metaKey) return;
+  if (!event.ctrlKey) event.preventDefault();
+  if (name) Queue({ kind: kPageKey, text: name, repeat: event.repeat });
+  if (types) Queue({ kind: kPageText, text: event.key });
+}
+
+function OnTyped(text) {
+  if (text) Queue({ kind: kPageText, text });
+  $("keys").value = "";
+}
+
+function OnMouseDown(event) {
+  if (event.button !== 0) return;
+  const rect = screen.getBoundingClientRect();
+  const x = ((event.clientX - rect.left) * kWidth) / rect.width;
+  const y = ((event.clientY - rect.top) * kHeight) / rect.height;
+  event.preventDefault();
+  $("keys").focus();
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  Queue({ kind: kPageMouse, col: Math.floor(x / kCellWidth), row: Math.floor(y / kCellHeight) });
+}
+
+export function ListenForInput() {
+  const keys = $("keys");
+  keys.addEventListener("keydown", OnKeyDown);
+  keys.addEventListener("compositionend", (event) => OnTyped(event.data));
+  keys.addEventListener("input", (event) => {
+    if (!event.isComposing) OnTyped(keys.value);
+  });
+  screen.addEventListener("mousedown", OnMouseDown);
+  $("stage").addEventListener("mousedown", () => keys.focus());
+  keys.focus();
+}
+
+// What a test asks of a running page: the state file or the screen, by name, as a
+// script's `state` and `screenshot` commands write them; answered when the program next
+// waits for input.
+const requests = new Map();
+export function Request(kind, name) {
+  return new Promise((resolve) => {
+    requests.set(name, resolve);
+    Queue({ kind, text: name });
+  });
+}
+
+export function Answer(name, value) {
+  const resolve = requests.get(name);
+  requests.delete(name);
+  if (resolve) resolve(value);
+}

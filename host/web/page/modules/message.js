@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's status line under the toolbar: one message at a time, with at most one button.
+
+const $ = (id) => document.getElementById(id);
+
+// Shows `text` (none hides the line), with a button `action` that runs `onAction`.
+export function Say(text, action, onAction) {
+  const message = $("message");
+  message.textContent = text;
+  if (action) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = action;
+    button.addEventListener("click", onAction);
+    message.appendChild(button);
+  }
+  message.hidden = !text;
+}
