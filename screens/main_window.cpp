@@ -17,7 +17,6 @@ MainWindow::MainWindow(core::State& state, display::Graphics& graphics, forms::F
     : state_(state),
       g_(graphics),
       pirun_(pirun),
-      fsettei_(fsettei),
       services_(services),
       live_value_(pirun.Control("Text1")),
       sensor_kind_(pirun.Control("Label2")),
@@ -31,13 +30,7 @@ MainWindow::MainWindow(core::State& state, display::Graphics& graphics, forms::F
       reset_button_(pirun.Control("DataReset")),
       start_button_(pirun.Control("Start")),
       quit_button_(pirun.Control("Owari")),
-      auto_scale_(fsettei.Control("Check1")),
-      air_option_(fsettei.Control("Option3", 0)),
-      liquid_option_(fsettei.Control("Option3", 1)),
-      highest_box_(fsettei.Control("Text1")),
-      lowest_box_(fsettei.Control("Text2")),
-      finish_button_(fsettei.Control("Owaru")),
-      cancel_button_(fsettei.Control("FCancel")) {
+      settings_(state, graphics, fsettei, *this) {
   pirun_.on_load = [this] { Load(); };
   live_timer_.on_timer = [this] { Timer1Tick(); };
   sample_timer_.on_timer = [this] { Timer2Tick(); };
@@ -47,15 +40,6 @@ MainWindow::MainWindow(core::State& state, display::Graphics& graphics, forms::F
   quit_button_.on_click = [this] { OwariClick(); };
   settings_button_.on_click = [this] { SetteiClick(); };
   explain_button_.on_click = [this] { SetumeiClick(); };
-
-  finish_button_.on_click = [this] { OwaruClick(); };
-  cancel_button_.on_click = [this] { FCancelClick(); };
-  highest_box_.on_got_focus = [this] { ScaleBoxGotFocus(highest_box_); };
-  lowest_box_.on_got_focus = [this] { ScaleBoxGotFocus(lowest_box_); };
-  highest_box_.on_key_press = [this](int& key) { ScaleBoxKeyPress(key, lowest_box_); };
-  lowest_box_.on_key_press = [this](int& key) { ScaleBoxKeyPress(key, finish_button_); };
-  highest_box_.on_lost_focus = [this] { ScaleBoxLostFocus(highest_box_, true); };
-  lowest_box_.on_lost_focus = [this] { ScaleBoxLostFocus(lowest_box_, false); };
 }
 
 bool MainWindow::Measuring() const {
@@ -168,7 +152,7 @@ void MainWindow::StopMeasuring() {
 }
 
 bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
-  if (Measuring() || services_.ModalOpen() || fsettei_.Visible() || !pirun_.Visible() ||
+  if (Measuring() || services_.ModalOpen() || settings_.Visible() || !pirun_.Visible() ||
       hundredths.empty() || hundredths.size() > state_.TempSeries.size()) {
     return false;
   }
@@ -270,11 +254,11 @@ void MainWindow::OwariClick() {
 void MainWindow::CloseRequested() {
   // Over the settings dialog or another box the chart is already blank and the measurement
   // paused; a "no" leaves everything as it was.
-  if (services_.ModalOpen() || fsettei_.Visible() || !pirun_.Visible()) {
+  if (services_.ModalOpen() || settings_.Visible() || !pirun_.Visible()) {
     if (services_.MsgBox(Texts().quit_question, forms::MsgBoxButtons::kYesNo,
                          Texts().pirun_caption) == forms::MsgBoxResult::kYes) {
       pirun_.Hide();
-      fsettei_.Hide();
+      settings_.Hide();
       services_.QuitProgram();
     }
     return;
@@ -282,21 +266,20 @@ void MainWindow::CloseRequested() {
   OwariClick();
 }
 
-void MainWindow::FillDialogChoices() {
-  auto_scale_.SetValue(state_.AutoScale == -1 ? forms::kValueChecked : 0);
-  const bool air = state_.SensorKind == -1;
-  air_option_.SetValue(air ? forms::kValueSelected : 0);
-  liquid_option_.SetValue(air ? 0 : forms::kValueSelected);
-}
-
 void MainWindow::SetteiClick() {
   sample_timer_.SetEnabled(false);
   pirun_.Hide();
   display::ClearChart(state_, g_);
-  fsettei_.Show();
-  highest_box_.SetText(core::NumberText(state_.ScaleMax));
-  lowest_box_.SetText(core::NumberText(state_.ScaleMin));
-  FillDialogChoices();
+  settings_.Open();
+}
+
+void MainWindow::SettingsApplied() {
+  ShowSensorKind();
+}
+
+void MainWindow::SettingsClosed() {
+  pirun_.Show();
+  ResumeChartView();
 }
 
 void MainWindow::SetumeiClick() {

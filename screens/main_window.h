@@ -1,6 +1,7 @@
 #pragma once
-// The handlers of the main window "Pirun" and the settings dialog "Fsettei", which drive
-// the program after start-up; the forms themselves are the tables of window_layouts.h.
+// The handlers of the main window "Pirun", which drive the program after start-up; the
+// forms themselves are the tables of window_layouts.h, the settings dialog "Fsettei" is
+// settings_dialog.h.
 // Timer1 reads the sensor five times a second and moves the gauge; Timer2 records a sample
 // every half second while measuring; Timer3 ends a threshold message. The buttons switch
 // between stopped and measuring, erase the series, open the settings dialog and the
@@ -19,6 +20,7 @@
 #include "forms/form.h"
 #include "forms/msg_box.h"
 #include "platform/clock.h"
+#include "screens/settings_dialog.h"
 
 namespace screens {
 
@@ -43,7 +45,7 @@ class WindowServices {
   virtual void RunErased() {}
 };
 
-class MainWindow : public core::MessagePanel {
+class MainWindow : public core::MessagePanel, private SettingsDialogOwner {
  public:
   // How long the box may stay silent during a measurement before the measurement stops.
   static constexpr platform::Nanos kSilenceLimit = 1000 * platform::kNanosPerMilli;
@@ -52,7 +54,8 @@ class MainWindow : public core::MessagePanel {
   static constexpr int64_t kSampleMs = 500;
 
   // Pre: the forms were built from MainWindowLayout and SettingsDialogLayout. Their controls
-  // are looked up here, once; a missing one aborts with its name.
+  // are looked up here, once; a missing one aborts with its name. The main window owns the
+  // settings dialog.
   MainWindow(core::State& state, display::Graphics& graphics, forms::Form& pirun,
              forms::Form& fsettei, WindowServices& services);
   MainWindow(const MainWindow&) = delete;
@@ -83,12 +86,10 @@ class MainWindow : public core::MessagePanel {
   void OwariClick();
   void SetteiClick();
   void SetumeiClick();
-  // Handlers of the settings dialog.
-  void OwaruClick();
-  void FCancelClick();
-  void ScaleBoxGotFocus(forms::Control& box);
-  void ScaleBoxKeyPress(int& key_ascii, forms::Control& next);
-  void ScaleBoxLostFocus(forms::Control& box, bool is_max);
+  // SettingsDialogOwner
+  void AutoScale() override;
+  void SettingsApplied() override;
+  void SettingsClosed() override;
 
   // Recurring steps.
   bool SensorRead(float& t);
@@ -97,13 +98,10 @@ class MainWindow : public core::MessagePanel {
   void ResumeChartView();
   void ShowBoxSilent();
   void ShowSensorKind();
-  void FillDialogChoices();
-  void AutoScale();
 
   core::State& state_;
   display::Graphics& g_;
   forms::Form& pirun_;
-  forms::Form& fsettei_;
   WindowServices& services_;
   // The controls of Pirun the handlers use.
   forms::Control& live_value_;       // Text1
@@ -118,14 +116,7 @@ class MainWindow : public core::MessagePanel {
   forms::Control& reset_button_;     // DataReset
   forms::Control& start_button_;     // Start
   forms::Control& quit_button_;      // Owari
-  // The controls of Fsettei the handlers use.
-  forms::Control& auto_scale_;           // Check1
-  forms::Control& air_option_;           // Option3(0)
-  forms::Control& liquid_option_;        // Option3(1)
-  forms::Control& highest_box_;          // Text1
-  forms::Control& lowest_box_;           // Text2
-  forms::Control& finish_button_;        // Owaru
-  forms::Control& cancel_button_;        // FCancel
+  SettingsDialog settings_;
   platform::Nanos silent_since_ = 0;     // start of the current run of failed readings
   platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
   bool silent_ = false;

@@ -7,7 +7,7 @@
 
 namespace screens {
 
-forms::FormLayout MainWindowLayout();      // forms/main_window_layout.cpp
-forms::FormLayout SettingsDialogLayout();  // forms/settings_dialog_layout.cpp
+forms::FormLayout MainWindowLayout();      // screens/main_window_layout.cpp
+forms::FormLayout SettingsDialogLayout();  // screens/settings_dialog_layout.cpp
 
 }  // namespace screens
