@@ -16,35 +16,80 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // " (UTF-8, LF line ends)", or nothing for a file read as it stands.
 std::string FormNote(const TextForm& form) {
   std::string note;
-  if (form.utf8) note = "UTF-8";
-  if (form.lf_only) note += note.empty() ? "LF line ends" : ", LF line ends";
+  const auto add = [&](std::string_view part) {
+    if (!note.empty()) note += ", ";
+    note += part;
+  };
+  if (form.utf16) {
+    add("UTF-16");
+  } else if (form.utf8) {
+    add("UTF-8");
+  } else if (form.sjis_after_mark) {
+    add("Shift-JIS after a UTF-8 byte-order mark");
+  }
+  if (form.lf_only) add("LF line ends");
   return note.empty() ? note : " (" + note + ")";
+}
+
+// The line, from 1, that byte `at` of `content` stands on; lines end in CR where the
+// content has one, else in LF.
+std::size_t LineOf(std::string_view content, std::size_t at) {
+  const char end = content.find('\r') != std::string_view::npos ? '\r' : '\n';
+  return 1 + static_cast<std::size_t>(std::count(content.begin(), content.begin() + at, end));
 }
 
 }  // namespace
 
 TextForm AdaptDataText(std::string& content) {
   TextForm form;
+  std::string decoded;
+  if (machine::Utf16ToUtf8(content, decoded)) {
+    form.utf16 = true;
+    content = std::move(decoded);
+  }
   content.resize(std::min(content.size(), content.find(kEndOfContent)));
   const bool marked = content.starts_with(kByteOrderMark);
   if (marked) content.erase(0, kByteOrderMark.size());
-  if (marked || machine::IsUtf8Text(content)) {
+  // Behind a byte-order mark, UTF-8 unless the bytes that are not UTF-8 are as many as its
+  // well-formed characters of two bytes or more (Shift-JIS saved with a mark). Without a
+  // mark, UTF-8 when its characters of three or four bytes outnumber those bytes: Japanese
+  // in UTF-8 is made of them, while Shift-JIS has many bytes that are not UTF-8 and, in
+  // half-width kana, pairs that look like two-byte UTF-8 letters.
+  const machine::Utf8Census census = machine::CountUtf8(content);
+  const bool utf8 = form.utf16 || census.wide > census.stray_bytes ||
+                    (marked && (census.stray_bytes == 0 || census.multi_byte > census.stray_bytes));
+  if (utf8) {
     form.utf8 = true;
-    const machine::InPlaceConversion conversion = machine::Utf8ToSjisInPlace(content);
-    form.unconvertible = conversion.replaced;
-    if (conversion.replaced != 0) {
-      // Line ends are ASCII and stay where they were: count them in the result.
-      const auto before = content.begin() + static_cast<std::ptrdiff_t>(conversion.first_replaced);
-      const bool has_cr = content.find('\r') != std::string::npos;
-      form.first_unconvertible_line =
-          1 + static_cast<std::size_t>(std::count(content.begin(), before, has_cr ? '\r' : '\n'));
+    if (census.stray_bytes != 0) {
+      form.stray_bytes = census.stray_bytes;
+      form.first_stray_line = LineOf(content, census.first_stray);
     }
+    const machine::InPlaceConversion conversion = machine::Utf8ToSjisInPlace(content);
+    form.unconvertible = conversion.replaced - conversion.malformed;
+    if (form.unconvertible != 0)
+      form.first_unconvertible_line = LineOf(content, conversion.first_unencodable);
+  } else {
+    form.sjis_after_mark = marked;
   }
   if (content.find('\r') == std::string::npos && content.find('\n') != std::string::npos) {
     form.lf_only = true;
     std::replace(content.begin(), content.end(), '\n', '\r');
   }
   return form;
+}
+
+DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& diagnostics) {
+  DataFolders readable;
+  for (const std::filesystem::path& folder : folders) {
+    const int error = platform::FolderAccessError(folder);
+    if (error != 0) {
+      diagnostics.Say(folder.string() + ": the folder " + platform::RefusalReason(error) +
+                      ", its files are not used");
+      continue;
+    }
+    readable.push_back(folder);
+  }
+  return readable;
 }
 
 std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
@@ -54,8 +99,8 @@ std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& 
     platform::FileBytes bytes = platform::ReadWholeFile(found);
     if (bytes.error == ENOENT || bytes.error == ENOTDIR) continue;
     if (bytes.error != 0) {
-      diagnostics.Say(found.filename().string() + ": " + platform::RefusalReason(bytes.error) +
-                      ", " + std::string(file.instead));
+      diagnostics.Say(found.string() + ": " + platform::RefusalReason(bytes.error) + ", " +
+                      std::string(file.instead));
       trap.Record(kErrPathFileAccess);
       return std::nullopt;
     }
@@ -66,6 +111,12 @@ std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& 
                       (form.unconvertible == 1 ? " character" : " characters") +
                       " with no Shift-JIS form read as \"?\", the first on line " +
                       std::to_string(form.first_unconvertible_line));
+    }
+    if (form.stray_bytes != 0) {
+      diagnostics.Say(found.string() + ": " + std::to_string(form.stray_bytes) +
+                      (form.stray_bytes == 1 ? " byte that is" : " bytes that are") +
+                      " not UTF-8 read as \"?\", the first on line " +
+                      std::to_string(form.first_stray_line));
     }
     return std::move(bytes.bytes);
   }

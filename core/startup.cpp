@@ -24,7 +24,7 @@ void ClearSharedArrays(State& state) {
 // built-in tables, each printing its progress lines.
 void ReadDataFiles(State& state, StartUpHost& host) {
   LoadBuiltInTables(state);
-  const DataFolders folders = host.DataDirectories();
+  const DataFolders folders = ReadableFolders(host.DataDirectories(), host.Diagnostics());
   ReadSettings(state, host.Printer(), host.Diagnostics(), folders);
   ReadSensorFiles(state, host.Printer(), host.Diagnostics(), folders);
 }

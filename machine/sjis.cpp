@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "machine/sjis_data.h"
 
@@ -126,8 +127,13 @@ void AppendUtf8(uint32_t c, std::string& out) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | c >> 6);
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
@@ -146,6 +152,53 @@ bool IsUtf8Text(std::string_view text) {
   return wide;
 }
 
+Utf8Census CountUtf8(std::string_view text) {
+  Utf8Census census;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character c = DecodeUtf8(text, i);
+    if (c.length == 0) {
+      if (census.stray_bytes++ == 0) census.first_stray = i;
+      ++i;
+      continue;
+    }
+    if (c.length > 1) ++census.multi_byte;
+    if (c.length > 2) ++census.wide;
+    i += c.length;
+  }
+  return census;
+}
+
+bool Utf16ToUtf8(std::string_view bytes, std::string& out) {
+  if (bytes.size() < 2) return false;
+  const auto b0 = static_cast<uint8_t>(bytes[0]);
+  const auto b1 = static_cast<uint8_t>(bytes[1]);
+  const bool little = b0 == 0xFF && b1 == 0xFE;
+  if (!little && !(b0 == 0xFE && b1 == 0xFF)) return false;
+  constexpr uint32_t kReplacement = 0xFFFD;
+  const auto unit = [&](std::size_t i) -> uint32_t {
+    const auto lo = static_cast<uint8_t>(bytes[little ? i : i + 1]);
+    const auto hi = static_cast<uint8_t>(bytes[little ? i + 1 : i]);
+    return static_cast<uint32_t>(hi << 8 | lo);
+  };
+  std::string utf8;
+  std::size_t i = 2;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const uint32_t next = unit(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00), utf8);
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(u >= 0xD800 && u <= 0xDFFF ? kReplacement : u, utf8);
+  }
+  if (i < bytes.size()) AppendUtf8(kReplacement, utf8);
+  out = std::move(utf8);
+  return true;
+}
+
 InPlaceConversion Utf8ToSjisInPlace(std::string& text) {
   InPlaceConversion result;
   const SjisTable& table = SjisOfCharacters();
@@ -157,6 +210,11 @@ InPlaceConversion Utf8ToSjisInPlace(std::string& text) {
     // A character of n bytes in UTF-8 takes at most n in Shift-JIS (two bytes only from
     // U+0080 on, which UTF-8 writes in two or more), so the result stays behind the input.
     if (sjis == kNoForm) {
+      if (c.length == 0) {
+        ++result.malformed;
+      } else if (result.replaced == result.malformed) {
+        result.first_unencodable = write;
+      }
       read += c.length != 0 ? c.length : Utf8SequenceLength(std::string_view(text).substr(read));
       if (result.replaced++ == 0) result.first_replaced = write;
       text[write++] = '?';

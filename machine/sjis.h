@@ -51,9 +51,27 @@ std::string Utf8ToSjis(std::string_view utf8);
 // bytes would have to fall exactly into UTF-8's continuation bytes.
 bool IsUtf8Text(std::string_view text);
 
+// What `text` holds as UTF-8: its well-formed characters of two to four bytes (and of them
+// those of three or four, as Japanese text has), and its bytes that belong to no
+// well-formed character (counted one by one), with where the first of those stands.
+struct Utf8Census {
+  std::size_t multi_byte = 0;
+  std::size_t wide = 0;
+  std::size_t stray_bytes = 0;
+  std::size_t first_stray = 0;  // meaningful when stray_bytes > 0
+};
+Utf8Census CountUtf8(std::string_view text);
+
+// UTF-16 that starts with its byte-order mark (FF FE little-endian, FE FF big-endian) as
+// UTF-8 without the mark; an unpaired surrogate or an odd last byte becomes U+FFFD. False,
+// and `out` untouched, for text without such a mark.
+bool Utf16ToUtf8(std::string_view bytes, std::string& out);
+
 struct InPlaceConversion {
-  std::size_t replaced = 0;        // characters and malformed sequences that became "?"
-  std::size_t first_replaced = 0;  // where the first "?" of them stands in the result
+  std::size_t replaced = 0;           // characters and malformed sequences that became "?"
+  std::size_t first_replaced = 0;     // where the first "?" of them stands in the result
+  std::size_t malformed = 0;          // of `replaced`, the malformed sequences
+  std::size_t first_unencodable = 0;  // where the first "?" of a well-formed character stands
 };
 
 // Converts the UTF-8 `text` to Shift-JIS where it stands, replacing as Utf8ToSjis does. No

@@ -111,4 +111,11 @@ std::string RefusalReason(int error) {
   }
 }
 
+int FolderAccessError(const std::filesystem::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+  if (!S_ISDIR(info.st_mode)) return 0;
+  return ::access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : errno;
+}
+
 }  // namespace platform

@@ -38,4 +38,9 @@ FileBytes ReadWholeFile(const std::filesystem::path& path);
 // symbolic links", "cannot be read (Permission denied)".
 std::string RefusalReason(int error);
 
+// 0 when `folder` can be looked in, or is not there (or is no folder): its files are then
+// simply not found; otherwise the error number of why it cannot be read or searched
+// (EACCES for a folder without permission, or one in such a folder).
+int FolderAccessError(const std::filesystem::path& folder);
+
 }  // namespace platform

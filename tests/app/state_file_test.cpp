@@ -211,14 +211,16 @@ TEST(StateFileTest, DataFilesThatAreNotReadAreNamedOnStandardError) {
     fs::create_symlink("/dev/zero", folder / "KION.CSV");
   });
   ASSERT_EQ(run.exit_code, 0) << run.messages;
-  EXPECT_NE(run.messages.find("ondokei: ONDO.TXT: not a regular file, using the defaults\n"),
+  EXPECT_NE(run.messages.find("ondokei: ./ONDO.TXT: not a regular file, using the defaults\n"),
             std::string::npos)
       << run.messages;
-  EXPECT_NE(run.messages.find("ondokei: ekion.csv: not a regular file, using the built-in table\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.messages.find("ondokei: ./ekion.csv: not a regular file, using the built-in table\n"),
+      std::string::npos)
       << run.messages;
-  EXPECT_NE(run.messages.find("ondokei: KION.CSV: not a regular file, using the built-in table\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.messages.find("ondokei: ./KION.CSV: not a regular file, using the built-in table\n"),
+      std::string::npos)
       << run.messages;
   const auto keys = Keys(ReadAll(run.folder / "s.json"));
   EXPECT_EQ(keys.at("PrintedLines"), "[\"基本数値設定中\", \"設定終了\"]");

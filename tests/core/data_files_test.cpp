@@ -258,6 +258,42 @@ TEST(DataFilesTest, LineFeedsEndLinesOnlyInFilesWithoutCarriageReturns) {
   }
 }
 
+// UTF-16 (Notepad's "Unicode", either byte order) and Shift-JIS behind a UTF-8 byte-order
+// mark read as their writer meant, and standard error says how each was read.
+TEST(DataFilesTest, SettingsFilesInTheEncodingsOfEditors) {
+  const auto utf16 = [](std::u16string_view text, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+      const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+      bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return bytes;
+  };
+  const std::string atsui = machine::Utf8ToSjis("あつい😀");  // the emoji has no form: "?"
+  const struct {
+    std::string name;
+    std::string content;
+    std::string note;  // after "settings from PATH"
+  } cases[] = {
+      {"UTF-16 little-endian", utf16(u"Port=3\r\nU1\r\nあつい😀\r\n", true), " (UTF-16)"},
+      {"UTF-16 big-endian, LF", utf16(u"Port=3\nU1\nあつい😀\n", false), " (UTF-16, LF line ends)"},
+      {"Shift-JIS after a UTF-8 mark",
+       "\xEF\xBB\xBFPort=3\r\nU1\r\n" + machine::Utf8ToSjis("あつい") + "?\r\n",
+       " (Shift-JIS after a UTF-8 byte-order mark)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    ASSERT_TRUE(folder.Write("ONDO.TXT", c.content));
+    const Read r = ReadSettingsFrom({folder.path()});
+    EXPECT_EQ(r.state.PortNumber, 3);
+    EXPECT_EQ(r.state.RuleText[1], atsui.substr(0, atsui.size() - 1) + "?");
+    ASSERT_FALSE(r.diagnostics.lines.empty());
+    EXPECT_EQ(r.diagnostics.lines[0],
+              "settings from " + (folder.path() / "ONDO.TXT").string() + c.note);
+  }
+}
+
 // Shift-JIS whose bytes happen to be UTF-8, but without a character of three bytes or more
 // (here half-width kana that pair up as Latin letters), stays Shift-JIS.
 TEST(DataFilesTest, ShiftJisThatLooksLikeUtf8WithoutWideCharactersStaysShiftJis) {
@@ -286,8 +322,12 @@ TEST(DataFilesTest, CharactersWithoutAShiftJisFormReadAsQuestionMarks) {
        ": 2 characters with no Shift-JIS form read as \"?\", the first on line 3"},
       {"Hangul on a CR LF line", "Port=3\r\nU1\r\n温度 한\r\n", machine::Utf8ToSjis("温度 ?"),
        ": 1 character with no Shift-JIS form read as \"?\", the first on line 3"},
-      {"Shift-JIS after a byte-order mark", "\xEF\xBB\xBFPort=3\r\nU1\r\nab\x82\xa0\r\n", "ab??",
-       ": 2 characters with no Shift-JIS form read as \"?\", the first on line 3"},
+      {"UTF-8 with a stray byte after a byte-order mark",
+       "\xEF\xBB\xBFPort=3\r\nU1\r\n温度\x82\r\n", machine::Utf8ToSjis("温度?"),
+       ": 1 byte that is not UTF-8 read as \"?\", the first on line 3"},
+      {"mostly UTF-8 without a mark", "Port=3\nU1\nあついです\xff\n",
+       machine::Utf8ToSjis("あついです?"),
+       ": 1 byte that is not UTF-8 read as \"?\", the first on line 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,7 +396,8 @@ TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
     EXPECT_EQ(r.state.PortNumber, 1);
     EXPECT_EQ(r.state.ErrorCode, core::kErrPathFileAccess);
     EXPECT_EQ(r.diagnostics.lines,
-              std::vector<std::string>{"Ondo.txt: not a regular file, using the defaults"});
+              std::vector<std::string>{(here.path() / "Ondo.txt").string() +
+                                       ": not a regular file, using the defaults"});
   }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/error_trap.h"
 #include "core/sensor_tables.h"
 #include "core/settings_file.h"
@@ -28,6 +29,7 @@
 #include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "tests/core/heap_peak.h"
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/recording.h"
 #include "tests/support/temp_folder.h"
 
@@ -282,6 +284,41 @@ TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
 }
 
+// A configuration folder that may not be read is said once, as the folder, whatever files
+// it may hold; the files of the other folders are read as usual.
+TEST(ReaderFaultsTest, AFolderThatMayNotBeReadIsSaidOnce) {
+  TempFolder base;
+  const fs::path shut = base.path() / "shut";
+  const fs::path open = base.path() / "open";
+  ASSERT_TRUE(fs::create_directory(shut) && fs::create_directory(open));
+  ASSERT_TRUE(base.Write("open/ONDO.TXT", "Port=3\r\n"));
+  ASSERT_TRUE(base.Write("shut/KION.CSV", "t\r\n1,2\r\n"));
+  ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0), 0);
+  bool skipped = false;
+  const std::vector<std::string> lines = support::AsOrdinaryUser(
+      [&] {
+        support::RecordingDiagnostics diagnostics;
+        const core::DataFolders folders = core::ReadableFolders({shut, open}, diagnostics);
+        State state;
+        support::RecordingPrinter printer;
+        core::ReadSettings(state, printer, diagnostics, folders);
+        core::LoadBuiltInTables(state);
+        core::ReadSensorFiles(state, printer, diagnostics, folders);
+        std::vector<std::string> said = diagnostics.lines;
+        said.push_back("port " + std::to_string(state.PortNumber));
+        return said;
+      },
+      skipped);
+  if (skipped) GTEST_SKIP() << "root could not become an ordinary user";
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          shut.string() + ": the folder cannot be read (Permission denied), its files are not used",
+          "settings from " + (open / "ONDO.TXT").string(), "port 3"}));
+}
+
 TEST(ReaderFaultsTest, UnreadableDataFiles) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   TempFolder folder;
@@ -387,15 +424,17 @@ TEST(ReaderFaultsTest, FilesThatAreThereButNotReadAreNamed) {
     }
     const std::unique_ptr<AllFiles> r = reading.get();
 
-    EXPECT_EQ(r->settings.diagnostics.lines,
-              std::vector<std::string>{"ONDO.TXT: " + c.reason + ", using the defaults"});
+    EXPECT_EQ(
+        r->settings.diagnostics.lines,
+        std::vector<std::string>{files[0].string() + ": " + c.reason + ", using the defaults"});
     EXPECT_EQ(r->settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
     ExpectOutcome(r->settings.state, {.error = core::kErrPathFileAccess}, c.name);
     EXPECT_EQ(r->settings.state.OndokeiBack, 6);
 
     EXPECT_EQ(r->table_diagnostics.lines,
-              (std::vector<std::string>{"Ekion.csv: " + c.reason + ", using the built-in table",
-                                        "kion.csv: " + c.reason + ", using the built-in table"}));
+              (std::vector<std::string>{
+                  files[1].string() + ": " + c.reason + ", using the built-in table",
+                  files[2].string() + ": " + c.reason + ", using the built-in table"}));
     EXPECT_TRUE(r->table_printer.lines.empty());
     EXPECT_EQ(r->tables.LiquidTable, core::BuiltInLiquidTable());
     EXPECT_EQ(r->tables.AirTable, core::BuiltInAirTable());
