@@ -77,10 +77,11 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       text_(std::make_unique<machine::TextPlane>()),
       graphics_(*plane_),
       runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
-      ports_(clock),
+      link_(ports_, clock),
       open_at_start_(options.open),
       clock_time_(options.headless) {
   ports_.SetDiagnostics(link_messages_);
+  link_.SetDiagnostics(link_messages_);
   runs_ = std::make_unique<records::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
   if (runs_->Keeping()) diagnostics_.Say("runs are kept in " + runs_->Folder().string());
   // The scenario (perhaps a file) is read once and shared by every simulated port.
@@ -130,7 +131,7 @@ void Program::SelectGraphicsScreen() {
 
 void Program::ConnectBox(core::State& state) {
   core::ConnectBox(
-      state, ports_,
+      state, link_,
       [this](const std::string& prompt, const std::string& title) -> std::optional<std::string> {
         std::string answer = runtime_->InputBox(prompt, title);
         if (!runtime_->Running()) return std::nullopt;
@@ -158,7 +159,7 @@ bool Program::ModalOpen() const {
 }
 
 bool Program::ReadSensor(core::State& state) {
-  return core::ReadChannel(state, ports_, 1);
+  return core::ReadChannel(state, link_, 1);
 }
 
 void Program::QuitProgram() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/box_link.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
@@ -114,6 +115,7 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   std::unique_ptr<forms::Runtime> runtime_;
   platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
+  core::BoxLink link_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;
   forms::Form* pirun_ = nullptr;
   forms::Form* fsettei_ = nullptr;

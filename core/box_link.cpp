@@ -1,6 +1,7 @@
 #include "core/box_link.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <initializer_list>
 
@@ -62,33 +63,29 @@ int ClearInput(platform::SerialPort& port, bool expect_late) {
   return waiting;
 }
 
-std::string BoxOn(const platform::PortProvider& ports, int16_t n) {
-  return "the box on " + ports.Name(n);
-}
-
 // The port could not be used or the box stopped answering: readings wait for a new
 // handshake.
-void LoseBox(State& state, platform::PortProvider& ports, int16_t n) {
-  platform::LinkWatch& watch = ports.Watch(n);
+void LoseBox(State& state, BoxLink& link, int16_t n) {
+  LinkWatch& watch = link.Watch(n);
   if (watch.lost) return;
-  if (watch.answered) ports.Say(BoxOn(ports, n) + " stopped answering");
+  if (watch.answered) link.Say(link.BoxOn(n) + " stopped answering");
   watch.lost = true;
   watch.unanswered = false;
   state.DeviceMissing = -1;
-  ports.Port(n).Close();
+  link.Port(n).Close();
 }
 
 // One try, when it is the port's turn, to reopen the port and hear the box identify itself.
-bool FindBoxAgain(State& state, platform::PortProvider& ports, int16_t n) {
-  platform::SerialPort& port = ports.Port(n);
-  if (!ports.TakeReopenTurn(n) || port.Reopen() != 0) return false;
+bool FindBoxAgain(State& state, BoxLink& link, int16_t n) {
+  platform::SerialPort& port = link.Port(n);
+  if (!link.TakeReopenTurn(n) || port.Reopen() != 0) return false;
   if (!Identify(port, {0, 0, 0, 255}, kReadWait, [](int error) { return error == 0; })) {
     port.Close();  // whatever answers there is not the box
     return false;
   }
-  platform::LinkWatch& watch = ports.Watch(n);
-  ports.Say(BoxOn(ports, n) + (watch.answered ? " answers again" : " answers"));
-  watch = platform::LinkWatch{};
+  LinkWatch& watch = link.Watch(n);
+  link.Say(link.BoxOn(n) + (watch.answered ? " answers again" : " answers"));
+  watch = LinkWatch{};
   watch.answered = true;
   state.DeviceMissing = 0;
   return true;
@@ -96,11 +93,11 @@ bool FindBoxAgain(State& state, platform::PortProvider& ports, int16_t n) {
 
 // A reading without an answer: the link is lost when the port went away or when no reading
 // has been answered for kLostAfter.
-void NoAnswer(State& state, platform::PortProvider& ports, int16_t n) {
-  platform::LinkWatch& watch = ports.Watch(n);
-  const platform::Nanos now = ports.Now();
-  if (!ports.Port(n).IsOpen() || (watch.unanswered && now - watch.unanswered_since >= kLostAfter)) {
-    LoseBox(state, ports, n);
+void NoAnswer(State& state, BoxLink& link, int16_t n) {
+  LinkWatch& watch = link.Watch(n);
+  const platform::Nanos now = link.Now();
+  if (!link.Port(n).IsOpen() || (watch.unanswered && now - watch.unanswered_since >= kLostAfter)) {
+    LoseBox(state, link, n);
   } else if (!watch.unanswered) {
     watch.unanswered = true;
     watch.unanswered_since = now;
@@ -113,12 +110,11 @@ void NoAnswer(State& state, platform::PortProvider& ports, int16_t n) {
 // it counts only when it is there already, so that a reading of the command's value costs
 // no time.
 std::optional<uint8_t> ReadAnswer(platform::SerialPort& port, uint8_t command,
-                                  platform::Nanos sent_at, platform::PortProvider& ports,
-                                  platform::LinkWatch& watch) {
+                                  platform::Nanos sent_at, BoxLink& link, LinkWatch& watch) {
   const platform::ReadResult first = port.ReadByte(kReadWait);
   if (!first.byte || *first.byte != command) return first.byte;
   const platform::Nanos left =
-      watch.echoes ? std::max<platform::Nanos>(sent_at + kReadWait - ports.Now(), 0) : 0;
+      watch.echoes ? std::max<platform::Nanos>(sent_at + kReadWait - link.Now(), 0) : 0;
   const platform::ReadResult second = port.ReadByte(left);
   if (!second.byte) return first.byte;
   watch.echoes = true;
@@ -143,7 +139,25 @@ int16_t ClampPortNumber(int16_t port_number) {
   return port_number;
 }
 
-void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& input_box) {
+BoxLink::Slot& BoxLink::At(int n) {
+  assert(n >= 1 && n <= platform::kPortCount);
+  return slots_[static_cast<size_t>(n - 1)];
+}
+
+LinkWatch& BoxLink::Watch(int n) {
+  return At(n).watch;
+}
+
+bool BoxLink::TakeReopenTurn(int n) {
+  Slot& slot = At(n);
+  const platform::Nanos now = Now();
+  if (slot.reopened_before && now < slot.next_reopen) return false;
+  slot.reopened_before = true;
+  slot.next_reopen = now + kReopenSpacing;
+  return true;
+}
+
+void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
   state.PortCommand = 1;
   state.PortReply = 0;
   state.DeviceMissing = -1;
@@ -153,11 +167,11 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
   for (;;) {
     state.ErrorCode = 0;
     state.PortNumber = ClampPortNumber(state.PortNumber);
-    platform::SerialPort& tried = ports.Port(state.PortNumber);
+    platform::SerialPort& tried = link.Port(state.PortNumber);
     // Only one port is ever left open: the one of the current number.
     if (port != nullptr && port != &tried) port->Close();
     port = &tried;
-    trap.Record(static_cast<int16_t>(port->Open(ports.Device(state.PortNumber))));
+    trap.Record(static_cast<int16_t>(port->Open(link.Device(state.PortNumber))));
     trap.Record(static_cast<int16_t>(port->SendByte(0)));
     if (!AsksForPort(state.ErrorCode)) break;
     const std::optional<std::string> answer =
@@ -171,8 +185,8 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
         trap.Record(static_cast<int16_t>(error));
         return true;
       });
-  platform::LinkWatch& watch = ports.Watch(state.PortNumber);
-  watch = platform::LinkWatch{};
+  LinkWatch& watch = link.Watch(state.PortNumber);
+  watch = LinkWatch{};
   watch.answered = identified;
   if (!identified) {
     ClearInput(*port, true);  // the rest of a wrong or late identification
@@ -181,26 +195,26 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
   state.DeviceMissing = 0;
 }
 
-bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel) {
+bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   state.PortCommand = channel;
   const int16_t n = ClampPortNumber(state.PortNumber);
-  platform::SerialPort& port = ports.Port(n);
-  platform::LinkWatch& watch = ports.Watch(n);
-  if (!port.IsOpen()) LoseBox(state, ports, n);
-  if (watch.lost && !FindBoxAgain(state, ports, n)) return false;
+  platform::SerialPort& port = link.Port(n);
+  LinkWatch& watch = link.Watch(n);
+  if (!port.IsOpen()) LoseBox(state, link, n);
+  if (watch.lost && !FindBoxAgain(state, link, n)) return false;
   // An answer that was the command's own byte, followed by a byte that nobody asked for:
   // the line echoes, and the echo is skipped from now on.
   if (ClearInput(port, watch.unanswered) > 0 && watch.answer_was_command) watch.echoes = true;
   const auto command = static_cast<uint8_t>(241 + channel);
-  const platform::Nanos sent_at = ports.Now();
+  const platform::Nanos sent_at = link.Now();
   // A box that is there raises clear-to-send at once; waiting the full second of the
   // start-up would stall every reading while it is switched off.
   std::optional<uint8_t> answer;
   if (port.Send(command, kReadWait) == 0) {
-    answer = ReadAnswer(port, command, sent_at, ports, watch);
+    answer = ReadAnswer(port, command, sent_at, link, watch);
   }
   if (!answer) {
-    NoAnswer(state, ports, n);
+    NoAnswer(state, link, n);
     return false;
   }
   watch.unanswered = false;

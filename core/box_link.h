@@ -6,13 +6,16 @@
 // the read command 241 + c is answered by one byte, the value of channel c (the program
 // reads only channel 1, the temperature sensor, sending 242).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/state.h"
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
 #include "platform/port_provider.h"
 
 namespace core {
@@ -30,9 +33,63 @@ inline constexpr platform::Nanos kReadWait = 50 * platform::kNanosPerMilli;
 // How long the box may leave readings unanswered before the link counts as lost.
 inline constexpr platform::Nanos kLostAfter = 1000 * platform::kNanosPerMilli;
 
+// The shortest time between two attempts to reopen a port that went away.
+inline constexpr platform::Nanos kReopenSpacing = 500 * platform::kNanosPerMilli;
+
 // How many times the input is watched for a read wait when bytes keep coming unasked
 // before a command (a burst, the rest of an answer), before the command goes out anyway.
 inline constexpr int kQuietRounds = 8;
+
+// What the link keeps about one port from one reading to the next.
+struct LinkWatch {
+  bool lost = false;        // readings count again only after the box identified itself
+  bool answered = false;    // the box has answered since the link was last lost
+  bool unanswered = false;  // the last reading got no answer
+  platform::Nanos unanswered_since = 0;  // the first reading of the current run without an answer
+  bool answer_was_command = false;       // the last answer was the byte of its own command
+  bool echoes = false;                   // the line sends each command back before the answer
+};
+
+// The link to the box on each of COM1..COM4: the ports that `ports` hands out, with what the
+// link remembers of each between readings, on the program's clock.
+class BoxLink {
+ public:
+  // `ports` and `clock` must outlive this.
+  BoxLink(platform::PortProvider& ports, const platform::Clock& clock)
+      : ports_(ports), clock_(clock) {}
+  BoxLink(const BoxLink&) = delete;
+  BoxLink& operator=(const BoxLink&) = delete;
+
+  // Where the box lost and found again is said (not owned, must outlive this); without one
+  // it goes nowhere.
+  void SetDiagnostics(platform::Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
+
+  // n is 1..4 in all of these.
+  platform::SerialPort& Port(int n) { return ports_.Port(n); }
+  const std::string& Device(int n) const { return ports_.Device(n); }
+  // "the box on COM1 (/dev/ttyUSB0)"
+  std::string BoxOn(int n) const { return "the box on " + ports_.Name(n); }
+  LinkWatch& Watch(int n);
+  // True when COMn may try to reopen now: at most once per kReopenSpacing. Each true counts
+  // as an attempt.
+  bool TakeReopenTurn(int n);
+  platform::Nanos Now() const { return clock_.Now(); }
+  void Say(std::string_view line) {
+    if (diagnostics_ != nullptr) diagnostics_->Say(line);
+  }
+
+ private:
+  platform::PortProvider& ports_;
+  const platform::Clock& clock_;
+  platform::Diagnostics* diagnostics_ = nullptr;
+  struct Slot {
+    LinkWatch watch;
+    bool reopened_before = false;     // a reopen was tried since the program started
+    platform::Nanos next_reopen = 0;  // the earliest time of the next one
+  };
+  Slot& At(int n);
+  std::array<Slot, platform::kPortCount> slots_;
+};
 
 // The form runtime's input box: shows `prompt_sjis` under `title_sjis` with an empty entry
 // field and returns the typed text on OK, the empty text on Cancel, or nothing when the
@@ -52,7 +109,7 @@ int16_t ClampPortNumber(int16_t port_number);
 // identified itself, -1 otherwise. After a failed identification the rest of the answer is
 // dropped, so that no reading takes it. Failures are absorbed by the error trap (ErrorCode
 // holds the last one); the port stays open for ReadChannel.
-void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& input_box);
+void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 
 // Sets PortCommand = channel, drops what came unasked, sends 241 + channel to the port of
 // PortNumber and waits up to kReadWait for the answer, which goes to PortReply. Returns
@@ -73,8 +130,8 @@ void ConnectBox(State& state, platform::PortProvider& ports, const InputBoxFn& i
 // kLostAfter: DeviceMissing becomes -1, the port closes, and from then on each reading, at
 // most once per kReopenSpacing, reopens the port and runs the handshake, each of its waits
 // kReadWait long. Only when the box identified itself do readings count again
-// (DeviceMissing = 0); until then they fail. The ports' diagnostics hear of each loss and
+// (DeviceMissing = 0); until then they fail. The link's diagnostics hear of each loss and
 // each return.
-bool ReadChannel(State& state, platform::PortProvider& ports, int16_t channel);
+bool ReadChannel(State& state, BoxLink& link, int16_t channel);
 
 }  // namespace core

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Reopening is spaced out on the clock.
   for (const auto& times : session.reopen_times) {
     for (std::size_t i = 1; i < times.size(); ++i) {
-      FUZZ_CHECK(times[i] - times[i - 1] >= platform::kReopenSpacing);
+      FUZZ_CHECK(times[i] - times[i - 1] >= core::kReopenSpacing);
     }
   }
   return 0;

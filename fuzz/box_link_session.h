@@ -157,7 +157,8 @@ inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
   BoxSession session;
   Input input(data, size);
   platform::VirtualClock clock;
-  platform::PortProvider ports(clock);
+  platform::PortProvider ports;
+  core::BoxLink link(ports, clock);
   bool calm = false;
   std::array<FuzzPort, platform::kPortCount> com = {
       FuzzPort(input, clock, calm), FuzzPort(input, clock, calm), FuzzPort(input, clock, calm),
@@ -181,7 +182,7 @@ inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
     calm = true;
     return std::to_string(1 + input.Take() % platform::kPortCount);
   };
-  core::ConnectBox(state, ports, input_box);
+  core::ConnectBox(state, link, input_box);
   calm = false;
   session.after_connect = state;
   for (const FuzzPort& port : com) session.open_ports_after_connect += port.IsOpen();
@@ -198,7 +199,7 @@ inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
     reading.reply_before = state.PortReply;
     const std::size_t answered_before = port.answered.size();
     const platform::Nanos start = clock.Now();
-    reading.got = core::ReadChannel(state, ports, reading.channel);
+    reading.got = core::ReadChannel(state, link, reading.channel);
     reading.took = clock.Now() - start;
     reading.reply_after = state.PortReply;
     reading.command_after = state.PortCommand;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-PortProvider::PortProvider(const Clock& clock) : clock_(clock) {
+PortProvider::PortProvider() {
   for (int n = 1; n <= kPortCount; ++n) At(n).device = "/dev/ttyS" + std::to_string(n - 1);
 }
 
@@ -42,15 +42,6 @@ const std::string& PortProvider::Device(int n) const {
   return At(n).device;
 }
 
-bool PortProvider::TakeReopenTurn(int n) {
-  Slot& slot = At(n);
-  const Nanos now = clock_.Now();
-  if (slot.reopened_before && now < slot.next_reopen) return false;
-  slot.reopened_before = true;
-  slot.next_reopen = now + kReopenSpacing;
-  return true;
-}
-
 void PortProvider::Opened(int n, const std::string& device, int errno_value) {
   Slot& slot = At(n);
   if (errno_value == 0) {
@@ -60,12 +51,8 @@ void PortProvider::Opened(int n, const std::string& device, int errno_value) {
   std::string line = "COM" + std::to_string(n) + " (" + device +
                      ") cannot be used: " + OpenFailureReason(errno_value);
   if (line == slot.failure_said) return;
-  Say(line);
+  if (diagnostics_ != nullptr) diagnostics_->Say(line);
   slot.failure_said = std::move(line);
-}
-
-LinkWatch& PortProvider::Watch(int n) {
-  return At(n).watch;
 }
 
 std::string PortProvider::Name(int n) const {

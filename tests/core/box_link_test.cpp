@@ -45,7 +45,8 @@ class BoxLinkTest : public ::testing::Test {
 
   State state;
   platform::VirtualClock clock;
-  platform::PortProvider ports{clock};
+  platform::PortProvider ports;
+  BoxLink link{ports, clock};
   std::array<support::FakeSerial, 4> com;
   std::vector<std::string> prompts;
   std::vector<std::string> titles;
@@ -56,7 +57,7 @@ TEST_F(BoxLinkTest, GoodHandshakeIdentifiesTheBox) {
   state.PortNumber = 1;
   state.PortReply = 77;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   EXPECT_EQ(state.DeviceMissing, 0);
   EXPECT_EQ(state.PortCommand, 1);
   EXPECT_EQ(state.PortReply, 0);
@@ -78,9 +79,10 @@ TEST_F(BoxLinkTest, PortNumberOutsideOneToFourIsClamped) {
     State fresh;
     fresh.PortNumber = c.port_number;
     support::FakeSerial port;
-    platform::PortProvider only{clock};
+    platform::PortProvider only;
     for (int n = 1; n <= 4; ++n) only.SetPort(n, n == c.opened ? port : Com(n));
-    ConnectBox(fresh, only, InputBox({}));
+    BoxLink only_link{only, clock};
+    ConnectBox(fresh, only_link, InputBox({}));
     EXPECT_EQ(fresh.PortNumber, c.opened) << c.port_number;
     EXPECT_EQ(port.opened, std::vector<std::string>{"/dev/ttyS" + std::to_string(c.opened - 1)})
         << c.port_number;
@@ -92,7 +94,7 @@ TEST_F(BoxLinkTest, ClearToSendNeverRaisedAsksForThePort) {
   state.PortNumber = 1;
   Com(1).clear_to_send = false;
   Com(3).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({"3"}));
+  ConnectBox(state, link, InputBox({"3"}));
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(codes_when_asked[0], kErrDeviceTimeout);
   EXPECT_EQ(prompts[0], PortPrompt(1));
@@ -108,7 +110,7 @@ TEST_F(BoxLinkTest, MissingPortAsksUntilAPortCanBeUsed) {
   Com(2).missing = true;
   Com(4).missing = true;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({"4", "", "1"}));
+  ConnectBox(state, link, InputBox({"4", "", "1"}));
   ASSERT_EQ(prompts.size(), 3u);
   // The open recorded 68; the send on the channel it did not open then recorded 52.
   EXPECT_EQ(codes_when_asked, (std::vector<int16_t>{52, 52, 52}));
@@ -123,7 +125,7 @@ TEST_F(BoxLinkTest, MissingPortAsksUntilAPortCanBeUsed) {
 TEST_F(BoxLinkTest, ProgramEndingInTheInputBoxGivesUpWithoutAHandshake) {
   Com(1).missing = true;
   int asked = 0;
-  ConnectBox(state, ports,
+  ConnectBox(state, link,
              [&](const std::string&, const std::string&) -> std::optional<std::string> {
                ++asked;
                return std::nullopt;
@@ -146,11 +148,12 @@ TEST_F(BoxLinkTest, AnswerIsTheNumberAtItsStartRoundedHalfToEven) {
     State fresh;
     fresh.PortNumber = 4;
     std::array<support::FakeSerial, 4> fakes;
-    platform::PortProvider provider{clock};
+    platform::PortProvider provider;
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, fakes[static_cast<size_t>(n - 1)]);
+    BoxLink fresh_link{provider, clock};
     fakes[3].missing = true;
     int asked = 0;
-    ConnectBox(fresh, provider, [&](const std::string&, const std::string&) {
+    ConnectBox(fresh, fresh_link, [&](const std::string&, const std::string&) {
       ++asked;
       fakes[3].missing = false;  // from now on every port can be used
       return c.answer;
@@ -185,9 +188,10 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
     support::FakeSerial port;
     port.input = Bytes(c.reply);
     port.input.push_back(200);
-    platform::PortProvider provider{clock};
+    platform::PortProvider provider;
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, port);
-    ConnectBox(fresh, provider, InputBox({}));
+    BoxLink fresh_link{provider, clock};
+    ConnectBox(fresh, fresh_link, InputBox({}));
     EXPECT_EQ(fresh.DeviceMissing, -1) << c.reply;
     EXPECT_EQ(port.reads, c.compared + 1) << c.reply;  // one more watch for late bytes
     EXPECT_EQ(port.dropped, c.dropped) << c.reply;
@@ -202,18 +206,18 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
 TEST_F(BoxLinkTest, FirstByteMismatchLeavesNothingForTheReadings) {
   state.PortNumber = 1;
   Com(1).input = Bytes("WRONG!");
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   EXPECT_EQ(state.DeviceMissing, -1);
   EXPECT_EQ(Com(1).dropped, 5);
   Com(1).replies = {33};
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 33);
 }
 
 TEST_F(BoxLinkTest, OtherErrorLeavesThePortLoopWithoutAsking) {
   state.PortNumber = 1;
   Com(1).fail_io = platform::kDeviceIoError;
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   EXPECT_TRUE(prompts.empty());
   EXPECT_EQ(state.DeviceMissing, -1);
   EXPECT_NE(state.ErrorCode, 0);
@@ -222,11 +226,11 @@ TEST_F(BoxLinkTest, OtherErrorLeavesThePortLoopWithoutAsking) {
 TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   Com(1).sent.clear();
   Com(1).replies = {26, 99};
   state.PortCommand = 0;
-  EXPECT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortCommand, 1);
   EXPECT_EQ(state.PortReply, 26);  // an ordinary reading, not an end of file
   EXPECT_EQ(Com(1).sent, std::vector<uint8_t>{242});
@@ -234,11 +238,11 @@ TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
   EXPECT_EQ(Com(1).replies.size(), 1u);
 
   Com(1).replies.clear();
-  EXPECT_FALSE(ReadChannel(state, ports, 1));  // no byte: PortReply keeps its value
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // no byte: PortReply keeps its value
   EXPECT_EQ(state.PortReply, 26);
   Com(1).clear_to_send = false;
   Com(1).replies = {50};
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 26);
 }
 
@@ -247,19 +251,19 @@ TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
 TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   ASSERT_EQ(state.DeviceMissing, 0);
 
   Com(1).input = {7, 8, 9};  // noise, or answers that came too late
   Com(1).replies = {40};
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 40);
   EXPECT_EQ(Com(1).dropped, 3);
 
   // Nothing waiting: no watch, no time lost.
   const int reads = Com(1).reads;
   Com(1).replies = {41};
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 41);
   EXPECT_EQ(Com(1).reads - reads, 1);
 }
@@ -270,29 +274,29 @@ TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
 TEST_F(BoxLinkTest, EchoOfTheCommandIsNoAnswer) {
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
 
   Com(1).replies = {242};  // the value 242, no echo
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 242);
 
   Com(1).replies = {242, 60};  // the echo, then the answer
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 60);
   Com(1).replies = {242};  // the echo, and the answer does not come
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 242);
 }
 
 TEST_F(BoxLinkTest, EchoFoundByTheByteLeftBehindIt) {
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   Com(1).replies = {242};  // the echo; its answer came a moment later
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   Com(1).input = {61};
   Com(1).replies = {242, 62};
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 62);
   EXPECT_EQ(Com(1).dropped, 1);
 }
@@ -301,16 +305,16 @@ TEST_F(BoxLinkTest, EchoFoundByTheByteLeftBehindIt) {
 class LostBoxTest : public BoxLinkTest {
  protected:
   LostBoxTest() {
-    ports.SetDiagnostics(said);
+    link.SetDiagnostics(said);
     state.PortNumber = 2;
     Com(2).replies = Bytes(kBoxIdentification);
-    ConnectBox(state, ports, InputBox({}));
+    ConnectBox(state, link, InputBox({}));
   }
   // Readings until one counts, a reopen turn apart; false when none did within `tries`.
   bool ReadWithinTurns(int tries) {
     for (int i = 0; i < tries; ++i) {
-      clock.Advance(platform::kReopenSpacing);
-      if (ReadChannel(state, ports, 1)) return true;
+      clock.Advance(kReopenSpacing);
+      if (ReadChannel(state, link, 1)) return true;
     }
     return false;
   }
@@ -320,7 +324,7 @@ class LostBoxTest : public BoxLinkTest {
 TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
   ASSERT_EQ(state.DeviceMissing, 0);
   Com(2).fail_io = platform::kDeviceIoError;  // the adapter is pulled out
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   EXPECT_FALSE(Com(2).IsOpen());
   EXPECT_EQ(state.DeviceMissing, -1);
   Com(2).fail_io = 0;
@@ -336,7 +340,7 @@ TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
                {700 * kNanosPerMilli, 2}};
   for (const auto& step : steps) {
     clock.Set(step.at);
-    EXPECT_FALSE(ReadChannel(state, ports, 1));
+    EXPECT_FALSE(ReadChannel(state, link, 1));
     EXPECT_EQ(Com(2).opened.size() - opens, step.attempts) << step.at;
   }
 
@@ -345,7 +349,7 @@ TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
   Com(2).replies.push_back(120);
   clock.Set(1000 * kNanosPerMilli);
   Com(2).sent.clear();
-  EXPECT_TRUE(ReadChannel(state, ports, 1));
+  EXPECT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 120);
   EXPECT_EQ(state.DeviceMissing, 0);
   EXPECT_EQ(Com(2).sent, (std::vector<uint8_t>{0, 0, 0, 255, 242}));
@@ -358,13 +362,13 @@ TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
 // readings however willingly it answers; then the box is back.
 TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
   state.PortReply = 50;
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   clock.Advance(kLostAfter - 1);
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.DeviceMissing, 0);  // not yet a second
   EXPECT_TRUE(said.lines.empty());
   clock.Advance(1);
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.DeviceMissing, -1);
   EXPECT_FALSE(Com(2).IsOpen());
 
@@ -389,18 +393,18 @@ TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
 // A box that never answered is not announced as lost; once it identifies itself it is.
 TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
   support::RecordingDiagnostics said;
-  ports.SetDiagnostics(said);
+  link.SetDiagnostics(said);
   state.PortNumber = 1;
-  ConnectBox(state, ports, InputBox({}));
+  ConnectBox(state, link, InputBox({}));
   ASSERT_EQ(state.DeviceMissing, -1);
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   clock.Advance(kLostAfter);
-  EXPECT_FALSE(ReadChannel(state, ports, 1));
+  EXPECT_FALSE(ReadChannel(state, link, 1));
   EXPECT_TRUE(said.lines.empty());
   Com(1).replies = Bytes(kBoxIdentification);
   Com(1).replies.push_back(5);
-  clock.Advance(platform::kReopenSpacing);
-  ASSERT_TRUE(ReadChannel(state, ports, 1));
+  clock.Advance(kReopenSpacing);
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(said.lines, std::vector<std::string>{"the box on COM1 answers"});
 }
 

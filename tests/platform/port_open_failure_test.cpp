@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/port_provider.h"
 #include "sim/pty_server.h"
 #include "tests/support/as_ordinary_user.h"
@@ -43,8 +42,7 @@ struct Port {
     for (int i = 1; i < times; ++i) failed = ports.Port(1).Reopen() != 0 && failed;
     return failed;
   }
-  platform::VirtualClock clock{0};
-  platform::PortProvider ports{clock};
+  platform::PortProvider ports;
   support::RecordingDiagnostics said;
 };
 

@@ -53,7 +53,7 @@ struct Link {
   explicit Link(const std::string& device) { ports.SetDevice(1, device); }
   void Connect() {
     state.PortNumber = 1;
-    core::ConnectBox(state, ports, [this](const std::string&, const std::string&) {
+    core::ConnectBox(state, link, [this](const std::string&, const std::string&) {
       ++asked;
       return std::string();
     });
@@ -62,12 +62,13 @@ struct Link {
   // pass before its answer comes, and the late answer is then dropped by the next reading.
   bool ReadSoon() {
     for (int i = 0; i < 20; ++i) {
-      if (core::ReadChannel(state, ports, 1)) return true;
+      if (core::ReadChannel(state, link, 1)) return true;
     }
     return false;
   }
   platform::VirtualClock clock{0};
-  platform::PortProvider ports{clock};
+  platform::PortProvider ports;
+  core::BoxLink link{ports, clock};
   core::State state;
   int asked = 0;
 };
@@ -258,7 +259,7 @@ TEST(PtyLinkTest, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
   EXPECT_EQ(link.asked, 0);
   EXPECT_EQ(link.state.DeviceMissing, -1);
   link.state.PortReply = 5;
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
   EXPECT_EQ(link.state.PortReply, 5);
 }
 
@@ -272,11 +273,11 @@ TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
   Link link(device.Path());
   ASSERT_EQ(link.ports.Port(1).Open(device.Path()), 0);
   link.state.PortNumber = 1;
-  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
+  ASSERT_TRUE(core::ReadChannel(link.state, link.link, 1));
   EXPECT_EQ(link.state.PortReply, 26);
   EXPECT_EQ(link.state.PortCommand, 1);
   ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 1; }));
-  ASSERT_TRUE(core::ReadChannel(link.state, link.ports, 1));
+  ASSERT_TRUE(core::ReadChannel(link.state, link.link, 1));
   EXPECT_EQ(link.state.PortReply, 4);
   EXPECT_EQ(device.Received(), "\xf2\xf2");
 }
@@ -294,7 +295,7 @@ TEST(PtyLinkTest, EveryReadingIsTheAnswerToItsOwnCommand) {
   // One reading; when it counts it must be the answer to its own command.
   const auto read = [&] {
     ++commands;
-    const bool got = core::ReadChannel(link.state, link.ports, 1);
+    const bool got = core::ReadChannel(link.state, link.link, 1);
     if (got) {
       EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
     }
@@ -343,14 +344,14 @@ TEST(PtyLinkTest, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
   ASSERT_EQ(link.state.DeviceMissing, 0);
   box.echo = Protocol::kEchoBeforeTheAnswer;
   int commands = 1;
-  if (core::ReadChannel(link.state, link.ports, 1)) {
+  if (core::ReadChannel(link.state, link.link, 1)) {
     EXPECT_TRUE(link.state.PortReply == 242 || link.state.PortReply == Value(commands));
   }
   ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 4 + 1; }));  // the handshake's four
   int counted = 0;
   for (int i = 0; i < 40 && counted < 5; ++i) {
     ++commands;
-    if (!core::ReadChannel(link.state, link.ports, 1)) continue;
+    if (!core::ReadChannel(link.state, link.link, 1)) continue;
     EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
     ++counted;
   }
@@ -371,19 +372,19 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
     PointAt(path, device->Path());
     Link link(path);
     support::RecordingDiagnostics said;
-    link.ports.SetDiagnostics(said);
+    link.link.SetDiagnostics(said);
     link.Connect();
     ASSERT_EQ(link.state.DeviceMissing, 0);
     ASSERT_TRUE(link.ReadSoon());
 
     if (pulled_out) {
       device.reset();
-      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+      EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
     } else {
       box.answers = false;
-      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+      EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
       link.clock.Advance(core::kLostAfter);
-      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));
+      EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
     }
     EXPECT_EQ(link.state.DeviceMissing, -1);
     const std::string box_on = "the box on COM1 (" + path + ")";
@@ -398,8 +399,8 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
       return std::count(received.begin(), received.end(), '\xff');
     };
     for (int i = 0; i < 4; ++i) {
-      link.clock.Advance(platform::kReopenSpacing);
-      EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1)) << i;
+      link.clock.Advance(core::kReopenSpacing);
+      EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1)) << i;
       // The next open flushes what the device has not read yet: let it read the handshake.
       ASSERT_TRUE(WaitUntil([&] { return handshakes() == i + 1; })) << i;
     }
@@ -416,8 +417,8 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
       PointAt(path, device->Path());
     }
     for (int i = 0; i < 40 && link.state.DeviceMissing != 0; ++i) {
-      link.clock.Advance(platform::kReopenSpacing);
-      (void)core::ReadChannel(link.state, link.ports, 1);
+      link.clock.Advance(core::kReopenSpacing);
+      (void)core::ReadChannel(link.state, link.link, 1);
     }
     ASSERT_EQ(link.state.DeviceMissing, 0);
     ASSERT_TRUE(link.ReadSoon());
@@ -459,10 +460,10 @@ TEST(PtyLinkTest, UnpluggedDeviceComesBackAtTheSamePathByItself) {
 
   server->Unplug();
   link.state.PortReply = 9;
-  EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));  // hung up: the port closes
+  EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));  // hung up: the port closes
   EXPECT_FALSE(link.ports.Port(1).IsOpen());
   link.clock.Set(600 * kNanosPerMilli);
-  EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));  // the path is gone
+  EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));  // the path is gone
   EXPECT_EQ(link.state.PortReply, 9);
 
   // A second pseudo-terminal, so that the new one cannot get the old one's name.
@@ -471,7 +472,7 @@ TEST(PtyLinkTest, UnpluggedDeviceComesBackAtTheSamePathByItself) {
   ASSERT_TRUE(PseudoTerminal::Make(other, error)) << error;
   ASSERT_TRUE(server->Replug(error)) << error;
   EXPECT_NE(server->SlavePath(), first_slave);
-  EXPECT_FALSE(core::ReadChannel(link.state, link.ports, 1));  // too soon after the last try
+  EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));  // too soon after the last try
   link.clock.Set(1200 * kNanosPerMilli);
   ASSERT_TRUE(link.ReadSoon());
   EXPECT_EQ(link.state.PortReply, 77);

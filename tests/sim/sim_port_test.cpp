@@ -80,14 +80,15 @@ struct SimBox {
     state.PortNumber = 1;
   }
   void Connect() {
-    core::ConnectBox(state, ports, [this](const std::string&, const std::string&) {
+    core::ConnectBox(state, link, [this](const std::string&, const std::string&) {
       ++asked;
       return std::string();
     });
   }
   platform::VirtualClock clock{0};
   SimPort port;
-  platform::PortProvider ports{clock};
+  platform::PortProvider ports;
+  core::BoxLink link{ports, clock};
   core::State state;
   int asked = 0;
 };
@@ -99,7 +100,7 @@ TEST(SimPortTest, ConnectsAndReadsTheScenarioOnTheProgramClock) {
   EXPECT_EQ(box.state.DeviceMissing, 0);
   EXPECT_EQ(box.asked, 0);
   box.clock.Set(600 * kSecond);
-  ASSERT_TRUE(core::ReadChannel(box.state, box.ports, 1));
+  ASSERT_TRUE(core::ReadChannel(box.state, box.link, 1));
   EXPECT_EQ(box.state.PortReply, ByteForTemperature(air, HeatingTemperature(600)));
   EXPECT_EQ(box.clock.Now(), 600 * kSecond);  // a prompt answer costs no time
 }
@@ -125,7 +126,7 @@ TEST(SimPortTest, ReadingsOfASilentBoxFailAndKeepTheLastValue) {
   box.Connect();
   box.state.PortReply = 42;
   box.clock.Set(10 * kSecond);
-  EXPECT_FALSE(core::ReadChannel(box.state, box.ports, 1));
+  EXPECT_FALSE(core::ReadChannel(box.state, box.link, 1));
   EXPECT_EQ(box.state.PortReply, 42);
   EXPECT_EQ(box.clock.Now(), 10 * kSecond + core::kReadWait);
 }
@@ -138,7 +139,7 @@ TEST(SimPortTest, LateAnswersAreNeverReadings) {
   box.Connect();
   ASSERT_EQ(box.state.DeviceMissing, -1);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_FALSE(core::ReadChannel(box.state, box.ports, 1)) << i;
+    EXPECT_FALSE(core::ReadChannel(box.state, box.link, 1)) << i;
     EXPECT_EQ(box.state.PortReply, 0) << i;
   }
 }
