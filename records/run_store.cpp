@@ -9,10 +9,10 @@
 #include <cstring>
 #include <system_error>
 
+#include "records/unique_name.h"
+
 namespace records {
 namespace {
-
-constexpr int kMaxNameTries = 1000;  // -2 .. -999 after the plain name
 
 std::string ErrnoText(int error) {
   return std::strerror(error);
@@ -293,24 +293,22 @@ platform::Status RunStore::OpenNewFile() {
       std::strftime(stem, sizeof stem, "%Y%m%d-%H%M%S", &tm) == 0) {
     return Status::Failure("cannot name the run's file: the time cannot be shown");
   }
-  for (int n = 1; n <= kMaxNameTries; ++n) {
-    std::filesystem::path path =
-        folder_ / (std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".csv");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      fd_ = fd;
-      path_ = std::move(path);
-      if (error_.empty()) diagnostics_.Say("the run is saved in " + path_.string());
-      return Status::Ok();
+  platform::Result<std::string> placed =
+      PlaceUnderNewName((folder_ / stem).string(), ".csv", [this](const std::string& name) {
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return fd_ >= 0 ? 0 : errno;
+      });
+  if (!placed.ok()) {
+    const int error = placed.status().error_number;
+    if (error == EEXIST) {
+      return Status::Failure("cannot save the run in " + folder_.string() + ": every name for " +
+                             stem + " is taken");
     }
-    if (errno != EEXIST) {
-      const int error = errno;
-      return Status::Failure("cannot save the run as " + path.string() + ": " + ErrnoText(error),
-                             error);
-    }
+    return Status::Failure("cannot save the run as " + placed.error(), error);
   }
-  return Status::Failure("cannot save the run in " + folder_.string() + ": every name for " + stem +
-                         " is taken");
+  path_ = std::move(*placed);
+  if (error_.empty()) diagnostics_.Say("the run is saved in " + path_.string());
+  return Status::Ok();
 }
 
 void RunStore::Save() {

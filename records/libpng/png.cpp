@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "records/unique_name.h"
 
 namespace records {
 
@@ -19,9 +22,6 @@ namespace {
 // Pictures larger than this are refused when reading, so a corrupt header cannot make us
 // allocate gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
-// WriteNewPng tries base.png, base-2.png ... up to this number.
-constexpr int kMaxNameNumber = 9999;
-
 // libpng reports errors by calling ErrorFn, which must not return: it longjmps back to the
 // setjmp in one of the small functions below. Those functions hold no object with a
 // destructor, so the jump skips no clean-up; the RAII owners live in their callers.
@@ -285,16 +285,14 @@ platform::Status WriteNewPng(const std::string& base, const machine::RgbFrame& f
       !written.ok()) {
     return Failure("cannot write", first, written.error.c_str(), written.error_number);
   }
-  for (int n = 1; n <= kMaxNameNumber; ++n) {
-    const std::string name = n == 1 ? first : base + "-" + std::to_string(n) + ".png";
-    const int error = PlaceUnlessTaken(temp, name);
-    if (error == 0) {
-      saved = name;
-      return platform::Status::Ok();
-    }
-    if (error != EEXIST) return ErrnoFailure("cannot write", name, error);
+  platform::Result<std::string> placed = PlaceUnderNewName(
+      base, ".png", [&temp](const std::string& name) { return PlaceUnlessTaken(temp, name); });
+  if (!placed.ok()) {
+    return platform::Status::Failure("cannot write " + placed.error(),
+                                     placed.status().error_number);
   }
-  return Failure("cannot write", first, "every numbered name is taken", EEXIST);
+  saved = std::move(*placed);
+  return platform::Status::Ok();
 }
 
 platform::Status ReadPng(const std::string& path, RgbImage& image) {
