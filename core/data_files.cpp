@@ -92,8 +92,8 @@ DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& d
   return readable;
 }
 
-std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
-                                        const DataFolders& folders, const DataFile& file) {
+std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
+                                            const DataFolders& folders, const DataFile& file) {
   for (const std::filesystem::path& folder : folders) {
     const std::filesystem::path found = platform::FindFileAnyCase(folder, file.name);
     platform::FileBytes bytes = platform::ReadWholeFile(found);
@@ -118,7 +118,7 @@ std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& 
                       " not UTF-8 read as \"?\", the first on line " +
                       std::to_string(form.first_stray_line));
     }
-    return std::move(bytes.bytes);
+    return DataFileContent{found, std::move(bytes.bytes)};
   }
   trap.Record(kErrFileNotFound);
   return std::nullopt;

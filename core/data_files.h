@@ -68,7 +68,11 @@ struct DataFile {
 // large, no permission, a loop of symbolic links) records 75, is named with its folder on
 // `diagnostics` with the reason and `instead` ("./ONDO.TXT: not a regular file, using the
 // defaults"), and ends the search. Both give nothing.
-std::optional<std::string> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
-                                        const DataFolders& folders, const DataFile& file);
+struct DataFileContent {
+  std::filesystem::path path;  // where it was read, as spelt on disk
+  std::string bytes;           // adapted
+};
+std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
+                                            const DataFolders& folders, const DataFile& file);
 
 }  // namespace core

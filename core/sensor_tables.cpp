@@ -207,10 +207,11 @@ void ReadSensorFiles(State& state, machine::LinePrinter& printer,
   };
   for (const SensorFile& file : kFiles) {
     state.ErrorCode = 0;
-    const std::optional<std::string> content = ReadDataFile(trap, diagnostics, folders, file.file);
+    const std::optional<DataFileContent> content =
+        ReadDataFile(trap, diagnostics, folders, file.file);
     if (!content) continue;
     printer.PrintLine(Texts().*file.reading_line);
-    trap.Record(ReadTableValues(*content, state.*file.table));
+    trap.Record(ReadTableValues(content->bytes, state.*file.table));
     if (state.ErrorCode != 0) printer.PrintLine(Texts().not_enough_data);
   }
 }

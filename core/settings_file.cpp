@@ -189,6 +189,92 @@ void ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rul
   }
 }
 
+// The first `kSettingsNoteTextMax` bytes of `line`, not splitting a two-byte character.
+std::string NoteText(std::string_view line) {
+  return std::string(line.substr(0, machine::FitCells(line, kSettingsNoteTextMax)));
+}
+
+// The start of the line (as much as a setting can take) with the full-width forms of ASCII
+// letters and digits, "＝", "－" and "．" made ASCII (the input method's forms of what a
+// setting is written with); nothing when it has none of them.
+std::optional<std::string> FoldFullWidth(std::string_view whole_line) {
+  constexpr std::size_t kSettingSpan = 128;
+  const std::string_view line = whole_line.substr(0, machine::FitCells(whole_line, kSettingSpan));
+  std::string folded;
+  bool any = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (machine::CharLength(line, i) == 2) {
+      const auto trail = static_cast<unsigned char>(line[i + 1]);
+      char ascii = 0;
+      if (lead == 0x82 && trail >= 0x60 && trail <= 0x79)
+        ascii = static_cast<char>('A' + trail - 0x60);
+      if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
+        ascii = static_cast<char>('A' + trail - 0x81);
+      if (lead == 0x82 && trail >= 0x4F && trail <= 0x58)
+        ascii = static_cast<char>('0' + trail - 0x4F);
+      if (lead == 0x81 && trail == 0x81) ascii = '=';
+      if (lead == 0x81 && trail == 0x7C) ascii = '-';
+      if (lead == 0x81 && trail == 0x44) ascii = '.';
+      if (ascii != 0) {
+        folded += ascii;
+        any = true;
+      } else {
+        folded.append(line.substr(i, 2));
+      }
+      ++i;
+    } else {
+      folded += static_cast<char>(lead);
+    }
+  }
+  if (!any) return std::nullopt;
+  return folded;
+}
+
+const Key* KnownKey(std::string_view line) {
+  for (const Key& candidate : kKeys) {
+    if (line.starts_with(candidate.name)) return &candidate;
+  }
+  return nullptr;
+}
+
+bool IsUpperAsciiLetter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+// A normalised line that looks like a setting: an ASCII name, blanks, then "=". Gives the
+// name, or nothing.
+std::optional<std::string_view> SettingLikeName(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && (IsUpperAsciiLetter(line[end]) || IsDigit(line[end]))) ++end;
+  if (end == 0) return std::nullopt;
+  std::size_t eq = end;
+  while (eq < line.size() && line[eq] == ' ') ++eq;
+  if (eq >= line.size() || line[eq] != '=') return std::nullopt;
+  return line.substr(0, end);
+}
+
+// A known setting's name written with blanks around "=": "MAX = 60", "MAX= 60".
+bool IsSpacedKnownKey(std::string_view line) {
+  const std::optional<std::string_view> name = SettingLikeName(line);
+  if (!name) return false;
+  for (const Key& key : kKeys) {
+    if (key.name.substr(0, key.name.size() - 1) != *name) continue;
+    const std::size_t eq = line.find('=');
+    return eq != name->size() || (eq + 1 < line.size() && line[eq + 1] == ' ');
+  }
+  return false;
+}
+
+// The value of a known setting that is not a plain whole number: no digits ("yes"), or a
+// fraction, of which only the whole part is read.
+bool NotAWholeNumber(std::string_view value) {
+  const std::size_t digits_from = !value.empty() && value[0] == '-' ? 1 : 0;
+  const std::size_t end = RunEnd(value, digits_from, false);
+  if (end == digits_from) return true;
+  return end < value.size() && (value[end] == '.' || value[end] == ',');
+}
+
 }  // namespace
 
 int16_t ParseNumber(std::string_view text) {
@@ -209,28 +295,105 @@ void SetDefaultSettings(State& state) {
   state.ErrorCode = 0;
 }
 
-void ApplySettingsText(State& state, machine::LinePrinter& printer, std::string content,
-                       ErrorTrap& trap) {
+std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& printer,
+                                            std::string content, ErrorTrap& trap) {
+  std::vector<SettingsNote> notes;
+  const auto note = [&](SettingsNote::Kind kind, int line, std::string_view text) -> SettingsNote& {
+    notes.push_back({.kind = kind, .line = line, .text = NoteText(text)});
+    return notes.back();
+  };
   LineReader reader(content);
+  int line_number = 0;
   while (const std::optional<std::span<char>> raw = reader.ReadLine()) {
+    ++line_number;
+    const std::string written = NoteText({raw->data(), raw->size()});
     const std::string_view line = NormaliseInPlace(*raw);
     if (line.empty() || line[0] == '\'') continue;
-    const Key* key = nullptr;
-    for (const Key& candidate : kKeys) {
-      if (line.starts_with(candidate.name)) {
-        key = &candidate;
-        break;
+    // Typed with the input method on: read as the ASCII setting it stands for.
+    if (const std::optional<std::string> folded = FoldFullWidth(line)) {
+      if (const Key* key = KnownKey(*folded)) {
+        const int16_t n = ParseNumber(std::string_view(*folded).substr(key->name.size()));
+        ApplySetting(state, *key, n);
+        SettingsNote& said = note(SettingsNote::Kind::kFullWidth, line_number, written);
+        said.applied = true;
+        said.value = n;
+        continue;
       }
     }
-    if (key != nullptr) {
-      ApplySetting(state, *key, ParseNumber(line.substr(key->name.size())));
-    } else if (std::string_view("UDTC").find(line[0]) != std::string_view::npos) {
-      ApplyRule(state, printer, line, reader.ReadLine(), trap);
+    if (const Key* key = KnownKey(line)) {
+      const std::string_view value = line.substr(key->name.size());
+      const int16_t n = ParseNumber(value);
+      ApplySetting(state, *key, n);
+      const bool spaced = IsSpacedKnownKey(line);
+      if (spaced || NotAWholeNumber(value)) {
+        SettingsNote& said =
+            note(spaced ? SettingsNote::Kind::kSpacedKey : SettingsNote::Kind::kNotANumber,
+                 line_number, written);
+        said.applied = true;
+        said.value = n;
+      }
+      continue;
+    }
+    if (std::string_view("UDTC").find(line[0]) != std::string_view::npos) {
+      const int rule_line = line_number;
+      const std::optional<std::span<char>> message = reader.ReadLine();
+      if (message) ++line_number;
+      if (SettingLikeName(line)) {
+        note(SettingsNote::Kind::kUnknownKey, rule_line, written).read_as_rule = true;
+      }
+      if (!message) {
+        note(SettingsNote::Kind::kRuleWithoutMessage, rule_line, written);
+      } else if (KnownKey(NormaliseLine({message->data(), message->size()})) != nullptr) {
+        note(SettingsNote::Kind::kMessageIsASetting, rule_line,
+             std::string_view(message->data(), message->size()));
+      }
+      ApplyRule(state, printer, line, message, trap);
+      continue;
+    }
+    if (IsSpacedKnownKey(line)) {
+      note(SettingsNote::Kind::kSpacedKey, line_number, written);
+    } else if (SettingLikeName(line)) {
+      note(SettingsNote::Kind::kUnknownKey, line_number, written);
+    } else {
+      note(SettingsNote::Kind::kStrayText, line_number, written);
     }
   }
   // The gauge divides by ScaleMax - ScaleMin. A scale whose top is not above its bottom is
   // put in order as the settings dialog does; any other scale, however narrow, stands.
   if (!(state.ScaleMax > state.ScaleMin)) OrderScale(state);
+  return notes;
+}
+
+std::string DescribeSettingsNote(const SettingsNote& note, std::string_view file) {
+  using Kind = SettingsNote::Kind;
+  const std::string where = std::string(file) + " line " + std::to_string(note.line) + ": ";
+  const std::string quoted = "\"" + machine::SjisToUtf8(note.text) + "\"";
+  const std::string value = std::to_string(note.value);
+  switch (note.kind) {
+    case Kind::kUnknownKey:
+      return where + quoted + " is not a setting ondokei knows; " +
+             (note.read_as_rule ? "it is read as a message rule, with the next line as its message"
+                                : "the line is not read");
+    case Kind::kSpacedKey:
+      return where + quoted + ": write the setting without blanks around \"=\"; " +
+             (note.value != 0 || quoted.find("= ") != std::string::npos ? "it is read as " + value
+                                                                        : "the line is not read");
+    case Kind::kNotANumber:
+      return where + quoted + ": the value is not a whole number; it is read as " + value;
+    case Kind::kRuleWithoutMessage:
+      return where + quoted + ": a message rule without a message line after it";
+    case Kind::kMessageIsASetting:
+      return where + "the message rule's next line " + quoted +
+             " is a setting; it is taken as the rule's message, not as a setting";
+    case Kind::kStrayText:
+      return where + quoted +
+             " is neither a setting nor a message rule and is not read (a message goes on "
+             "the line right after its rule)";
+    case Kind::kFullWidth:
+      return where + quoted + " has full-width letters or digits; it is read as the setting, " +
+             value;
+  }
+  return where + quoted;
 }
 
 void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
@@ -239,10 +402,14 @@ void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnos
   SetDefaultSettings(state);
   {
     ErrorTrap trap(state);
-    if (std::optional<std::string> content = ReadDataFile(
+    if (std::optional<DataFileContent> file = ReadDataFile(
             trap, diagnostics, folders, {"ONDO.TXT", "settings", "using the defaults"})) {
       printer.PrintLine(Texts().reading_settings);
-      ApplySettingsText(state, printer, std::move(*content), trap);
+      const std::vector<SettingsNote> notes =
+          ApplySettingsText(state, printer, std::move(file->bytes), trap);
+      for (const SettingsNote& note : notes) {
+        diagnostics.Say(DescribeSettingsNote(note, file->path.string()));
+      }
     }
   }
   printer.PrintLine(Texts().settings_done);

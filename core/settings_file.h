@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/data_files.h"
 #include "core/error_trap.h"
@@ -29,6 +30,31 @@ std::string NormaliseLine(std::string_view line);
 // RuleCount are not touched.
 void SetDefaultSettings(State& state);
 
+// A line of a settings file that was not read as its writer plainly meant, or was read in
+// a way the writer should know of. What the reader does with the line is unchanged by it.
+struct SettingsNote {
+  enum class Kind {
+    kUnknownKey,          // "Maxx=60": no such setting (read as a rule when it starts U, D, T, C)
+    kSpacedKey,           // "Max = 60", "Max= 60": blanks around "=" (ignored, or read as 0)
+    kNotANumber,          // "Zidou=yes", "Max=60.5": read as `value`
+    kRuleWithoutMessage,  // a rule line at the end of the file
+    kMessageIsASetting,   // a rule line followed by a setting, taken as its message
+    kStrayText,           // neither a setting, a rule nor a rule's message: not read
+    kFullWidth,           // "Ｍａｘ＝６０": a setting in full-width letters, read as `value`
+  };
+  Kind kind = Kind::kStrayText;
+  int line = 0;               // from 1; for kMessageIsASetting the rule's line
+  std::string text;           // the line as written (Shift-JIS), cut to kSettingsNoteTextMax bytes
+  bool applied = false;       // the setting was set, to `value`
+  int16_t value = 0;          // what the setting was read as
+  bool read_as_rule = false;  // kUnknownKey: the line was taken as a rule
+};
+inline constexpr std::size_t kSettingsNoteTextMax = 60;
+
+// The English line standard error keeps for `note` of the file `file`:
+// "./ONDO.TXT line 3: "Maxx=60" is not a setting ondokei knows; the line is not read".
+std::string DescribeSettingsNote(const SettingsNote& note, std::string_view file);
+
 // Applies the lines of a settings file's content: setting lines, comments and rule lines,
 // each rule line taking the next line as its text; every rule's threshold is printed on a
 // line of its own, and a rule line with no line after it records kErrInputPastEnd. A line
@@ -41,14 +67,18 @@ void SetDefaultSettings(State& state);
 // lie closer. A scale whose top is above its bottom stands as written, even one degree wide.
 // The lines are split and normalised inside `content`, which is taken for that: move it in,
 // and a file of any size costs no copy beyond the message texts kept.
-void ApplySettingsText(State& state, machine::LinePrinter& printer, std::string content,
-                       ErrorTrap& trap);
+// A setting typed with the input method on (its letters, digits, "＝", "－" and "．" in
+// full-width forms) is read as if typed in ASCII; rule lines and messages never are.
+// Returns the notes on lines that were not read as their writer plainly meant.
+std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& printer,
+                                            std::string content, ErrorTrap& trap);
 
 // Gives every setting its default, then applies ONDO.TXT from the first of `folders` that
 // holds it (found whatever the case of its name, the exact spelling first, and adapted as
 // AdaptDataText says) if it can be read, printing the progress lines. Where it was read
-// from is said on `diagnostics`. A file that cannot be read leaves its error number in
-// ErrorCode; one that exists but is not read is named on `diagnostics`.
+// from is said on `diagnostics`, and so is each note of ApplySettingsText. A file that
+// cannot be read leaves its error number in ErrorCode; one that exists but is not read is
+// named on `diagnostics`.
 void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
                   const DataFolders& folders);
 

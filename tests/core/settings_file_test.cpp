@@ -8,6 +8,7 @@
 #include "machine/sjis.h"
 #include "platform/diagnostics.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(SettingLinesTest, ValuesAndLineRules) {
       {"' OndokeiBack=1", &State::OndokeiBack, 6},
       {"   'OndokeiBack=1", &State::OndokeiBack, 6},
       {"\x81\x40'OndokeiBack=1", &State::OndokeiBack, 6},  // a comment after a full-width blank
-      {"\x82\x90\x82\x8f\x82\x92\x82\x94=3", &State::PortNumber, 1},  // full-width letters: no key
+      {"\x82\x90\x82\x8f\x82\x92\x82\x94=3", &State::PortNumber, 3},  // full-width letters: read
       {"\tU5\r\nPort=3", &State::PortNumber, 3},  // a tab before U: no rule line, no text taken
       {"OndokeiGlassWaku=9", &State::OndokeiGlass, 15},  // the longer key is its own
       {"OndokeiGlassWaku=9", &State::OndokeiGlassWaku, 9},
@@ -288,6 +289,35 @@ TEST(ReadSettingsTest, ExampleFile) {
   EXPECT_EQ(s.ErrorCode, 0);
 }
 
+// The example the package installs changes nothing but the messages; the one with every
+// key sets each of them (the box's port as by default). Neither has a line read otherwise
+// than its writer meant.
+TEST(ReadSettingsTest, ExamplesOfTheDocumentation) {
+  const std::filesystem::path examples = kData.parent_path().parent_path() / "docs" / "examples";
+  const Read safe = ReadFrom(examples);
+  State defaults;
+  core::SetDefaultSettings(defaults);
+  EXPECT_EQ(Colours(safe.state), Colours(defaults));
+  EXPECT_EQ(safe.state.SensorKind, defaults.SensorKind);
+  EXPECT_EQ(safe.state.AutoScale, defaults.AutoScale);
+  EXPECT_EQ(safe.state.ScaleMax, defaults.ScaleMax);
+  EXPECT_EQ(safe.state.ScaleMin, defaults.ScaleMin);
+  EXPECT_EQ(safe.state.PortNumber, 1);
+  EXPECT_EQ(safe.state.RuleCount, 2);
+  EXPECT_EQ(safe.diagnostics.lines.size(), 1u) << safe.diagnostics.lines.back();
+
+  const Read every = ReadFrom(examples / "every-key");
+  const std::vector<int> colours = Colours(every.state);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    EXPECT_NE(colours[i], Colours(defaults)[i]) << "colour " << i << " is not shown";
+  }
+  EXPECT_EQ(every.state.SensorKind, 0);
+  EXPECT_EQ(every.state.AutoScale, 0);
+  EXPECT_EQ(every.state.PortNumber, 1);
+  EXPECT_EQ(every.state.RuleCount, 2);
+  EXPECT_EQ(every.diagnostics.lines.size(), 1u) << every.diagnostics.lines.back();
+}
+
 TEST(ReadSettingsTest, NoFileGivesTheDefaults) {
   for (const char* folder : {"no_such_folder", "settings_directory"}) {
     const Read r = ReadFrom(kData / folder);
@@ -321,3 +351,93 @@ TEST(ReadSettingsTest, FileFoundWhateverTheCaseOfItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes of applying `content` (UTF-8 in the test, Shift-JIS as read), as
+// "LINE KIND[ VALUE]" for short.
+std::vector<std::string> NotesOf(const std::string& content) {
+  State state;
+  core::SetDefaultSettings(state);
+  core::ErrorTrap trap(state);
+  support::RecordingPrinter printer;
+  std::vector<std::string> said;
+  using Kind = core::SettingsNote::Kind;
+  for (const core::SettingsNote& note :
+       core::ApplySettingsText(state, printer, machine::Utf8ToSjis(content), trap)) {
+    static constexpr const char* kNames[] = {
+        "unknown", "spaced",    "not-a-number", "no-message", "message-is-setting",
+        "stray",   "full-width"};
+    std::string line = std::to_string(note.line) + " " + kNames[static_cast<int>(note.kind)];
+    if (note.applied) line += " " + std::to_string(note.value);
+    if (note.kind == Kind::kUnknownKey && note.read_as_rule) line += " rule";
+    said.push_back(line);
+  }
+  return said;
+}
+
+}  // namespace
+
+// Each line that is not read as its writer plainly meant is noted with its line number;
+// what the reader does with it stays as it was (the values in the notes are those set).
+TEST(SettingsNotesTest, LinesNotReadAsMeant) {
+  const struct {
+    std::string content;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"Max=60\r\nMin=10\r\n' a comment\r\n\r\nU30T10C12\r\nあつい\r\n", {}},
+      {"Port=2\r\nMaxx=60\r\n", {"2 unknown"}},
+      {"Max = 60\r\nMin= 10\r\n", {"1 spaced", "2 spaced 0"}},
+      {"Zidou=yes\r\nMax=60.5\r\nMin=-5\r\n", {"1 not-a-number 0", "2 not-a-number 60"}},
+      {"U30T10C12\r\n", {"1 no-message"}},
+      {"U30T10C12\r\nMax=60\r\n", {"1 message-is-setting"}},
+      {"あたたかくなったよ\r\nPort=2\r\n", {"1 stray"}},
+      {"Temp=30\r\nあつい\r\nPort=2\r\n", {"1 unknown rule"}},
+      {"Ｍａｘ＝６０\r\nMin=１０\r\nＫｉｏｎ＝－１\r\n",
+       {"1 full-width 60", "2 full-width 10", "3 full-width -1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NotesOf(c.content), c.notes) << c.content;
+  }
+}
+
+// A setting typed with the input method on is read as the ASCII setting; a rule line and a
+// rule's message keep their full-width text; a file without full-width forms is unchanged.
+TEST(SettingsNotesTest, FullWidthSettingsAreReadAsAscii) {
+  const Applied a =
+      Apply(machine::Utf8ToSjis("Ｍａｘ＝６０\r\nＭｉｎ＝－１０\r\nU30T10C12\r\nＭａｘ＝８０\r\nＵ"
+                                "３０\r\nＰｏｒｔ＝２．５\r\n"));
+  EXPECT_EQ(a.state.ScaleMax, 60);
+  EXPECT_EQ(a.state.ScaleMin, -10);
+  EXPECT_EQ(a.state.RuleText[1], machine::Utf8ToSjis("Ｍａｘ＝８０"));  // a message stays
+  EXPECT_EQ(a.state.RuleCount, 1);  // a full-width Ｕ line is no rule, as before
+  EXPECT_EQ(a.state.PortNumber, 2);
+}
+
+// Standard error names the file and the line, and what became of the line.
+TEST(SettingsNotesTest, DescribedWithFileAndLine) {
+  support::TempFolder folder;
+  ASSERT_TRUE(folder.Write("ONDO.TXT", "Port=2\nZidou=yes\n"));
+  State state;
+  support::RecordingPrinter printer;
+  support::RecordingDiagnostics diagnostics;
+  core::ReadSettings(state, printer, diagnostics, {folder.path()});
+  const std::string file = (folder.path() / "ONDO.TXT").string();
+  EXPECT_EQ(diagnostics.lines,
+            (std::vector<std::string>{"settings from " + file + " (LF line ends)",
+                                      file + " line 2: \"Zidou=yes\": the value is not a whole "
+                                             "number; it is read as 0"}));
+
+  core::SettingsNote note{
+      .kind = core::SettingsNote::Kind::kUnknownKey, .line = 3, .text = "Maxx=60"};
+  EXPECT_EQ(core::DescribeSettingsNote(note, "./ONDO.TXT"),
+            "./ONDO.TXT line 3: \"Maxx=60\" is not a setting ondokei knows; the line is not read");
+  note = {.kind = core::SettingsNote::Kind::kFullWidth,
+          .line = 1,
+          .text = machine::Utf8ToSjis("Ｍａｘ＝６０"),
+          .applied = true,
+          .value = 60};
+  EXPECT_EQ(core::DescribeSettingsNote(note, "ONDO.TXT"),
+            "ONDO.TXT line 1: \"Ｍａｘ＝６０\" has full-width letters or digits; it is read as "
+            "the setting, 60");
+}
