@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 using core::State;
 using support::TempFolder;
 
-const fs::path kExample =
-    fs::path(ONDOKEI_TEST_DATA).parent_path().parent_path() / "docs" / "examples" / "ONDO.TXT";
+const fs::path kExample = fs::path(ONDOKEI_TEST_DATA).parent_path().parent_path() / "docs" /
+                          "examples" / "every-key" / "ONDO.TXT";
 const std::string kDefaultsLine = machine::Utf8ToSjis("基本数値設定中");
 const std::string kReadingLine = machine::Utf8ToSjis("Ondo.txt 読み込み中");
 const std::string kDoneLine = machine::Utf8ToSjis("設定終了");
@@ -149,10 +149,13 @@ TEST(DataFilesTest, ExampleSettingsApplyEveryKey) {
     const std::size_t at = file.find(line);
     ASSERT_NE(at, std::string::npos) << k.key;
     EXPECT_EQ(k.value, core::ParseNumber(std::string_view(file).substr(at + line.size()))) << k.key;
-    EXPECT_NE(k.value, k.default_value) << k.key;
+    // The box's port stays COM1, so that copying the example breaks no connection.
+    if (std::string_view(k.key) != "Port") {
+      EXPECT_NE(k.value, k.default_value) << k.key;
+    }
   }
   EXPECT_EQ(SettingsOf(s),
-            "1 15 7 11 8 13 14 15 7 0 4 1 1 kind 0 auto 0 scale 40 0 port 2 error 0 rules 2\n"
+            "1 15 7 11 8 13 14 15 7 0 4 1 1 kind 0 auto 0 scale 40 0 port 1 error 0 rules 2\n"
             "1: -1 3000 10 12 \"あたたかくなったよ。\"\n"
             "2: 0 1000 8 9 \"つめたくなったよ。\"\n");
   EXPECT_EQ(r.printer.lines,

@@ -289,9 +289,8 @@ TEST(ReadSettingsTest, ExampleFile) {
   EXPECT_EQ(s.ErrorCode, 0);
 }
 
-// The example the package installs changes nothing but the messages; the one with every
-// key sets each of them (the box's port as by default). Neither has a line read otherwise
-// than its writer meant.
+// The example the package installs changes nothing but the messages. Neither example has
+// a line read otherwise than its writer meant.
 TEST(ReadSettingsTest, ExamplesOfTheDocumentation) {
   const std::filesystem::path examples = kData.parent_path().parent_path() / "docs" / "examples";
   const Read safe = ReadFrom(examples);
@@ -306,16 +305,8 @@ TEST(ReadSettingsTest, ExamplesOfTheDocumentation) {
   EXPECT_EQ(safe.state.RuleCount, 2);
   EXPECT_EQ(safe.diagnostics.lines.size(), 1u) << safe.diagnostics.lines.back();
 
-  const Read every = ReadFrom(examples / "every-key");
-  const std::vector<int> colours = Colours(every.state);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    EXPECT_NE(colours[i], Colours(defaults)[i]) << "colour " << i << " is not shown";
-  }
-  EXPECT_EQ(every.state.SensorKind, 0);
-  EXPECT_EQ(every.state.AutoScale, 0);
-  EXPECT_EQ(every.state.PortNumber, 1);
-  EXPECT_EQ(every.state.RuleCount, 2);
-  EXPECT_EQ(every.diagnostics.lines.size(), 1u) << every.diagnostics.lines.back();
+  // The one with every key reads as DataFilesTest.ExampleSettingsApplyEveryKey says.
+  EXPECT_EQ(ReadFrom(examples / "every-key").diagnostics.lines.size(), 1u);
 }
 
 TEST(ReadSettingsTest, NoFileGivesTheDefaults) {
