@@ -1,13 +1,69 @@
-// The reader of kept runs on arbitrary bytes: either rows that the writer writes back into
-// a file the reader gives the same rows for, or a refusal naming a row.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The reader of kept runs on arbitrary bytes: either a refusal naming a row, or rows that
+// read back the same from the file the writer makes of them, and from the file that the
+// run store writes when the run goes on (today, and at a moment before its last row). Run
+// under several time zones (TZ): the rows hold local times as written, which need not exist
+// in the zone.
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/files.h"
 #include "records/run_store.h"
+
+namespace {
+
+class Quiet final : public platform::Diagnostics {
+ public:
+  void Say(std::string_view) override {}
+};
+
+// A folder for the files of the runs that go on, in memory where the system has it.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp");
+    pattern += "/ondokei-run-fuzz-XXXXXX";
+    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+// Goes on with `rows` at local time `now` for two samples, and checks the file.
+void CheckContinued(const std::vector<records::RunRow>& rows, std::time_t now) {
+  Quiet quiet;
+  std::filesystem::path file;
+  {
+    records::RunStore store(Folder(), quiet);
+    store.ContinueRun(rows);
+    const int n = static_cast<int>(rows.size());
+    store.Record(n, 0, now, rows.back().hundredths);
+    if (n + 1 < records::kRunMaxRows) {
+      store.Record(n + 1, 500 * platform::kNanosPerMilli, now, rows.front().hundredths);
+    }
+    FUZZ_CHECK(store.Error().empty());
+    file = store.File();
+  }
+  const platform::FileBytes bytes = platform::ReadWholeFile(file);
+  FUZZ_CHECK(bytes.error == 0);
+  ::unlink(file.c_str());
+  const records::RunParseResult again = records::ParseRun(bytes.bytes);
+  FUZZ_CHECK(again.ok());
+  FUZZ_CHECK(again.rows.size() == std::min<size_t>(rows.size() + 2, records::kRunMaxRows));
+  for (size_t i = 0; i < again.rows.size(); ++i) {
+    if (i < rows.size()) FUZZ_CHECK(again.rows[i] == rows[i]);
+    if (i > 0) FUZZ_CHECK(again.rows[i].tenths >= again.rows[i - 1].tenths);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -24,10 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string written = std::string(records::kRunHeader) + "\n";
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     if (i > 0) FUZZ_CHECK(result.rows[i].tenths >= result.rows[i - 1].tenths);
-    written += records::RunLine(static_cast<int>(i), result.rows[i]);
+    const records::RunRow& row = result.rows[i];
+    FUZZ_CHECK(row.hundredths >= records::kRunMinHundredths);
+    FUZZ_CHECK(row.hundredths <= records::kRunMaxHundredths);
+    written += records::RunLine(static_cast<int>(i), row);
   }
   const records::RunParseResult again = records::ParseRun(written);
   FUZZ_CHECK(again.ok());
   FUZZ_CHECK(again.rows == result.rows);
+  if (result.rows.size() < records::kRunMaxRows) {
+    constexpr std::time_t kToday = 1798174904;  // 2026-12-21 05:01:44 UTC
+    CheckContinued(result.rows, kToday);
+    CheckContinued(result.rows, records::MomentOf(result.rows.back().time) - 3600);
+  }
   return 0;
 }

@@ -235,9 +235,24 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   // between them; the next by the clock.
   const records::RunRow& last = rows.rows[n - 1];
   const records::RunRow& first_new = rows.rows[n];
-  EXPECT_EQ(first_new.tenths, last.tenths + 10 * (first_new.time - last.time));
+  EXPECT_EQ(first_new.tenths,
+            last.tenths + 10 * (records::MomentOf(first_new.time) - records::MomentOf(last.time)));
   EXPECT_EQ(rows.rows[n + 1].tenths, first_new.tenths + 5);
   EXPECT_EQ(records::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
+}
+
+// A kept run that a spreadsheet saved again (here LibreOffice with `;` and decimal commas,
+// and a column the teacher added) opens as the run it was.
+TEST_F(KeptRunsTest, ARunSavedByASpreadsheetOpens) {
+  const std::string file =
+      std::string(ONDOKEI_TEST_DATA) + "/spreadsheet_runs/libreoffice_de_semicolon.csv";
+  ProgramRun run("state opened\n", {"--sim", "--open=" + file}, {}, Hooks(Local(9, 15, 0)));
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& opened = run.State("opened");
+  ASSERT_EQ(opened.Num("SampleCount"), 3) << run.errors;
+  EXPECT_EQ(opened.state->TempSeries[0], 2100);
+  EXPECT_EQ(opened.state->TempSeries[1], 2150);
+  EXPECT_EQ(opened.state->TempSeries[2], -25);
 }
 
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while
@@ -255,10 +270,13 @@ TEST_F(KeptRunsTest, WhatIsNotARunIsRefusedAndTheRunStays) {
     std::string text;
     std::string said;
   } cases[] = {
-      {"header.csv", "a,b,c\n0,2026-12-20T09:15:02,0.0,21.00\n", "row 1: the header is not"},
+      {"header.csv", "a,b,c\n0,2026-12-20T09:15:02,0.0,21.00\n", "row 1: the header has no"},
       {"long.csv", too_long, "row 10003: more than 10001 samples"},
-      {"broken.csv", good + "1,2026-12-20T09:15:03,0.5\n", "row 3: 4 fields expected"},
+      {"broken.csv", good + "1,2026-12-20T09:15:03,0.5\n",
+       "row 3: 3 fields where the header names 4"},
       {"word.csv", good + "1,2026-12-20T09:15:03,0.5,warm\n", "row 3: the celsius are not"},
+      {"hot.csv", good + "1,2026-12-20T09:15:03,0.5,9999.99\n",
+       "row 3: the celsius are impossible"},
       {"missing.csv", "", "no such file"},
   };
   std::string script = "click Pirun.Start\nwait 2100\nclick Pirun.Start\nstate before\n";

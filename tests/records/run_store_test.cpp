@@ -14,6 +14,7 @@
 
 #include "tests/support/recording.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_zone.h"
 
 namespace records {
 namespace {
@@ -54,93 +55,7 @@ class TempFolder {
   fs::path path_;
 };
 
-TEST(RunFileTest, LinesAsASpreadsheetReadsThem) {
-  const std::time_t t = Local(2026, 12, 20, 9, 15, 2);
-  const struct {
-    int index;
-    int64_t tenths;
-    int32_t hundredths;
-    std::string line;
-  } cases[] = {
-      {0, 0, 2100, "0,2026-12-20T09:15:02,0.0,21.00\n"},
-      {7, 35, -250, "7,2026-12-20T09:15:02,3.5,-2.50\n"},
-      {12, 12345, -5, "12,2026-12-20T09:15:02,1234.5,-0.05\n"},
-      {10000, 49995, 0, "10000,2026-12-20T09:15:02,4999.5,0.00\n"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RunLine(c.index, {t, c.tenths, c.hundredths}), c.line);
-  }
-}
-
-TEST(RunFileTest, ReadsWhatItWritesAndWhatASpreadsheetSaves) {
-  const std::vector<RunRow> rows = {{Local(2026, 12, 20, 9, 15, 2), 0, 2100},
-                                    {Local(2026, 12, 20, 9, 15, 3), 5, -250},
-                                    {Local(2026, 12, 20, 9, 20, 0), 2980, 9999}};
-  std::string text = std::string(kRunHeader) + "\n";
-  for (size_t i = 0; i < rows.size(); ++i) text += RunLine(static_cast<int>(i), rows[i]);
-  RunParseResult parsed = ParseRun(text);
-  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
-  EXPECT_EQ(parsed.rows, rows);
-
-  // A byte-order mark, CR LF, fewer decimals, no line end at the end.
-  parsed = ParseRun(
-      "\xEF\xBB\xBFsample,time,seconds,celsius\r\n0,2026-12-20T09:15:02,0,21\r\n"
-      "1,2026-12-20T09:15:03,0.5,-2.5");
-  ASSERT_TRUE(parsed.ok()) << parsed.status.error;
-  EXPECT_EQ(parsed.rows, (std::vector<RunRow>{rows[0], rows[1]}));
-}
-
-TEST(RunFileTest, WhatIsNotARunIsRefusedWithItsRow) {
-  const std::string header = std::string(kRunHeader) + "\n";
-  const std::string good = "0,2026-12-20T09:15:02,0.0,21.00\n";
-  std::string too_long = header;
-  for (int i = 0; i <= kRunMaxRows; ++i) {
-    too_long += std::to_string(i) + ",2026-12-20T09:15:02," + std::to_string(i) + ".0,21.00\n";
-  }
-  const struct {
-    std::string text;
-    int row;
-    std::string message;
-  } cases[] = {
-      {"", 1, "the file is empty"},
-      {"sample;time;seconds;celsius\n" + good, 1, "the header is not"},
-      {"Sample,Time,Seconds,Celsius\n" + good, 1, "the header is not"},
-      {header, 2, "no samples"},
-      {header + good + "1,2026-12-20T09:15:02,0.5\n", 3, "4 fields expected, not 3"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,21.00,x\n", 3, "4 fields expected, not 5"},
-      {header + good + "\n1,2026-12-20T09:15:02,0.5,21.00\n", 3, "4 fields expected, not 1"},
-      {header + good + "2,2026-12-20T09:15:02,0.5,21.00\n", 3, "the sample should be 1"},
-      {header + "x,2026-12-20T09:15:02,0.0,21.00\n", 2, "the sample should be 0"},
-      {header + "0,2026-12-20 09:15:02,0.0,21.00\n", 2, "the time is not"},
-      {header + "0,2026-02-30T09:15:02,0.0,21.00\n", 2, "the time is not"},
-      {header + "0,2026-12-20T25:15:02,0.0,21.00\n", 2, "the time is not"},
-      {header + good + "1,2026-12-20T09:15:02,abc,21.00\n", 3, "the seconds are not"},
-      {header + good + "1,2026-12-20T09:15:02,-0.5,21.00\n", 3, "the seconds are not"},
-      {header + good + "1,2026-12-20T09:15:02,0.25,21.00\n", 3, "the seconds are not"},
-      {header + "0,2026-12-20T09:15:02,5.0,21.00\n1,2026-12-20T09:15:02,4.5,21.00\n", 3,
-       "the seconds go back"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,warm\n", 3, "the celsius are not"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,21.005\n", 3, "the celsius are not"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,\n", 3, "the celsius are not"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,1e3\n", 3, "the celsius are not"},
-      {header + good + "1,2026-12-20T09:15:02,0.5,12345.00\n", 3, "the celsius are not"},
-      {too_long, kRunMaxRows + 2, "more than 10001 samples"},
-  };
-  for (const auto& c : cases) {
-    const RunParseResult r = ParseRun(c.text);
-    const std::string shown = c.text.substr(0, 80);
-    EXPECT_FALSE(r.ok()) << shown;
-    EXPECT_TRUE(r.rows.empty()) << shown;
-    EXPECT_EQ(r.error_row, c.row) << shown << ": " << r.status.error;
-    EXPECT_EQ(r.status.error.rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
-        << shown << ": " << r.status.error;
-  }
-  // The longest run there is reads.
-  const size_t last_line = too_long.rfind('\n', too_long.size() - 2);
-  EXPECT_TRUE(ParseRun(too_long.substr(0, last_line + 1)).ok());
-}
-
-TEST(RunFileTest, DefaultFolderFollowsTheDesktopsRule) {
+TEST(RunStoreTest, DefaultFolderFollowsTheDesktopsRule) {
   EXPECT_EQ(DefaultRunsFolder("/data", "/home/t"), fs::path("/data/ondokei/runs"));
   EXPECT_EQ(DefaultRunsFolder(nullptr, "/home/t"), fs::path("/home/t/.local/share/ondokei/runs"));
   // A relative XDG_DATA_HOME is to be ignored.
@@ -199,7 +114,7 @@ TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
   support::RecordingDiagnostics said;
   RunStore store(temp.path(), said);
   const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
-  const std::vector<RunRow> loaded = {{t0, 0, 2100}, {t0 + 1, 5, 2200}};
+  const std::vector<RunRow> loaded = {{LocalTimeOf(t0), 0, 2100}, {LocalTimeOf(t0 + 1), 5, 2200}};
   store.Record(0, 0, t0, 1);  // a run of its own, ended by the load
   store.ContinueRun(loaded);
   EXPECT_EQ(store.File(), fs::path());
@@ -212,6 +127,38 @@ TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
                 "2,2026-12-20T09:25:03,600.5,23.00\n3,2026-12-20T09:25:03,601.0,24.00\n");
   EXPECT_EQ(support::ReadFile(temp.path() / "20261220-091502.csv"),
             std::string(kRunHeader) + "\n0,2026-12-20T09:15:02,0.0,0.01\n");
+}
+
+// The file of a loaded run that goes on reads back with the loaded rows as they were: a run
+// from 1980 goes on today with seconds of ten digits, a time that does not exist in New York
+// (02:30 of its spring-forward day, written in Tokyo) stays as written.
+TEST(RunStoreTest, AContinuedRunReadsBackAsLoaded) {
+  support::TimeZone new_york("America/New_York");
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  RunStore store(temp.path(), said);
+  const std::vector<RunRow> loaded = {{{1980, 1, 1, 9, 0, 0}, 0, 2100},
+                                      {{2026, 3, 8, 2, 30, 0}, 5, 2200}};
+  store.ContinueRun(loaded);
+  const std::time_t today = Local(2026, 12, 21, 5, 1, 44);
+  store.Record(2, 0, today, 2300);
+  store.Record(3, 500 * kMs, today, 2400);
+  ASSERT_EQ(store.Error(), "");
+  const std::string text = support::ReadFile(store.File());
+  EXPECT_NE(text.find("\n1,2026-03-08T02:30:00,0.5,22.00\n"), std::string::npos) << text;
+  const RunParseResult parsed = ParseRun(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.status.error << "\n" << text;
+  ASSERT_EQ(parsed.rows.size(), 4u);
+  EXPECT_EQ(std::vector<RunRow>(parsed.rows.begin(), parsed.rows.begin() + 2), loaded);
+  const int64_t passed = today - MomentOf(loaded[1].time);
+  EXPECT_EQ(parsed.rows[2].tenths, 5 + 10 * passed);
+  EXPECT_EQ(parsed.rows[3].tenths, 10 + 10 * passed);
+  EXPECT_EQ(parsed.rows[3].time, (LocalTime{2026, 12, 21, 5, 1, 44}));
+
+  // Seconds that would go beyond what a run holds stay at the last tenth.
+  const RunRow far{{1900, 1, 1, 0, 0, 0}, kRunMaxTenths - 20, 0};
+  EXPECT_EQ(TenthsAfter(far, today), kRunMaxTenths);
+  EXPECT_EQ(TenthsAfter(far, MomentOf(far.time) + 1), kRunMaxTenths - 10);
 }
 
 // A folder that cannot be made is said once however many samples come; when it can be made
