@@ -19,17 +19,6 @@
 namespace app {
 namespace {
 
-// The mark of a run that cannot be saved: white on red in the bottom left cells, over the
-// gauge's background below the bulb, where no form and no drawing has text.
-constexpr int kSaveMarkCol = 0;
-constexpr int kSaveMarkRow = machine::kTextRows - 1;
-constexpr uint8_t kSaveMarkFg = 15;
-constexpr uint8_t kSaveMarkBg = 12;
-const std::string& SaveMarkText() {
-  static const std::string text = machine::Utf8ToSjis("保存×");
-  return text;
-}
-
 // Where the runs are kept: --save-dir, or the default folder in a window; none with
 // --no-save, nor in a headless run without --save-dir.
 std::filesystem::path RunsFolder(const Options& options, platform::Diagnostics& diagnostics) {
@@ -72,6 +61,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
     : clock_(clock),
       front_end_(front_end),
       data_directories_(std::move(data_directories)),
+      voice_(front_end),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<machine::GraphicsPlane>()),
       text_(std::make_unique<machine::TextPlane>()),
@@ -80,10 +70,10 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       link_(ports_, clock),
       open_at_start_(options.open),
       clock_time_(options.headless) {
-  ports_.SetDiagnostics(link_messages_);
-  link_.SetDiagnostics(link_messages_);
-  runs_ = std::make_unique<records::RunStore>(RunsFolder(options, diagnostics_), diagnostics_);
-  if (runs_->Keeping()) diagnostics_.Say("runs are kept in " + runs_->Folder().string());
+  ports_.SetDiagnostics(voice_);
+  link_.SetDiagnostics(voice_);
+  runs_ = std::make_unique<records::RunStore>(RunsFolder(options, voice_), voice_);
+  if (runs_->Keeping()) voice_.Tell(platform::says::kRunsKeptIn, {runs_->Folder().string()});
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
@@ -99,7 +89,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       ports_.SetDevice(n, choice.device);
     }
   }
-  platform::SayPortMap(port_map, diagnostics_);
+  platform::SayPortMap(port_map, voice_);
   pirun_ = &runtime_->AddForm(screens::MainWindowLayout());
   fsettei_ = &runtime_->AddForm(screens::SettingsDialogLayout());
   main_window_ =
@@ -177,7 +167,7 @@ platform::Status Program::WriteState(const std::string& path) {
 }
 
 records::HostStatus Program::Status() const {
-  return {runs_->Error(), runs_->File().string()};
+  return {runs_->Error(), runs_->File().string(), {voice_.Shown().begin(), voice_.Shown().end()}};
 }
 
 std::time_t Program::LocalNow() const {
@@ -190,41 +180,36 @@ std::time_t Program::LocalNow() const {
 void Program::SampleRecorded(const core::State& state, int index) {
   const float hundredths = std::nearbyint(state.TempSeries[static_cast<size_t>(index)]);
   runs_->Record(index, clock_.Now(), LocalNow(), static_cast<int32_t>(hundredths));
-  ShowSaveMark();
 }
 
 void Program::RunErased() {
   runs_->EndRun();
-  ShowSaveMark();
+  SaveFaultGone();
 }
 
-void Program::ShowSaveMark() {
-  const bool failing = !runs_->Error().empty();
-  if (failing == runtime_->GetHostMark().has_value()) return;
-  if (!failing) {
-    runtime_->SetHostMark(std::nullopt);
-    return;
+void Program::SaveFaultGone() {
+  if (runs_->Error().empty() && voice_.FaultStands(platform::Subject::kSaving)) {
+    voice_.Withdraw(platform::Subject::kSaving);
   }
-  forms::HostMark mark;
-  mark.col = kSaveMarkCol;
-  mark.row = kSaveMarkRow;
-  mark.sjis = SaveMarkText();
-  mark.fg = kSaveMarkFg;
-  mark.bg = kSaveMarkBg;
-  runtime_->SetHostMark(std::move(mark));
 }
 
 bool Program::OpenRun(const std::string& path) {
-  const std::string refused = "cannot open the run " + path + ": ";
+  namespace says = platform::says;
   const platform::FileBytes file = platform::ReadWholeFile(path);
   if (file.error != 0) {
-    diagnostics_.Say(refused +
-                     (file.error == ENOENT ? "no such file" : platform::RefusalReason(file.error)));
+    voice_.Tell(
+        says::kRunRefused,
+        {path, file.error == ENOENT ? "no such file" : platform::RefusalReason(file.error)});
     return false;
   }
   records::RunParseResult parsed = records::ParseRun(file.bytes);
   if (!parsed.ok()) {
-    diagnostics_.Say(refused + parsed.status.error);
+    if (parsed.error_row > 0) {
+      voice_.Tell(says::kRunRowRefused,
+                  {path, parsed.status.error, std::to_string(parsed.error_row)});
+    } else {
+      voice_.Tell(says::kRunRefused, {path, parsed.status.error});
+    }
     return false;
   }
   std::vector<float> hundredths;
@@ -233,13 +218,12 @@ bool Program::OpenRun(const std::string& path) {
     hundredths.push_back(static_cast<float>(row.hundredths));
   }
   if (!main_window_->ShowKeptRun(hundredths)) {
-    diagnostics_.Say(refused + "not while measuring or while a box or the settings are open");
+    voice_.Tell(says::kRunRefusedRecording, {path});
     return false;
   }
-  diagnostics_.Say("showing the run " + path + " (" + std::to_string(hundredths.size()) +
-                   " samples); a start goes on with it in a new file");
+  voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
   runs_->ContinueRun(std::move(parsed.rows));
-  ShowSaveMark();
+  SaveFaultGone();
   return true;
 }
 
@@ -253,7 +237,7 @@ bool Program::HostKey(const machine::InputEvent& ev) {
   if (ev.key == machine::Key::kF12) {
     SaveScreenshot();
   } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
-    diagnostics_.Say(status.error);
+    voice_.Say(status.error);
   }
   return true;
 }
@@ -262,7 +246,11 @@ void Program::SaveScreenshot() {
   std::string saved;
   const platform::Status status = records::SaveScreenshot(
       ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
-  diagnostics_.Say(status.ok() ? "screenshot saved as " + saved : status.error);
+  if (status.ok()) {
+    voice_.Tell(platform::says::kScreenshotSaved, {saved});
+  } else {
+    voice_.Tell(platform::says::kScreenshotFailed, {status.error});
+  }
 }
 
 }  // namespace app

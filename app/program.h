@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host_voice.h"
 #include "app/options.h"
 #include "core/box_link.h"
 #include "core/startup.h"
@@ -57,7 +58,7 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   platform::Status WriteState(const std::string& path);
   // Writes the screen as a PNG.
   platform::Status WriteScreenshot(const std::string& path);
-  // What the state file shows of the host: the runs kept on disk.
+  // What the state file shows of the host: the runs kept on disk, the messages shown.
   records::HostStatus Status() const;
   // The local time at clock time 0: a headless run's times are this (by default the real
   // time at the start) plus the virtual clock's. A test's runs get known times and names
@@ -73,7 +74,7 @@ class Program : public core::StartUpHost, public screens::WindowServices {
 
   // core::StartUpHost
   machine::LinePrinter& Printer() override { return console_; }
-  platform::Diagnostics& Diagnostics() override { return diagnostics_; }
+  platform::Diagnostics& Diagnostics() override { return voice_; }
   core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;
@@ -100,20 +101,19 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   }
   // The local time now: the real time, or the start time plus the clock's time.
   std::time_t LocalNow() const;
-  // The mark of a failing save on the screen, or none.
-  void ShowSaveMark();
+  // Takes a failing save's message off the band once a reset has ended that run.
+  void SaveFaultGone();
 
   platform::Clock& clock_;
   machine::FrontEnd& front_end_;
   core::DataFolders data_directories_;
+  HostVoice voice_;  // every message: standard error, and the teacher's on the band
   std::unique_ptr<core::State> state_;
   std::unique_ptr<machine::GraphicsPlane> plane_;
   std::unique_ptr<machine::TextPlane> text_;
   machine::TextConsole console_;
-  platform::StderrDiagnostics diagnostics_;
   display::Graphics graphics_;
   std::unique_ptr<forms::Runtime> runtime_;
-  platform::StderrDiagnostics link_messages_;  // ports that cannot be used, the box lost and found
   platform::PortProvider ports_;
   core::BoxLink link_;
   std::vector<std::unique_ptr<sim::SimPort>> sim_ports_;

@@ -68,7 +68,7 @@ int ClearInput(platform::SerialPort& port, bool expect_late) {
 void LoseBox(State& state, BoxLink& link, int16_t n) {
   LinkWatch& watch = link.Watch(n);
   if (watch.lost) return;
-  if (watch.answered) link.Say(link.BoxOn(n) + " stopped answering");
+  if (watch.answered) link.Tell(platform::says::kBoxStopped, {link.BoxOn(n), link.Where(n)});
   watch.lost = true;
   watch.unanswered = false;
   state.DeviceMissing = -1;
@@ -84,7 +84,8 @@ bool FindBoxAgain(State& state, BoxLink& link, int16_t n) {
     return false;
   }
   LinkWatch& watch = link.Watch(n);
-  link.Say(link.BoxOn(n) + (watch.answered ? " answers again" : " answers"));
+  link.Tell(watch.answered ? platform::says::kBoxAnswersAgain : platform::says::kBoxAnswers,
+            {link.BoxOn(n), link.Where(n)});
   watch = LinkWatch{};
   watch.answered = true;
   state.DeviceMissing = 0;
@@ -190,8 +191,11 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
   watch.answered = identified;
   if (!identified) {
     ClearInput(*port, true);  // the rest of a wrong or late identification
+    link.Tell(platform::says::kBoxSilent, {link.Where(state.PortNumber)});
     return;
   }
+  link.Tell(platform::says::kBoxAnswers,
+            {link.BoxOn(state.PortNumber), link.Where(state.PortNumber)});
   state.DeviceMissing = 0;
 }
 

@@ -74,8 +74,10 @@ class BoxLink {
   // as an attempt.
   bool TakeReopenTurn(int n);
   platform::Nanos Now() const { return clock_.Now(); }
-  void Say(std::string_view line) {
-    if (diagnostics_ != nullptr) diagnostics_->Say(line);
+  // Where COMn's box is looked for, for the teacher: "/dev/ttyUSB0", or "COM1".
+  std::string Where(int n) const { return ports_.Where(n); }
+  void Tell(const platform::MessageKind& kind, std::vector<std::string> values) {
+    if (diagnostics_ != nullptr) diagnostics_->Tell(kind, std::move(values));
   }
 
  private:

@@ -83,8 +83,8 @@ DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& d
   for (const std::filesystem::path& folder : folders) {
     const int error = platform::FolderAccessError(folder);
     if (error != 0) {
-      diagnostics.Say(folder.string() + ": the folder " + platform::RefusalReason(error) +
-                      ", its files are not used");
+      diagnostics.Tell(platform::says::kSettingsFolderRefused,
+                       {folder.string(), platform::RefusalReason(error)});
       continue;
     }
     readable.push_back(folder);
@@ -99,24 +99,26 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnosti
     platform::FileBytes bytes = platform::ReadWholeFile(found);
     if (bytes.error == ENOENT || bytes.error == ENOTDIR) continue;
     if (bytes.error != 0) {
-      diagnostics.Say(found.string() + ": " + platform::RefusalReason(bytes.error) + ", " +
-                      std::string(file.instead));
+      diagnostics.Tell(platform::says::kSettingsRefused,
+                       {found.filename().string(), found.string(),
+                        platform::RefusalReason(bytes.error), std::string(file.instead)});
       trap.Record(kErrPathFileAccess);
       return std::nullopt;
     }
     const TextForm form = AdaptDataText(bytes.bytes);
-    diagnostics.Say(std::string(file.what) + " from " + found.string() + FormNote(form));
+    diagnostics.Tell(platform::says::kSettingsRead, {found.filename().string(), found.string(),
+                                                     std::string(file.what), FormNote(form)});
     if (form.unconvertible != 0) {
-      diagnostics.Say(found.string() + ": " + std::to_string(form.unconvertible) +
-                      (form.unconvertible == 1 ? " character" : " characters") +
-                      " with no Shift-JIS form read as \"?\", the first on line " +
-                      std::to_string(form.first_unconvertible_line));
+      diagnostics.Tell(platform::says::kSettingsUnconvertible,
+                       {found.string(), std::to_string(form.unconvertible),
+                        std::to_string(form.first_unconvertible_line),
+                        form.unconvertible == 1 ? " character" : " characters"});
     }
     if (form.stray_bytes != 0) {
-      diagnostics.Say(found.string() + ": " + std::to_string(form.stray_bytes) +
-                      (form.stray_bytes == 1 ? " byte that is" : " bytes that are") +
-                      " not UTF-8 read as \"?\", the first on line " +
-                      std::to_string(form.first_stray_line));
+      diagnostics.Tell(
+          platform::says::kSettingsStrayBytes,
+          {found.string(), std::to_string(form.stray_bytes), std::to_string(form.first_stray_line),
+           form.stray_bytes == 1 ? " byte that is" : " bytes that are"});
     }
     return DataFileContent{found, std::move(bytes.bytes)};
   }

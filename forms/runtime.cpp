@@ -267,9 +267,6 @@ void Runtime::Redraw() {
       text_.generation != drawn_generation_) {
     machine::TextPlane fresh;
     console_.Draw(fresh);
-    if (host_mark_) {
-      fresh.Put(host_mark_->col, host_mark_->row, host_mark_->sjis, host_mark_->fg, host_mark_->bg);
-    }
     for (Form* f : z_order_) DrawForm(*f, fresh);
     for (ModalBox* b : modals_) DrawForm(*b->form, fresh);
     if (fresh.cells != text_.cells) {

@@ -49,16 +49,6 @@ namespace forms {
 
 struct ModalBox;
 
-// A short text of the host's own on the text plane, over the console's lines and under
-// every form: a sign for the teacher that leaves the pupils' screen as it is.
-struct HostMark {
-  int col = 0;
-  int row = 0;
-  std::string sjis;
-  uint8_t fg = 15;
-  uint8_t bg = machine::kTransparent;
-};
-
 // What a state dump shows of the open modal box (the topmost one).
 struct OpenBoxInfo {
   bool is_input_box = false;
@@ -115,12 +105,6 @@ class Runtime : public FormHost {
   // frame, presents a frame when a plane changed. The loop calls it after every batch of
   // handlers.
   void Redraw();
-  // Shows the host's mark, or takes it away.
-  void SetHostMark(std::optional<HostMark> mark) {
-    host_mark_ = std::move(mark);
-    dirty_ = true;
-  }
-  const std::optional<HostMark>& GetHostMark() const { return host_mark_; }
   // The screen as it is now, composited.
   const machine::RgbFrame& CurrentFrame();
 
@@ -158,7 +142,6 @@ class Runtime : public FormHost {
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> z_order_;     // shown forms, bottom first
   std::vector<ModalBox*> modals_;  // open boxes, bottom first
-  std::optional<HostMark> host_mark_;
   bool running_ = true;
   bool dirty_ = true;
   uint64_t console_generation_ = UINT64_MAX;

@@ -3,8 +3,10 @@
 // front end only translates: what a key does (F11, F12 included) is the program's.
 
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/graphics_plane.h"
 #include "machine/input_event.h"
@@ -17,6 +19,36 @@ inline constexpr platform::Nanos kNoDeadline = INT64_MAX;
 
 // A set of a frame's scan lines, 0 the top one.
 using ChangedRows = std::bitset<kPlaneHeight>;
+
+// What the host shows over the picture at the screen's own resolution: its messages, the
+// class share's address with its QR code. A front end draws it beside or over the picture,
+// never into the 640 x 400 frame, so screenshots, golden screens and the share's viewers
+// hold only what the machine drew; a click on an item takes it away and never reaches the
+// picture.
+struct OverlayItem {
+  enum class Place {
+    kBand,    // the message band: in the black bars below the picture, else over its bottom
+              // text row, the newest item lowest
+    kCorner,  // the picture's top right corner
+  };
+  enum class Look {
+    kInform,  // light text on dark
+    kFault,   // white on red: something the teacher must act on
+  };
+  uint64_t id = 0;  // the same while the item stands; each new item has a new one
+  Place place = Place::kBand;
+  Look look = Look::kInform;
+  std::string text;  // UTF-8, one paragraph, wrapped where it is wider than its place
+  // A square picture shown with the text (a QR code): `modules_wide` rows of `modules_wide`
+  // modules, the top row first, 1 for dark; none when modules_wide is 0.
+  int modules_wide = 0;
+  std::vector<uint8_t> modules;
+  bool fades = false;  // goes by itself about kOverlayFadeNanos after it was first shown
+};
+inline constexpr platform::Nanos kOverlayFadeNanos = 6'000 * platform::kNanosPerMilli;
+
+// Who an overlay's items belong to: each owner sets its own items, the others' stay.
+enum class OverlayOwner { kMessages, kShare };
 
 class FrontEnd {
  public:
@@ -32,6 +64,12 @@ class FrontEnd {
   virtual void PresentChanged(const RgbFrame& frame, const ChangedRows& changed) {
     (void)changed;
     Present(frame);
+  }
+  // Sets what `owner` shows over the picture, in place of what it showed before; an item
+  // that keeps its id keeps its place, its time and whether it was clicked away. Front ends
+  // that show nothing ignore it.
+  virtual void ShowOverlay(OverlayOwner owner, const std::vector<OverlayItem>& items) {
+    (void)owner, (void)items;
   }
   // False for a front end that shows nothing by itself (a headless run): the loop then
   // composites a frame only when someone asks for the screen.

@@ -1,25 +1,35 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Messages for whoever started the program, on standard error: which file was refused and
-// why, the box lost and found again. Never shown on the screen, which stays as the pupils
-// know it.
+// Messages for whoever uses the program: which file was read or refused and why, the box
+// lost and found again, where a run is saved. The places that find something out say it
+// here as a kind of message (platform/host_messages.h) with its values; what hears it
+// writes the English line to standard error and, for a teacher's message, shows the
+// Japanese on the screen beside the picture, never in it.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/host_messages.h"
 
 namespace platform {
 
 class Diagnostics {
  public:
   virtual ~Diagnostics() = default;
-  // One line, without the program's name and without a line end.
-  virtual void Say(std::string_view line) = 0;
+  // A message of `kind` with its values.
+  virtual void Tell(const MessageKind& kind, std::vector<std::string> values) = 0;
+  // One line for the logs alone, without the program's name and without a line end.
+  void Say(std::string_view line) { Tell(says::kLogLine, {std::string(line)}); }
 };
 
-// Writes "ondokei: LINE" and a line end to standard error.
+// Writes "ondokei: LINE" and a line end to standard error, LINE the message's English.
 class StderrDiagnostics final : public Diagnostics {
  public:
-  void Say(std::string_view line) override {
-    std::fprintf(stderr, "ondokei: %.*s\n", static_cast<int>(line.size()), line.data());
+  void Tell(const MessageKind& kind, std::vector<std::string> values) override {
+    const std::string line = FillIn(kind.english, values);
+    std::fprintf(stderr, "ondokei: %s\n", line.c_str());
   }
 };
 

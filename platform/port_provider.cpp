@@ -1,6 +1,7 @@
 #include "platform/port_provider.h"
 
 #include <cassert>
+#include <cerrno>
 
 #include "platform/posix_serial.h"
 
@@ -48,11 +49,38 @@ void PortProvider::Opened(int n, const std::string& device, int errno_value) {
     slot.failure_said.clear();
     return;
   }
-  std::string line = "COM" + std::to_string(n) + " (" + device +
-                     ") cannot be used: " + OpenFailureReason(errno_value);
+  const MessageKind* kind = &says::kPortFailed;
+  switch (errno_value) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      kind = &says::kPortMissing;
+      break;
+    case EBUSY:
+      kind = &says::kPortBusy;
+      break;
+    case EACCES:
+    case EPERM:
+      kind = &says::kPortNoPermission;
+      break;
+    case ENOTTY:
+      kind = &says::kPortNotSerial;
+      break;
+    default:
+      break;
+  }
+  std::vector<std::string> values{"COM" + std::to_string(n), device,
+                                  OpenFailureReason(errno_value)};
+  std::string line = FillIn(kind->english, values);
   if (line == slot.failure_said) return;
-  if (diagnostics_ != nullptr) diagnostics_->Say(line);
+  if (diagnostics_ != nullptr) diagnostics_->Tell(*kind, std::move(values));
   slot.failure_said = std::move(line);
+}
+
+std::string PortProvider::Where(int n) const {
+  const Slot& slot = At(n);
+  if (slot.port == nullptr || slot.port == slot.owned.get()) return slot.device;
+  return "COM" + std::to_string(n);
 }
 
 std::string PortProvider::Name(int n) const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/diagnostics.h"
 #include "platform/serial_port.h"
@@ -33,6 +34,9 @@ class PortProvider {
   // Where the failures to open a device are said (not owned, must outlive this); without
   // one they go nowhere.
   void SetDiagnostics(Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
+  // Where COMn's box is looked for, for the teacher: the device, or "COM1" for a port put
+  // in from outside.
+  std::string Where(int n) const;
 
  private:
   struct Slot {

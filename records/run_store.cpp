@@ -118,7 +118,7 @@ void RunStore::CloseFile() {
 void RunStore::SetError(std::string error) {
   if (error == error_) return;
   error_ = std::move(error);
-  if (!error_.empty()) diagnostics_.Say(error_ + "; the run goes on in memory");
+  if (!error_.empty()) diagnostics_.Tell(platform::says::kSaveFailed, {error_});
 }
 
 platform::Status RunStore::OpenNewFile() {
@@ -144,7 +144,7 @@ platform::Status RunStore::OpenNewFile() {
     return Status::Failure("cannot save the run as " + placed.error(), error);
   }
   path_ = std::move(*placed);
-  if (error_.empty()) diagnostics_.Say("the run is saved in " + path_.string());
+  if (error_.empty()) diagnostics_.Tell(platform::says::kRunSavedIn, {path_.string()});
   return Status::Ok();
 }
 
@@ -188,7 +188,7 @@ void RunStore::Save() {
   saved_bytes_ += static_cast<int64_t>(bytes.size());
   if (!error_.empty()) {
     error_.clear();
-    diagnostics_.Say("the run is saved again, in " + path_.string());
+    diagnostics_.Tell(platform::says::kSavedAgain, {path_.string()});
   }
 }
 

@@ -136,6 +136,7 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   w.Bool("Running", runtime.Running());
   w.String("SaveError", host.save_error);
   w.String("RunFile", host.run_file);
+  w.StringArray("HostMessages", host.host_messages);
   return w.Finish();
 }
 

@@ -5,6 +5,7 @@
 // the runs kept on disk.
 
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "forms/runtime.h"
@@ -17,9 +18,11 @@ namespace records {
 // What the host adds: "SaveError", why the current run cannot be saved (empty while all is
 // well), and "RunFile", the current run's file (empty before its first sample or when runs
 // are not kept).
+// "HostMessages" are the teacher's messages shown since the start, oldest first (UTF-8).
 struct HostStatus {
   std::string save_error;
   std::string run_file;
+  std::vector<std::string> host_messages;
 };
 
 std::string StateJson(const core::State& state, const forms::Runtime& runtime,

@@ -42,6 +42,9 @@ EM_JS(void, ondokei_present, (const uint8_t* rgba, int top, int rows), {
 EM_JS(int, ondokei_toggle_full_screen, (), {
   return ondokeiPage.toggleFullScreen() ? 1 : 0;
 });
+EM_JS(void, ondokei_say, (const char* text, int fades), {
+  ondokeiPage.sayHostMessage(UTF8ToString(text), fades !== 0);
+});
 // clang-format on
 
 // The next input the page has queued, or nothing when there is none.
@@ -122,6 +125,26 @@ void WebFrontEnd::PresentChanged(const machine::RgbFrame& frame,
     bottom = y;
   }
   if (top >= 0) ondokei_present(rgba_.data(), top, bottom + 1 - top);
+}
+
+void WebFrontEnd::ShowOverlay(machine::OverlayOwner owner,
+                              const std::vector<machine::OverlayItem>& items) {
+  if (owner != machine::OverlayOwner::kMessages) return;
+  // The status line holds one message: the newest; when that one is taken back, the
+  // newest fault still standing, or nothing.
+  const machine::OverlayItem* show = items.empty() ? nullptr : &items.back();
+  const bool still_there = std::any_of(items.begin(), items.end(),
+                                       [&](const auto& item) { return item.id == shown_message_; });
+  if (show != nullptr && show->id == shown_message_) return;
+  if (show != nullptr && show->id < shown_message_) {
+    if (still_there) return;
+    show = nullptr;
+    for (const machine::OverlayItem& item : items) {
+      if (item.look == machine::OverlayItem::Look::kFault) show = &item;
+    }
+  }
+  shown_message_ = show != nullptr ? show->id : 0;
+  ondokei_say(show != nullptr ? show->text.c_str() : "", show != nullptr && show->fades ? 1 : 0);
 }
 
 platform::Status WebFrontEnd::ToggleFullScreen() {

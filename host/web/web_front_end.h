@@ -12,6 +12,7 @@
 //     and `screenshot` would: kScriptState and kScriptScreenshot with the name;
 //   - a kept run the page's list opens, or a run's file dropped onto the page, comes as a
 //     file dropped onto the window: kDropFile with its path in the page's memory.
+//   - the host's messages show in the page's status line, the newest one.
 // WaitEvent hands the page back to the browser until input comes or the deadline passes
 // (ASYNCIFY): it never blocks the page and never spins.
 
@@ -33,8 +34,12 @@ class WebFrontEnd : public machine::FrontEnd {
   void Present(const machine::RgbFrame& frame) override;
   void PresentChanged(const machine::RgbFrame& frame, const machine::ChangedRows& changed) override;
   platform::Status ToggleFullScreen() override;
+  // The host's messages go to the page's status line.
+  void ShowOverlay(machine::OverlayOwner owner,
+                   const std::vector<machine::OverlayItem>& items) override;
 
  private:
+  uint64_t shown_message_ = 0;  // the overlay item in the status line, or 0
   platform::Clock& clock_;
   // The frame shown, as the canvas takes it: RGBA, every pixel opaque.
   std::vector<uint8_t> rgba_;

@@ -131,9 +131,9 @@ TEST_F(KeptRunsTest, NothingIsWrittenWithoutAFolder) {
   }
 }
 
-// The runs folder cannot be made (a file stands in its path): the mark shows in the bottom
-// left corner, standard error says so once, and the recording goes on. Once the way is
-// clear, the whole run is saved and the mark goes.
+// The runs folder cannot be made (a file stands in its path): the teacher's message with the
+// 保存× mark says so once, beside the picture (which stays as drawn), standard error too, and
+// the recording goes on. Once the way is clear, the whole run is saved and that is said.
 TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   const fs::path blocker = temp_ / "blocker";
   std::ofstream(blocker) << "not a folder\n";
@@ -154,26 +154,22 @@ TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
       << run.errors;
   EXPECT_NE(run.errors.find("the run is saved again, in "), std::string::npos) << run.errors;
 
-  // The mark: white on light red in the last row's first cells, where the gauge's
-  // background shows otherwise; nothing else of the gauge changes (the chart and the
-  // elapsed time have the next sample).
+  // The message, not the picture: the gauge's corner below the bulb, where the old mark
+  // stood, shows its background.
+  const std::vector<std::string> said = failing.Strings("HostMessages");
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().starts_with("保存×")) << said.back();
+  EXPECT_NE(said.back().find((blocker / "runs").string()), std::string::npos) << said.back();
+  EXPECT_EQ(std::count(said.begin(), said.end(), said.back()), 1);
   const auto& marked = run.Shot("failing");
-  const auto& clear = run.Shot("saved");
-  EXPECT_EQ(marked.At(1, 385), machine::Palette()[12]);
-  EXPECT_EQ(clear.At(1, 385), clear.At(1, 370));
-  int differing = 0;
-  for (int y = 0; y < machine::kPlaneHeight; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      if (marked.At(x, y) != clear.At(x, y)) {
-        ++differing;
-        EXPECT_TRUE(x < 48 && y >= 384) << "the mark reaches " << x << "," << y;
-      }
-    }
+  for (int y = 384; y < machine::kPlaneHeight - 1; ++y) {
+    for (int x = 1; x < 48; ++x) ASSERT_EQ(marked.At(x, y), marked.At(1, 370)) << x << "," << y;
   }
-  EXPECT_GT(differing, 0);
 
   const auto& saved = run.State("saved");
   EXPECT_EQ(saved.Str("SaveError"), "");
+  EXPECT_TRUE(saved.Strings("HostMessages").back().starts_with("また保存できるようになりました"))
+      << saved.Strings("HostMessages").back();
   EXPECT_EQ(saved.Num("SampleCount"), 5);
   const records::RunParseResult kept = records::ParseRun(support::ReadFile(saved.Str("RunFile")));
   ASSERT_TRUE(kept.ok()) << kept.status.error;

@@ -353,7 +353,9 @@ TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
                               "ondokei: COM4 = dev/ttyS3 (default)\n"
                               "ondokei: settings from ./ONDO.TXT\n"
                               "ondokei: COM2 (dev/serial/by-id/" +
-                              prolific + ") cannot be used: it is no serial device\n");
+                              prolific + ") cannot be used: it is no serial device\n" +
+                              "ondokei: nothing answers on dev/serial/by-id/" + ftdi +
+                              ": is the box switched on and plugged into this port?\n");
   EXPECT_EQ(Keys(ReadAll(run.folder / "asked.json"))["InputBox.Visible"], "true");
   const std::map<std::string, std::string> s = Keys(ReadAll(run.folder / "s.json"));
   EXPECT_EQ(s.at("InputBox.Visible"), "false");

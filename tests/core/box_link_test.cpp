@@ -309,6 +309,8 @@ class LostBoxTest : public BoxLinkTest {
     state.PortNumber = 2;
     Com(2).replies = Bytes(kBoxIdentification);
     ConnectBox(state, link, InputBox({}));
+    EXPECT_EQ(said.lines, std::vector<std::string>{"the box on COM2 answers"});
+    said.lines.clear();
   }
   // Readings until one counts, a reopen turn apart; false when none did within `tries`.
   bool ReadWithinTurns(int tries) {
@@ -319,6 +321,9 @@ class LostBoxTest : public BoxLinkTest {
     return false;
   }
   support::RecordingDiagnostics said;
+  static constexpr const char* kStopped =
+      "the box on COM2 stopped answering: nothing answers on COM2: is the box switched on and "
+      "plugged into this port?";
 };
 
 TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
@@ -354,8 +359,7 @@ TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
   EXPECT_EQ(state.DeviceMissing, 0);
   EXPECT_EQ(Com(2).sent, (std::vector<uint8_t>{0, 0, 0, 255, 242}));
   EXPECT_EQ(Com(2).opened.back(), "/dev/ttyS1");
-  EXPECT_EQ(said.lines, (std::vector<std::string>{"the box on COM2 stopped answering",
-                                                  "the box on COM2 answers again"}));
+  EXPECT_EQ(said.lines, (std::vector<std::string>{kStopped, "the box on COM2 answers again"}));
 }
 
 // Lost by a second of silence; then something else answers at the port, which gives no
@@ -386,17 +390,21 @@ TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
   ASSERT_TRUE(ReadWithinTurns(1));
   EXPECT_EQ(state.PortReply, 130);
   EXPECT_EQ(state.DeviceMissing, 0);
-  EXPECT_EQ(said.lines, (std::vector<std::string>{"the box on COM2 stopped answering",
-                                                  "the box on COM2 answers again"}));
+  EXPECT_EQ(said.lines, (std::vector<std::string>{kStopped, "the box on COM2 answers again"}));
 }
 
-// A box that never answered is not announced as lost; once it identifies itself it is.
+// A box that does not answer the start's handshake is said to be silent, then not announced
+// as lost; once it identifies itself it is announced.
 TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
   support::RecordingDiagnostics said;
   link.SetDiagnostics(said);
   state.PortNumber = 1;
   ConnectBox(state, link, InputBox({}));
   ASSERT_EQ(state.DeviceMissing, -1);
+  EXPECT_EQ(said.lines, std::vector<std::string>{
+                            "nothing answers on COM1: is the box switched on and plugged into "
+                            "this port?"});
+  said.lines.clear();
   EXPECT_FALSE(ReadChannel(state, link, 1));
   clock.Advance(kLostAfter);
   EXPECT_FALSE(ReadChannel(state, link, 1));

@@ -376,6 +376,9 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
     link.Connect();
     ASSERT_EQ(link.state.DeviceMissing, 0);
     ASSERT_TRUE(link.ReadSoon());
+    const std::string box_on = "the box on COM1 (" + path + ")";
+    EXPECT_EQ(said.lines, std::vector<std::string>{box_on + " answers"});
+    said.lines.clear();
 
     if (pulled_out) {
       device.reset();
@@ -387,8 +390,8 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
       EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
     }
     EXPECT_EQ(link.state.DeviceMissing, -1);
-    const std::string box_on = "the box on COM1 (" + path + ")";
-    const std::string lost = box_on + " stopped answering";
+    const std::string lost = box_on + " stopped answering: nothing answers on " + path +
+                             ": is the box switched on and plugged into this port?";
     EXPECT_EQ(said.lines, std::vector<std::string>{lost});
 
     ByteBox other([](uint8_t) { return std::vector<ByteBox::Piece>{{{}, "\x63"}}; });

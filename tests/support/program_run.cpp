@@ -62,6 +62,30 @@ std::string Snapshot::Str(const std::string& key) const {
   return out;
 }
 
+std::vector<std::string> Snapshot::Strings(const std::string& key) const {
+  const std::string v = Value(*this, key);
+  std::vector<std::string> out;
+  if (v.empty() || v.front() != '[') {
+    ADD_FAILURE() << key << " is not an array: " << v;
+    return out;
+  }
+  // Strings as the writer escapes them: \" \\ \r \n \t, and nothing else.
+  for (size_t i = 1; i < v.size(); ++i) {
+    if (v[i] != '"') continue;
+    std::string text;
+    for (++i; i < v.size() && v[i] != '"'; ++i) {
+      if (v[i] == '\\' && i + 1 < v.size()) {
+        const char c = v[++i];
+        text += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+      } else {
+        text += v[i];
+      }
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
 double Snapshot::Num(const std::string& key) const {
   return std::stod(Value(*this, key));
 }

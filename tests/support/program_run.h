@@ -26,6 +26,7 @@ struct Snapshot {
   std::string Str(const std::string& key) const;  // a JSON string, unquoted (UTF-8)
   double Num(const std::string& key) const;
   bool Bool(const std::string& key) const;
+  std::vector<std::string> Strings(const std::string& key) const;  // an array of strings
 };
 
 // What a test may add to a run.

@@ -18,11 +18,17 @@ class RecordingPrinter : public machine::LinePrinter {
   std::vector<std::string> lines;
 };
 
-// Keeps every line, in order.
+// Keeps every message's English line and its teacher's text (empty for a line for the
+// logs alone), in order.
 class RecordingDiagnostics final : public platform::Diagnostics {
  public:
-  void Say(std::string_view line) override { lines.emplace_back(line); }
+  void Tell(const platform::MessageKind& kind, std::vector<std::string> values) override {
+    lines.push_back(platform::FillIn(kind.english, values));
+    shown.push_back(kind.tone == platform::Tone::kLog ? ""
+                                                      : platform::FillIn(kind.japanese, values));
+  }
   std::vector<std::string> lines;
+  std::vector<std::string> shown;
 };
 
 }  // namespace support

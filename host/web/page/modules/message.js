@@ -16,3 +16,12 @@ export function Say(text, action, onAction) {
   }
   message.hidden = !text;
 }
+
+// The program's newest message for the teacher; one that only informs goes after about six
+// seconds.
+let hostMessageTimer = 0;
+export function SayHostMessage(text, fades) {
+  clearTimeout(hostMessageTimer);
+  Say(text);
+  if (fades) hostMessageTimer = setTimeout(() => Say(""), 6000);
+}

@@ -12,7 +12,7 @@
 // When a script has ended, window.ondokeiRun is
 //   {done: true, exitCode, screenshots: {NAME: "data:image/png;base64,..."}, states: {NAME: {...}}}.
 import { Answer, ListenForInput, Request, TakeInput, WaitInput } from "./input.js";
-import { Say } from "./message.js";
+import { Say, SayHostMessage } from "./message.js";
 import { Download, FirstFrameMillis, FollowWindowSize, PictureUrl, Present, ToggleFullScreen } from "./picture.js";
 import { kPageScreenshot, kPageState } from "./program_constants.js";
 import { KeepRuns, KeepRunsSoon, KeptRuns, MountRuns, RunText, ShowRuns, kRunsDirectory } from "./runs.js";
@@ -104,6 +104,7 @@ window.ondokeiPage = {
   takeInput: TakeInput,
   waitInput: WaitInput,
   toggleFullScreen: ToggleFullScreen,
+  sayHostMessage: SayHostMessage,
   keepPicture(name, rgb, width, height) {
     const url = PictureUrl(rgb, width, height);
     run.screenshots[name] = url;

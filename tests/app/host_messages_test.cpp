@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the teacher is told, headless: each fault or piece of news a teacher must know is
+// one of "HostMessages" (in Japanese, as shown beside the picture) and its English line is
+// on standard error; lines for the logs alone stay off the screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
+
+namespace apptest {
+namespace {
+
+using support::ProgramRun;
+using support::RunHooks;
+
+constexpr char kGoodRun[] =
+    "sample,time,seconds,celsius\n"
+    "0,2026-12-20T09:15:02,0.0,21.00\n"
+    "1,2026-12-20T09:15:03,1.0,21.50\n";
+constexpr char kBadRun[] =
+    "sample,time,seconds,celsius\n"
+    "0,2026-12-20T09:15:02,0.0,21.00\n"
+    "1,2026-12-20T09:15:03,1.0,warm\n";
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;  // "@" stands for the test's folder, "%" for the run's
+  const char* script;
+  const char* japanese;  // a part of the one message shown for it
+  const char* english;   // a part of the standard error line
+};
+
+std::string InFolder(const std::string& arg, const std::string& folder, char mark = '@') {
+  std::string out = arg;
+  if (const size_t at = out.find(mark); at != std::string::npos) out.replace(at, 1, folder);
+  return out;
+}
+
+TEST(HostMessagesTest, EachFaultAndNewsIsShownAndLogged) {
+  const Case cases[] = {
+      {"a port whose device is missing",
+       {"--com1=/nonexistent/ttyUSB9"},
+       "state s",
+       "COM1（/nonexistent/ttyUSB9）が見つかりません。箱のケーブル",
+       "COM1 (/nonexistent/ttyUSB9) cannot be used: the device is missing"},
+      {"a box that does not answer the handshake",
+       {"--sim", "--sim-fault=silent"},
+       "wait 500\nstate s",
+       "COM1 から返事がありません。箱の電源が入っていて",
+       "nothing answers on COM1: is the box switched on and plugged into this port?"},
+      {"a box that stops answering",
+       {"--sim", "--sim-fault=unplug=2-60"},
+       "wait 5000\nstate s",
+       "箱から返事がなくなりました（COM1）",
+       "the box on COM1 stopped answering: nothing answers on COM1: is the box switched on"},
+      {"a run file with a wrong row",
+       {"--sim", "--open=@/bad.csv"},
+       "wait 500\nstate s",
+       "bad.csv を開けません。3 行目が記録として読めません",
+       "bad.csv: row 3: the celsius are not a temperature"},
+      {"a run dropped while recording",
+       {"--sim"},
+       "click Pirun.Start\nwait 1500\ndrop @/good.csv\nstate s",
+       "good.csv は開きませんでした。測定を止めて",
+       "good.csv: not while measuring"},
+      {"where the run is saved",
+       {"--sim", "--save-dir=@/runs"},
+       "click Pirun.Start\nwait 1500\nstate s",
+       "に保存しています",
+       "the run is saved in @/runs/"},
+      {"a screenshot", {"--sim"}, "key F12\nstate s", "画面を ", "screenshot saved as "},
+      {"the settings file read",
+       {"--sim"},
+       "state s",
+       "ONDO.TXT を読みました（%/ONDO.TXT）",
+       "settings from %/ONDO.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempFolder folder;
+    const std::string dir = folder.path().string();
+    ASSERT_TRUE(folder.Write("good.csv", kGoodRun));
+    ASSERT_TRUE(folder.Write("bad.csv", kBadRun));
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(InFolder(arg, dir));
+    std::string script = InFolder(c.script, dir);
+    RunHooks hooks;
+    hooks.capture_errors = true;
+    ProgramRun run(script, args, {{"ONDO.TXT", "Max=60\r\n"}}, hooks);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::vector<std::string> shown = run.State("s").Strings("HostMessages");
+    const std::string japanese = InFolder(InFolder(c.japanese, dir), run.folder, '%');
+    const std::string english = InFolder(InFolder(c.english, dir), run.folder, '%');
+    std::string all;
+    for (const std::string& m : shown) all += m + "\n";
+    EXPECT_EQ(
+        std::count_if(shown.begin(), shown.end(),
+                      [&](const std::string& m) { return m.find(japanese) != std::string::npos; }),
+        1)
+        << all;
+    EXPECT_NE(run.errors.find(english), std::string::npos) << run.errors;
+    // The port map and the runs folder are for the logs.
+    for (const std::string& m : shown) EXPECT_EQ(m.find("COM1 = "), std::string::npos) << m;
+  }
+}
+
+}  // namespace
+}  // namespace apptest
