@@ -1,18 +1,108 @@
 #include "app/options.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <algorithm>
 
 namespace app {
 namespace {
 
-bool StartsWith(const std::string& s, std::string_view prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
+constexpr const char* kSeeHelp = " (ondokei --help lists the options)";
+constexpr const char* kForTests = "for tests";  // the group the help leaves out
+
+// The help's option column shows each option as it is typed: "--save-dir=DIR",
+// "--sim[=SCENARIO]", "--fullscreen"; the usage lines are the program's own.
+class HelpFormat : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "usage: ondokei [OPTION...] [RUN.csv]\n"
+           "       ondokei --headless --script=FILE [OPTION...] [RUN.csv]\n";
+  }
+  std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+    if (positional) return opt->get_name(true, false);
+    std::string names = opt->get_name(false, true);
+    names.erase(std::find(names.begin(), names.end(), '{'), names.end());  // a flag's default
+    return names;
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    return opt->get_option_text();
+  }
+  std::string make_group(std::string group, bool positional,
+                         std::vector<const CLI::Option*> opts) const override {
+    if (group == kForTests) return "";
+    return CLI::Formatter::make_group(std::move(group), positional, std::move(opts));
+  }
+};
+
+// Refuses an empty value given as an argument of its own (--open ""), naming what the
+// option wants.
+CLI::Validator Needs(const std::string& what) {
+  return CLI::Validator(
+      [what](const std::string& value) { return value.empty() ? "needs " + what : ""; }, "");
 }
 
-bool ParseInt(std::string_view text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end;
+// The parser over `o`; a run file given as a plain argument lands in `run_file`.
+// Options in the group kForTests stay out of the help. A flag takes no value ("--headless=0"
+// is refused); --sim takes one only after '=', so "--sim run.csv" is the room and a run file.
+std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
+  auto app = std::make_unique<CLI::App>("", "ondokei");
+  app->formatter(std::make_shared<HelpFormat>());
+  app->get_formatter()->column_width(20);
+  app->set_help_flag("-h,--help", "this list");
+  app->add_flag("--sim{room}", o.scenario, "the simulated box on each port no --comN names")
+      ->option_text("[=SCENARIO]")
+      ->check(Needs("a scenario name or file"));
+  app->add_option("--sim-fault", o.faults, "a fault of the simulated box (again for more)")
+      ->option_text("=F")
+      ->allow_extra_args(false)
+      ->check(Needs("a fault"));
+  for (int n = 0; n < 4; ++n) {
+    const std::string port = std::to_string(n + 1);
+    app->add_option("--com" + port, o.com[n], "the device for COM" + port)
+        ->option_text("=PATH")
+        ->check(Needs("a device path"));
+  }
+  app->add_option("--dev-root", o.dev_root)->group(kForTests)->check(Needs("a folder"));
+  app->add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
+      ->option_text("=N")
+      ->check(CLI::Range(1, 16).description(""));
+  app->add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 switches)")
+      ->disable_flag_override();
+  app->add_option("--save-dir", o.save_dir, "keep every run in DIR")
+      ->option_text("=DIR")
+      ->check(Needs("a folder"));
+  app->add_flag("--no-save", o.no_save, "keep no run")->disable_flag_override();
+  app->add_option("--open", o.open, "show a kept run, stopped; Start goes on in a new file")
+      ->option_text("=RUN.csv")
+      ->check(Needs("a run's file"));
+  app->add_flag("--headless", o.headless, "no window: run a script on a virtual clock")
+      ->disable_flag_override();
+  app->add_option("--script", o.script, "the headless script")
+      ->option_text("=FILE")
+      ->check(Needs("a file"));
+  app->add_option("RUN.csv", run_file, "as --open=RUN.csv")->check(Needs("a run's file"));
+  app->footer(
+      "SCENARIO is room (the default), heating, cooling, ice, or a file of 'seconds byte'\n"
+      "lines. F is silent, wrong-id, slow=MS or unplug=S1-S2. Without --comN, COM1..COM4\n"
+      "are the serial devices found, USB adapters first (standard error lists them).\n"
+      "Runs are kept in $XDG_DATA_HOME/ondokei/runs (~/.local/share/ondokei/runs), in\n"
+      "a headless run only with --save-dir.\n"
+      "\n"
+      "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
+      "Enter or Space press a button, Alt+letter an access key. A run's file dropped onto\n"
+      "the window while stopped is shown as --open shows it.\n"
+      "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder, or\n"
+      "else in $XDG_CONFIG_HOME/ondokei (~/.config/ondokei).");
+  return app;
+}
+
+// CLI11 reports a missing value as "--open: 1 required RUN.csv missing"; said plainly.
+std::string Message(const CLI::Error& e) {
+  std::string text = e.what();
+  const std::string required = ": 1 required";
+  if (const size_t at = text.find(required); at != std::string::npos) {
+    text = text.substr(0, at) + " needs a value";
+  }
+  return text;
 }
 
 }  // namespace
@@ -21,92 +111,54 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   Options& o = result.options;
   auto fail = [&](std::string message) {
-    result.status = platform::Status::Failure(std::move(message));
+    result.status = platform::Status::Failure(std::move(message) + kSeeHelp);
     return result;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--sim") {
-      o.sim = true;
-    } else if (StartsWith(a, "--sim=")) {
-      o.sim = true;
-      o.scenario = a.substr(6);
-      if (o.scenario.empty()) return fail("--sim= needs a scenario name or file");
-    } else if (StartsWith(a, "--sim-fault=")) {
-      o.faults.push_back(a.substr(12));
-      if (o.faults.back().empty()) return fail("--sim-fault= needs a fault");
-    } else if (a.size() > 6 && StartsWith(a, "--com") && a[5] >= '1' && a[5] <= '4' &&
-               a[6] == '=') {
-      o.com[a[5] - '1'] = a.substr(7);
-      if (o.com[a[5] - '1'].empty()) return fail(a.substr(0, 7) + " needs a device path");
-    } else if (StartsWith(a, "--dev-root=")) {
-      // For tests: a device tree of their own in place of /dev. Not in the usage.
-      o.dev_root = a.substr(11);
-      if (o.dev_root.empty()) return fail("--dev-root= needs a folder");
-    } else if (StartsWith(a, "--scale=")) {
-      if (!ParseInt(std::string_view(a).substr(8), o.scale) || o.scale < 1 || o.scale > 16) {
-        return fail("--scale needs a whole number from 1 to 16");
-      }
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (StartsWith(a, "--save-dir=")) {
-      o.save_dir = a.substr(11);
-      if (o.save_dir.empty()) return fail("--save-dir= needs a folder");
-    } else if (a == "--no-save") {
-      o.no_save = true;
-    } else if (StartsWith(a, "--open=")) {
-      o.open = a.substr(7);
-      if (o.open.empty()) return fail("--open= needs a run's file");
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--script" || StartsWith(a, "--script=")) {
-      if (a == "--script") {
-        if (i + 1 >= args.size()) return fail("--script needs a file");
-        o.script = args[++i];
-      } else {
-        o.script = a.substr(9);
-      }
-      if (o.script.empty()) return fail("--script needs a file");
-    } else {
-      return fail("unknown option: " + a);
+  // CLI11 reads "--open=" as a bare --open, which would take the next argument for its
+  // value, and "--sim=" as a bare --sim.
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
+      return fail(arg + " needs a value");
     }
   }
-  if (o.help) return result;
-  if (o.headless && o.script.empty()) return fail("--headless needs --script FILE");
+  std::string run_file;
+  std::unique_ptr<CLI::App> app;
+  // CLI11 reports through exceptions; none leaves here.
+  try {
+    app = Parser(o, run_file);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
+    app->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+    return result;
+  } catch (const CLI::Error& e) {
+    return fail(Message(e));
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+  o.sim = app->count("--sim") > 0;
+  if (!run_file.empty()) {
+    if (!o.open.empty()) return fail("a run file and --open name two runs; give one");
+    o.open = run_file;
+  }
+  if (o.headless && o.script.empty()) return fail("--headless needs --script=FILE");
   if (!o.headless && !o.script.empty()) return fail("--script works only with --headless");
   if (o.no_save && !o.save_dir.empty()) return fail("--save-dir and --no-save exclude each other");
   return result;
 }
 
 std::string UsageText() {
-  return "usage: ondokei [--sim[=SCENARIO]] [--sim-fault=F] [--com1=PATH .. --com4=PATH]\n"
-         "               [--scale=N] [--fullscreen] [--save-dir=DIR | --no-save]\n"
-         "               [--open=RUN.csv]\n"
-         "       ondokei --headless [--sim[=SCENARIO]] [--sim-fault=F] [--comN=PATH]\n"
-         "               [--save-dir=DIR] [--open=RUN.csv] --script FILE\n"
-         "\n"
-         "  --sim[=SCENARIO]   the simulated interface box on every port that no --comN names;\n"
-         "                     SCENARIO is room (the default), heating, cooling, ice,\n"
-         "                     or a file of 'seconds byte' lines\n"
-         "  --sim-fault=F      silent, wrong-id, slow=MS or unplug=S1-S2\n"
-         "  --comN=PATH        the device for COMN; without it COM1..COM4 are the serial\n"
-         "                     devices found, USB adapters first (standard error lists them)\n"
-         "  --scale=N          window scale factor (default: the largest that fits)\n"
-         "  --fullscreen       start in full screen (F11 switches)\n"
-         "  --save-dir=DIR     keep every run in DIR (default $XDG_DATA_HOME/ondokei/runs,\n"
-         "                     that is ~/.local/share/ondokei/runs; headless: none)\n"
-         "  --no-save          keep no run\n"
-         "  --open=RUN.csv     show a kept run, stopped; Start goes on with it in a new file\n"
-         "  --headless         no window: run a script on a virtual clock\n"
-         "  --script FILE      the headless script\n"
-         "\n"
-         "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
-         "Enter or Space press a button, Alt+letter an access key. A run's file dropped onto\n"
-         "the window while stopped is shown as --open shows it.\n"
-         "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder, or\n"
-         "else in $XDG_CONFIG_HOME/ondokei (~/.config/ondokei).\n";
+  Options o;
+  std::string run_file;
+  try {
+    std::string help = Parser(o, run_file)->help();
+    // CLI11 puts two empty lines before the footer; one is enough.
+    if (const size_t at = help.find("\n\n\n"); at != std::string::npos) help.erase(at, 1);
+    return help;
+  } catch (const std::exception& e) {
+    return std::string("ondokei: ") + e.what() + "\n";
+  }
 }
 
 }  // namespace app

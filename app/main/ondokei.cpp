@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const app::ParsedOptions parsed = app::ParseOptions(args);
   if (!parsed.status.ok()) {
-    std::cerr << "ondokei: " << parsed.status.error << "\n\n" << app::UsageText();
+    std::cerr << "ondokei: " << parsed.status.error << "\n";
     return 2;
   }
   const app::Options& options = parsed.options;

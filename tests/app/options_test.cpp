@@ -68,13 +68,70 @@ TEST(OptionsTest, BadArgumentsAreNamed) {
       {{"--save-dir="}, "--save-dir"},
       {{"--open="}, "--open"},
       {{"--no-save", "--save-dir=/tmp/r"}, "--no-save"},
+      {{"--open"}, "--open"},
+      {{"--open=a.csv", "--open=b.csv"}, "--open"},
+      {{"a.csv", "b.csv"}, "b.csv"},
+      {{"--open=a.csv", "b.csv"}, "--open"},
+      // An empty value does not take the next argument for one.
+      {{"--sim-fault=", "--save-dir=/tmp/r"}, "--sim-fault"},
+      {{"--open=", "--sim"}, "--open"},
+      {{"--fullscreen=0"}, "fullscreen"},
   };
   for (const auto& c : cases) {
     const auto r = Parse(c.args);
     EXPECT_NE(r.status.error.find(c.error_part), std::string::npos)
         << c.args[0] << ": " << r.status.error;
+    EXPECT_NE(r.status.error.find("--help"), std::string::npos) << r.status.error;
   }
   EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"-h", "--frob"}).options.help);
+}
+
+// A value an option needs comes after '=' or as the next argument; an optional one only
+// after '=', so a plain argument after --sim is the run file to show.
+TEST(OptionsTest, SpellingsOfValuesAndTheRunFile) {
+  struct Case {
+    std::vector<std::string> args;
+    bool sim;
+    std::string scenario, open;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {{"--open", "a.csv"}, false, "room", "a.csv", {}},
+      {{"--open=a.csv"}, false, "room", "a.csv", {}},
+      {{"a.csv"}, false, "room", "a.csv", {}},
+      {{"--sim", "run.csv"}, true, "room", "run.csv", {}},
+      {{"run.csv", "--sim=ice"}, true, "ice", "run.csv", {}},
+      {{"--sim-fault", "silent", "--sim-fault=slow=30", "a.csv"},
+       false,
+       "room",
+       "a.csv",
+       {"silent", "slow=30"}},
+      {{"--sim", "--", "--odd.csv"}, true, "room", "--odd.csv", {}},
+  };
+  for (const auto& c : cases) {
+    const auto r = Parse(c.args);
+    ASSERT_TRUE(r.status.ok()) << c.args[0] << ": " << r.status.error;
+    EXPECT_EQ(r.options.sim, c.sim) << c.args[0];
+    EXPECT_EQ(r.options.scenario, c.scenario) << c.args[0];
+    EXPECT_EQ(r.options.open, c.open) << c.args[0];
+    EXPECT_EQ(r.options.faults, c.faults) << c.args[0];
+  }
+}
+
+// The help has a line for each option a user gives, starting with the option as typed.
+TEST(OptionsTest, HelpHasALinePerOption) {
+  const std::string help = app::UsageText();
+  for (const char* option :
+       {"-h,--help ", "--sim[=SCENARIO] ", "--sim-fault=F ", "--com1=PATH ", "--com2=PATH ",
+        "--com3=PATH ", "--com4=PATH ", "--scale=N ", "--fullscreen ", "--save-dir=DIR ",
+        "--no-save ", "--open=RUN.csv ", "--headless ", "--script=FILE ", "RUN.csv "}) {
+    size_t lines = 0;
+    for (size_t at = help.find(std::string("\n  ") + option); at != std::string::npos;
+         at = help.find(std::string("\n  ") + option, at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << option << " in\n" << help;
+  }
 }
 
 }  // namespace

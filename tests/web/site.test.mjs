@@ -56,6 +56,21 @@ test("the files a visit downloads stay under 2 MB together", async () => {
   }
 });
 
+// The options' parser reports through exceptions, which the page catches there alone.
+test("an option the program refuses ends the run with its message, not an abort", async () => {
+  const page = await browser.newPage();
+  try {
+    const messages = [];
+    page.on("console", (message) => messages.push(message.text()));
+    await page.goto(`${server.origin}/?sim&sim-fault=`);
+    const run = await WaitFor(() => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun), "the end of the run");
+    assert.equal(run.exitCode, 2);
+    assert.ok(messages.some((m) => m.includes("--sim-fault") && m.includes("--help")), messages.join("\n"));
+  } finally {
+    await page.close();
+  }
+});
+
 test("the page installs as an app and starts without a network", async () => {
   const page = await OpenPage(browser, `${server.origin}/`);
   try {
