@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# cmake -DOUTPUT=FILE.cpp -DFILES="a;b" -P embed_assets.cmake
+# Writes the files as byte arrays of the table share::ViewerAssets() (viewer_assets.h), so
+# the program serves its viewer without any file at run time.
+set(body "// Made by host/share/embed_assets.cmake from host/share/viewer/; do not edit.\n")
+string(APPEND body "#include \"host/share/viewer_assets.h\"\n\nnamespace share {\nnamespace {\n")
+set(entries "")
+set(index 0)
+foreach(file ${FILES})
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char kAsset${index}[] = {\n${bytes}0};\n")
+  string(APPEND entries "      {\"${name}\", {reinterpret_cast<const char*>(kAsset${index}), ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<ViewerAsset>& ViewerAssets() {\n")
+string(APPEND body "  static const std::vector<ViewerAsset> assets = {\n${entries}  };\n  return assets;\n}\n\n")
+string(APPEND body "}  // namespace share\n")
+file(WRITE ${OUTPUT}.new "${body}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// The class share's server: HTTP and WebSocket (Boost.Beast on Boost.Asio) on a thread of
+// its own, serving the viewer at http://HOST:PORT/CODE to the pupils' browsers.
+//
+// The program hands it each new picture (or the rows that changed) and the current run's
+// text; these calls copy into a slot under a mutex that the server's thread holds only to
+// copy out again, so the program never waits for the network. The server never reads the
+// program's state otherwise, and nothing a viewer sends reaches the program.
+//
+// Each viewer has at most one message on its way; rows that change meanwhile are only
+// marked, and go out from the newest picture when the viewer has taken the last message, so
+// a slow viewer skips pictures and costs no memory beyond its mark.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "machine/front_end.h"
+#include "machine/graphics_plane.h"
+#include "platform/status.h"
+
+namespace share {
+
+inline constexpr uint16_t kDefaultPort = 8765;
+inline constexpr int kDefaultMaxConnections = 120;
+
+struct ShareSettings {
+  std::string address;           // the IPv4 address to listen on; empty: every interface
+  uint16_t port = kDefaultPort;  // 0: a free port
+  std::string code;              // the join code; pre: not empty
+  int max_connections = kDefaultMaxConnections;  // open at once; more are closed at once
+  // How long a connection may take to send a request's header, or stay idle between them.
+  std::chrono::milliseconds request_timeout{10000};
+  // How long a viewer may stay silent (it answers the server's pings) before it is dropped.
+  std::chrono::milliseconds viewer_timeout{30000};
+};
+
+class ShareServer {
+ public:
+  // Listens and starts the thread; fails, naming the address, when it cannot listen.
+  static platform::Status Start(const ShareSettings& settings, std::unique_ptr<ShareServer>& out);
+  // Ends every connection (the viewers see the share end) and the thread.
+  ~ShareServer();
+  ShareServer(const ShareServer&) = delete;
+  ShareServer& operator=(const ShareServer&) = delete;
+
+  // The port it listens on (the free one chosen for port 0).
+  uint16_t Port() const;
+  // Viewers whose WebSocket is open.
+  int Viewers() const;
+  // Connections open, viewers included.
+  int Connections() const;
+
+  // A new picture, of which the rows `changed` differ from the last one handed over.
+  void ShowPicture(const machine::RgbFrame& frame, const machine::ChangedRows& changed);
+  // The current run, for the download: the kept run's file name (may be empty) and its text
+  // so far; AppendRun adds what was appended to the file since.
+  void SetRun(std::string file_name, std::string text);
+  void AppendRun(std::string_view text);
+
+ private:
+  struct Impl;
+  explicit ShareServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace share
