@@ -51,10 +51,17 @@ start_window_manager() {
   [ -n "$xvfb_pid" ] || start_xvfb
   openbox >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  # A window manager announces itself on the root window.
+  # Openbox announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before its
+  # start-up is done and its event loop runs. A window mapped in between can have its map
+  # request read during that start-up and then left unhandled, as the loop wakes only for
+  # new input from the X server; the program, waiting for its window to be mapped, sends
+  # none, and the window is never shown. So the manager counts as started once its loop
+  # has answered a request: one desktop instead of its four. The request is sent again
+  # at every poll, as one that arrived during start-up can be left unhandled the same way.
   local deadline=$((SECONDS + 60))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -qx '.* = 1'; do
     [ "$SECONDS" -lt "$deadline" ] || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+    xdotool set_num_desktops 1 2>/dev/null || true
     sleep 0.1
   done
 }
