@@ -76,6 +76,8 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
       ->check(Needs("a run's file"));
   app->add_flag("--headless", o.headless, "no window: run a script on a virtual clock")
       ->disable_flag_override();
+  app->add_flag("--real-clock", o.real_clock, "headless on the real clock: 'wait MS' takes MS ms")
+      ->disable_flag_override();
   app->add_option("--script", o.script, "the headless script")
       ->option_text("=FILE")
       ->check(Needs("a file"));
@@ -144,6 +146,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.headless && o.script.empty()) return fail("--headless needs --script=FILE");
   if (!o.headless && !o.script.empty()) return fail("--script works only with --headless");
+  if (!o.headless && o.real_clock) return fail("--real-clock works only with --headless");
   if (o.no_save && !o.save_dir.empty()) return fail("--save-dir and --no-save exclude each other");
   return result;
 }

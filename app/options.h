@@ -21,6 +21,7 @@ struct Options {
   int scale = 0;                     // window scale factor; 0 = the largest that fits
   bool fullscreen = false;
   bool headless = false;
+  bool real_clock = false;  // --real-clock: a headless run's waits take real time
   std::string script;    // the headless script file
   std::string save_dir;  // --save-dir: the runs folder; empty = the default (none headless)
   bool no_save = false;  // --no-save: keep no run

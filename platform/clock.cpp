@@ -5,10 +5,20 @@
 
 namespace platform {
 
-Nanos SteadyClock::Now() const {
+namespace {
+
+Nanos SinceEpoch() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+}  // namespace
+
+SteadyClock::SteadyClock(StartingNow) : origin_(SinceEpoch()) {}
+
+Nanos SteadyClock::Now() const {
+  return SinceEpoch() - origin_;
 }
 
 void SteadyClock::SleepUntil(Nanos t) {

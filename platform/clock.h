@@ -20,8 +20,17 @@ class Clock {
 
 class SteadyClock : public Clock {
  public:
+  SteadyClock() = default;
+  // A steady clock that reads 0 now, as a virtual clock starts: a headless run on the real
+  // clock counts its time from its start.
+  struct StartingNow {};
+  explicit SteadyClock(StartingNow);
+
   Nanos Now() const override;
   void SleepUntil(Nanos t) override;
+
+ private:
+  Nanos origin_ = 0;
 };
 
 class VirtualClock : public Clock {

@@ -1,5 +1,6 @@
 // ondokei: the classroom thermometer. Parses the host options, then runs the program in a
-// window on the real clock, or headless from a script on a virtual clock.
+// window on the real clock, or headless from a script on a virtual clock (or on the real
+// one, with --real-clock).
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,10 @@ namespace {
 int RunHeadless(const app::Options& options) {
   std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
   if (!commands) return 2;
-  platform::VirtualClock clock;
+  platform::VirtualClock virtual_clock;
+  platform::SteadyClock real_clock{platform::SteadyClock::StartingNow{}};
+  platform::Clock& clock = options.real_clock ? static_cast<platform::Clock&>(real_clock)
+                                              : static_cast<platform::Clock&>(virtual_clock);
   host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());

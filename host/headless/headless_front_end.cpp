@@ -4,8 +4,8 @@
 
 namespace host {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands,
-                                   platform::VirtualClock& clock, std::FILE* messages)
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
+                                   std::FILE* messages)
     : commands_(std::move(commands)), clock_(clock), messages_(messages) {}
 
 std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos deadline) {

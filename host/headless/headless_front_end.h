@@ -1,6 +1,7 @@
 #pragma once
-// The headless front end: input from a parsed script, time from a virtual clock, frames
-// kept in memory. Waiting costs no real time.
+// The headless front end: input from a parsed script, frames kept in memory. On a virtual
+// clock waiting costs no real time; on the real clock (--real-clock) `wait MS` takes MS of
+// real time, so that timing faults of a real device show as they would in the window.
 //
 // WaitEvent(deadline) takes the script's next command:
 //   - `wait MS` sets a target of now + MS. While a target is pending, every deadline at or
@@ -26,7 +27,7 @@ namespace host {
 class HeadlessFrontEnd : public machine::FrontEnd {
  public:
   // `messages` receives the script error message (nullptr: kept only in Error()).
-  HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::VirtualClock& clock,
+  HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
                    std::FILE* messages = stderr);
 
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
@@ -50,7 +51,7 @@ class HeadlessFrontEnd : public machine::FrontEnd {
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   std::optional<platform::Nanos> target_;  // the end of the pending `wait`
-  platform::VirtualClock& clock_;
+  platform::Clock& clock_;
   std::FILE* messages_;
   std::string error_;
   std::unique_ptr<machine::RgbFrame> frame_;  // 768 KB: kept off the stack

@@ -68,6 +68,7 @@ TEST(OptionsTest, BadArgumentsAreNamed) {
       {{"--save-dir="}, "--save-dir"},
       {{"--open="}, "--open"},
       {{"--no-save", "--save-dir=/tmp/r"}, "--no-save"},
+      {{"--real-clock", "--sim"}, "--real-clock"},
       {{"--open"}, "--open"},
       {{"--open=a.csv", "--open=b.csv"}, "--open"},
       {{"a.csv", "b.csv"}, "b.csv"},

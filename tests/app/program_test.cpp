@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 
 #include "core/sensor_tables.h"
@@ -37,6 +38,19 @@ TEST(ProgramStartUpTest, DefaultsWithoutFilesAndABoxOnComOne) {
   // The progress lines of the settings reader, then nothing more: no files, box found.
   EXPECT_EQ(s.json.find("ぴるんが接続されていません"), std::string::npos);
   EXPECT_NE(s.Str("Pirun.Text1.Text").find("21"), std::string::npos);
+}
+
+// With --real-clock a headless run's waits take real time, and the timers run on it.
+TEST(HeadlessRunTest, RealClockWaitsTakeRealTime) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgramRun run("wait 300\nstate s\n", {"--sim", "--real-clock"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  const auto& s = run.State("s");
+  EXPECT_GE(s.Num("Clock"), 300);
+  EXPECT_LT(s.Num("Clock"), 1e6);  // counted from the run's start
+  EXPECT_EQ(s.Str("Pirun.Text1.Text"), "   21");
 }
 
 TEST(ProgramStartUpTest, SilentBoxIsReportedAndTheWindowShownAllTheSame) {

@@ -108,18 +108,22 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   for (const auto& [name, content] : files) {
     std::ofstream(folder + "/" + name, std::ios::binary) << content;
   }
+  if (!hooks.as_window) args.insert(args.end(), {"--headless", "--script=-"});
   app::ParsedOptions parsed = app::ParseOptions(args);
   if (!parsed.status.ok()) {
     ADD_FAILURE() << parsed.status.error;
     return;
   }
-  parsed.options.headless = !hooks.as_window;
+
   host::ScriptParseResult commands = host::ParseScript(script);
   if (!commands.ok()) {
     ADD_FAILURE() << commands.status.error;
     return;
   }
-  platform::VirtualClock clock;
+  platform::VirtualClock virtual_clock;
+  platform::SteadyClock real_clock{platform::SteadyClock::StartingNow{}};
+  platform::Clock& clock = parsed.options.real_clock ? static_cast<platform::Clock&>(real_clock)
+                                                     : static_cast<platform::Clock&>(virtual_clock);
   host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
   if (hooks.capture_errors) testing::internal::CaptureStderr();

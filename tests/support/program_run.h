@@ -44,7 +44,8 @@ struct RunHooks {
 };
 
 struct ProgramRun {
-  // `args` are host options without --headless/--script, e.g. {"--sim=heating"}.
+  // `args` are host options without --headless/--script, e.g. {"--sim=heating"}; with
+  // "--real-clock" the script's waits take real time.
   // `files` are written into the run's folder before the start: name -> content.
   explicit ProgramRun(const std::string& script, std::vector<std::string> args = {"--sim"},
                       const std::map<std::string, std::string>& files = {},
