@@ -76,7 +76,8 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
       ->check(Needs("a run's file"));
   app->add_flag("--headless", o.headless, "no window: run a script on a virtual clock")
       ->disable_flag_override();
-  app->add_flag("--real-clock", o.real_clock, "headless on the real clock: 'wait MS' takes MS ms")
+  app->add_flag("--real-clock", o.real_clock,
+                "the headless run on the real clock: wait MS takes MS ms")
       ->disable_flag_override();
   app->add_option("--script", o.script, "the headless script")
       ->option_text("=FILE")
