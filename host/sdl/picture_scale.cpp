@@ -76,6 +76,11 @@ PictureRect FitPicture(int width, int height) {
   return r;
 }
 
+std::pair<int, int> FitShape(int width, int height) {
+  const int steps = std::max(0, std::min(width / kShapeWide, height / kShapeHigh));
+  return {steps * kShapeWide, steps * kShapeHigh};
+}
+
 int WholeFactor(const PictureRect& picture) {
   return std::max(1, std::min(picture.w / machine::kPlaneWidth, picture.h / machine::kPlaneHeight));
 }

@@ -24,6 +24,9 @@ struct PictureRect {
 
 // The picture's place in an output of `width` x `height` pixels (empty when it has none).
 PictureRect FitPicture(int width, int height);
+// The largest size of the picture's 16:10 shape, in whole steps of 16 x 10, within
+// `width` x `height`; 0 x 0 when none fits.
+std::pair<int, int> FitShape(int width, int height);
 // The whole factor of the nearest-neighbour step for a picture of that size: at least 1.
 int WholeFactor(const PictureRect& picture);
 // The picture pixel (x, y) that the output pixel (x, y) shows; nothing on the bars.

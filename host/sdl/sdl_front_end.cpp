@@ -107,13 +107,16 @@ bool Requested(const std::string& driver) {
   return false;
 }
 
-int AutomaticScale() {
+// The window's first size: the largest of the picture's 16:10 shape within 90 % of the
+// screen's usable area (the desktop less its panels), never below the picture's own size;
+// twice the picture's size when SDL cannot say.
+std::pair<int, int> AutomaticSize() {
   SDL_Rect bounds;
-  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
-  // Leave room for the window's frame.
-  const int scale =
-      std::min((bounds.w - 32) / machine::kPlaneWidth, (bounds.h - 64) / machine::kPlaneHeight);
-  return std::max(1, scale);
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+    return {2 * machine::kPlaneWidth, 2 * machine::kPlaneHeight};
+  }
+  const std::pair<int, int> fit = FitShape(bounds.w * 9 / 10, bounds.h * 9 / 10);
+  return {std::max(fit.first, machine::kPlaneWidth), std::max(fit.second, machine::kPlaneHeight)};
 }
 
 // Where red, green and blue lie in a 32-bit pixel format with 8 bits each; nothing for
@@ -226,6 +229,10 @@ struct SdlFrontEnd::Sdl {
   std::vector<Area> changes;     // the frame pixels a present changes ...
   std::vector<Area> areas;       // ... and the picture pixels they reach
   std::vector<SDL_Rect> rects;   // those in the window
+  // The overlay's items placed for the current output, and their pixels.
+  OverlayPlan overlay;
+  std::unique_ptr<SDL_Texture, TextureDeleter> overlay_texture;
+  bool overlay_current = false;  // plan and texture follow the items and the output
 };
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
@@ -245,11 +252,12 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     error = SdlError("cannot start SDL video");
     return nullptr;
   }
-  const int scale = options.scale > 0 ? options.scale : AutomaticScale();
+  const auto [width, height] = options.scale > 0 ? std::pair{machine::kPlaneWidth * options.scale,
+                                                             machine::kPlaneHeight * options.scale}
+                                                 : AutomaticSize();
   const Uint32 flags = SDL_WINDOW_RESIZABLE;
   sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, machine::kPlaneWidth * scale,
-                                     machine::kPlaneHeight * scale, flags));
+                                     SDL_WINDOWPOS_CENTERED, width, height, flags));
   if (!sdl->window) {
     error = SdlError("cannot open the window");
     return nullptr;
@@ -303,8 +311,13 @@ std::optional<machine::InputEvent> SdlFrontEnd::WaitEvent(platform::Nanos deadli
     while (SDL_PollEvent(&event) == 1) {
       if (std::optional<machine::InputEvent> input = Translate(&event)) return input;
     }
-    const platform::Nanos left = deadline - clock_.Now();
-    if (left <= 0) return std::nullopt;
+    if (Fade()) Redraw();
+    const platform::Nanos until = std::min(deadline, NextFade());
+    const platform::Nanos left = until - clock_.Now();
+    if (left <= 0) {
+      if (until < deadline) continue;
+      return std::nullopt;
+    }
     // Rounded up, so the wait never ends before the deadline.
     const platform::Nanos wait = std::min(left, kMaxWaitNanos);
     const int millis =
@@ -380,9 +393,17 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
       int window_w = 0, window_h = 0;
       SDL_GetWindowSize(sdl_->window.get(), &window_w, &window_h);
       if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
-      const std::optional<std::pair<int, int>> at = PicturePixel(
-          sdl_->picture, static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w),
-          static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h));
+      const int x = static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w);
+      const int y = static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h);
+      if (const std::optional<uint64_t> id = OverlayItemAt(sdl_->overlay, x, y)) {
+        for (auto& entries : overlay_) {
+          for (OverlayEntry& entry : entries) entry.gone = entry.gone || entry.item.id == *id;
+        }
+        sdl_->overlay_current = false;
+        Redraw();
+        return std::nullopt;
+      }
+      const std::optional<std::pair<int, int>> at = PicturePixel(sdl_->picture, x, y);
       if (!at) return std::nullopt;
       input.kind = machine::InputEvent::Kind::kMouseDown;
       input.col = at->first / kCellPixelsX;
@@ -438,6 +459,7 @@ bool SdlFrontEnd::FitToOutput() {
   s.scaler.reset();
   s.texture_current = false;
   s.drawn = false;
+  s.overlay_current = false;
   if (s.picture.w == 0) return true;  // too small to show anything: all black
   s.texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
                                     s.picture.w, s.picture.h));
@@ -478,11 +500,16 @@ void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
     }
     s.texture_current = true;
   }
+  if (!s.overlay_current) {
+    RenderOverlay();
+    whole = true;
+  }
   if (whole) {
-    // The whole window: black, and the picture over it.
+    // The whole window: black, the picture over it, the overlay over that.
     const SDL_Rect picture{s.picture.x, s.picture.y, s.picture.w, s.picture.h};
     if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255) != 0 || SDL_RenderClear(renderer) != 0 ||
-        (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0)) {
+        (s.texture && SDL_RenderCopy(renderer, s.texture.get(), nullptr, &picture) != 0) ||
+        !CopyOverlay(nullptr)) {
       return;
     }
     SDL_RenderPresent(renderer);
@@ -502,6 +529,13 @@ void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
     }
     s.rects.push_back(to);
   }
+  // The overlay stays over what changed under it.
+  for (const SDL_Rect& rect : s.rects) {
+    if (!CopyOverlay(&rect)) {
+      s.drawn = false;
+      return;
+    }
+  }
   if (SDL_RenderFlush(renderer) != 0 ||
       SDL_UpdateWindowSurfaceRects(s.window.get(), s.rects.data(),
                                    static_cast<int>(s.rects.size())) != 0) {
@@ -511,6 +545,94 @@ void SdlFrontEnd::Show(const std::vector<Area>& changes, bool whole) {
 
 void SdlFrontEnd::Redraw() {
   Show({}, true);
+}
+
+void SdlFrontEnd::ShowOverlay(machine::OverlayOwner owner,
+                              const std::vector<machine::OverlayItem>& items) {
+  std::vector<OverlayEntry>& entries = overlay_[owner == machine::OverlayOwner::kShare ? 1 : 0];
+  std::vector<OverlayEntry> next;
+  next.reserve(items.size());
+  for (const machine::OverlayItem& item : items) {
+    OverlayEntry entry{item, clock_.Now(), false};
+    for (const OverlayEntry& old : entries) {
+      if (old.item.id == item.id) {
+        entry.shown_at = old.shown_at;
+        entry.gone = old.gone;
+      }
+    }
+    next.push_back(std::move(entry));
+  }
+  entries = std::move(next);
+  sdl_->overlay_current = false;
+  Redraw();
+}
+
+bool SdlFrontEnd::Fade() {
+  const platform::Nanos now = clock_.Now();
+  bool faded = false;
+  for (auto& entries : overlay_) {
+    for (OverlayEntry& entry : entries) {
+      if (!entry.gone && entry.item.fades && now >= entry.shown_at + machine::kOverlayFadeNanos) {
+        entry.gone = true;
+        faded = true;
+      }
+    }
+  }
+  if (faded) sdl_->overlay_current = false;
+  return faded;
+}
+
+platform::Nanos SdlFrontEnd::NextFade() const {
+  platform::Nanos next = machine::kNoDeadline;
+  for (const auto& entries : overlay_) {
+    for (const OverlayEntry& entry : entries) {
+      if (!entry.gone && entry.item.fades) {
+        next = std::min(next, entry.shown_at + machine::kOverlayFadeNanos);
+      }
+    }
+  }
+  return next;
+}
+
+bool SdlFrontEnd::CopyOverlay(const void* clip_rect) {
+  Sdl& s = *sdl_;
+  if (!s.overlay_texture) return true;
+  const auto* clip = static_cast<const SDL_Rect*>(clip_rect);
+  for (const PlacedItem& item : s.overlay.items) {
+    SDL_Rect to{item.x, item.y, item.w, std::min(item.h, s.overlay.y + s.overlay.h - item.y)};
+    if (clip != nullptr && SDL_IntersectRect(clip, &to, &to) != SDL_TRUE) continue;
+    const SDL_Rect from{to.x - s.overlay.x, to.y - s.overlay.y, to.w, to.h};
+    if (SDL_RenderCopy(s.renderer.get(), s.overlay_texture.get(), &from, &to) != 0) return false;
+  }
+  return true;
+}
+
+void SdlFrontEnd::RenderOverlay() {
+  Sdl& s = *sdl_;
+  s.overlay_current = true;
+  s.overlay_texture.reset();
+  std::vector<const machine::OverlayItem*> shown;
+  for (const auto& entries : overlay_) {
+    for (const OverlayEntry& entry : entries) {
+      if (!entry.gone) shown.push_back(&entry.item);
+    }
+  }
+  s.overlay = PlanOverlay(s.picture, s.output_width, s.output_height, shown);
+  if (s.overlay.w <= 0 || s.overlay.h <= 0) return;
+  s.overlay_texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
+                                            s.overlay.w, s.overlay.h));
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!s.overlay_texture ||
+      SDL_SetTextureBlendMode(s.overlay_texture.get(), SDL_BLENDMODE_NONE) != 0 ||
+      SDL_LockTexture(s.overlay_texture.get(), nullptr, &pixels, &pitch) != 0) {
+    s.overlay_texture.reset();
+    return;
+  }
+  // Only the items' own rectangles are copied to the window.
+  std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(s.overlay.h));
+  DrawOverlay(s.overlay, s.layout, static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(s.overlay_texture.get());
 }
 
 platform::Status SdlFrontEnd::ToggleFullScreen() {

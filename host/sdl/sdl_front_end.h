@@ -13,8 +13,11 @@
 //     stroke types (a letter, a blank, kana from an input method) comes besides as kText
 //     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
 //     and types nothing;
+//   - the host's overlay (machine/front_end.h) at the window's resolution, over the picture's
+//     texture and never in it (host/sdl/overlay_band.h says where): an item that fades goes
+//     about six seconds after it was first shown, and a click on an item takes it away;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
-//     on the letterbox border are ignored;
+//     on the letterbox border and on the overlay are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
 //     SDL_QUIT) and SIGHUP (passed on as SIGTERM) are kTerminate.
 // Only one may exist at a time. It needs the real clock.
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/overlay_band.h"
 #include "host/sdl/picture_scale.h"
 #include "machine/front_end.h"
 #include "platform/clock.h"
@@ -30,7 +34,7 @@
 namespace host {
 
 struct SdlOptions {
-  int scale = 0;  // 0: the largest that fits the desktop
+  int scale = 0;  // 0: the largest 16:10 size within 90 % of the usable desktop
   bool full_screen = false;
   std::string title = "ondokei";
 };
@@ -57,8 +61,24 @@ class SdlFrontEnd : public machine::FrontEnd {
   const std::string& VideoDriver() const { return driver_; }
 
   platform::Status ToggleFullScreen() override;
+  void ShowOverlay(machine::OverlayOwner owner,
+                   const std::vector<machine::OverlayItem>& items) override;
 
  private:
+  struct OverlayEntry {
+    machine::OverlayItem item;
+    platform::Nanos shown_at = 0;
+    bool gone = false;  // clicked away, or faded
+  };
+  // Marks the items that have faded by now; true when one did.
+  bool Fade();
+  // The earliest time an item still shown fades, or kNoDeadline.
+  platform::Nanos NextFade() const;
+  // Plans and draws the overlay into its texture for the current output size.
+  void RenderOverlay();
+  // Copies the overlay's items (where they meet the SDL_Rect `clip`, when given) to the
+  // window; false when SDL failed.
+  bool CopyOverlay(const void* clip);
   struct Sdl;
   SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl);
   // Translates one SDL event; nothing for events the program does not see.
@@ -81,6 +101,7 @@ class SdlFrontEnd : public machine::FrontEnd {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;           // the window's place before full screen ...
   bool placed_ = false;  // ... when full screen had to place it (no window manager)
+  std::vector<OverlayEntry> overlay_[2];  // by owner
 };
 
 }  // namespace host

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// The host's overlay at the window's resolution: where its items go and their pixels. No
+// SDL here: the window front end hands in the picture's place and a pixel buffer.
+//
+// The message band (OverlayItem::Place::kBand) stands in the black bars below the picture
+// where they are at least one line high, else over the picture's bottom text row (its last
+// 1/25), growing upward when there is more to say than one line holds. Its text is the
+// program's font (Unifont) scaled to at least one text row of the shown picture and at
+// least kMinTextPixels; each item wraps at whole characters, the newest item lowest.
+// Corner items (the share's address and QR code) stand in the picture's top right corner.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/sdl/picture_scale.h"
+#include "machine/front_end.h"
+
+namespace host {
+
+inline constexpr int kMinTextPixels = 20;
+
+// One item placed: its block in output pixels, its text wrapped into lines (Shift-JIS).
+struct PlacedItem {
+  uint64_t id = 0;
+  machine::OverlayItem::Look look = machine::OverlayItem::Look::kInform;
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<std::string> lines;
+  int modules_wide = 0;
+  const std::vector<uint8_t>* modules = nullptr;  // the item's, while the plan lives
+  int module_pixels = 0;
+  int line_height = 0;
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+struct OverlayPlan {
+  int text_height = 0;  // pixels of one line's glyphs
+  int line_height = 0;  // with the space around them
+  std::vector<PlacedItem> items;
+  // The rectangle that holds every item (empty when there is none).
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The glyph height for a picture `picture_height` pixels high: a text row of it, at least
+// kMinTextPixels.
+int OverlayTextHeight(int picture_height);
+
+// Places `items` (pointers into the caller's, which must outlive the plan) for the picture
+// at `picture` in an output of `width` x `height`.
+OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
+                        const std::vector<const machine::OverlayItem*>& items);
+
+// The item at output pixel (x, y), or nothing.
+std::optional<uint64_t> OverlayItemAt(const OverlayPlan& plan, int x, int y);
+
+// Draws every item of the plan into `out`, the output pixel (plan.x, plan.y) at `out`,
+// `pitch` bytes a row; pixels of the plan's rectangle outside any item are left alone.
+void DrawOverlay(const OverlayPlan& plan, const PixelLayout& layout, uint8_t* out, int pitch);
+
+}  // namespace host

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "host/sdl/overlay_band.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+using machine::OverlayItem;
+
+OverlayItem Message(uint64_t id, std::string text,
+                    OverlayItem::Look look = OverlayItem::Look::kInform) {
+  OverlayItem item;
+  item.id = id;
+  item.text = std::move(text);
+  item.look = look;
+  return item;
+}
+
+// Where the band goes: in the bars below the picture when they hold a line, else over the
+// picture's bottom, up from its last text row; the newest item lowest; text at least one
+// text row of the shown picture and at least 20 pixels high.
+TEST(OverlayBandTest, InTheBarsBelowElseOverTheLastTextRow) {
+  struct Case {
+    int width, height;
+    int text_height;
+    bool in_bars;
+  };
+  const Case cases[] = {
+      {640, 400, 20, false},    // a text row is 16 pixels: 20 at least
+      {1104, 690, 28, false},   // a text row is 27.6 pixels
+      {1280, 1024, 32, true},   // 1280 x 800 with bars of 112 above and below
+      {1920, 1080, 44, false},  // bars left and right only
+      {800, 520, 20, false},    // bars of 10: too low for a line
+  };
+  const OverlayItem older = Message(1, "箱とつながりました。", OverlayItem::Look::kFault);
+  const OverlayItem newer = Message(2, "画面を ondokei.png に保存しました。");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const PictureRect picture = FitPicture(c.width, c.height);
+    const OverlayPlan plan = PlanOverlay(picture, c.width, c.height, {&older, &newer});
+    EXPECT_EQ(plan.text_height, c.text_height);
+    ASSERT_EQ(plan.items.size(), 2u);
+    const PlacedItem& top = plan.items[0];
+    const PlacedItem& bottom = plan.items[1];
+    EXPECT_EQ(top.id, 1u);
+    EXPECT_EQ(bottom.id, 2u);
+    EXPECT_EQ(top.y + top.h, bottom.y);
+    EXPECT_EQ(top.x, picture.x);
+    EXPECT_EQ(top.w, picture.w);
+    if (c.in_bars) {
+      EXPECT_EQ(top.y, picture.y + picture.h);
+      EXPECT_LE(bottom.y + bottom.h, c.height);
+    } else {
+      EXPECT_EQ(bottom.y + bottom.h, picture.y + picture.h);
+      EXPECT_EQ(bottom.h, plan.text_height);  // one line: the last text row
+    }
+    EXPECT_EQ(OverlayItemAt(plan, bottom.x + 1, bottom.y + 1), std::optional<uint64_t>(2));
+    EXPECT_EQ(OverlayItemAt(plan, top.x + 1, top.y - 1), std::nullopt);
+  }
+}
+
+// A text wider than the band wraps at whole characters; a full-width character takes a
+// text height across, a half-width one half of it, exact at a whole scale of the font.
+TEST(OverlayBandTest, WrapsAndDrawsTheFontScaled) {
+  const PictureRect picture = FitPicture(640, 400);
+  const OverlayItem item = Message(7, std::string(100, 'x'));
+  const OverlayPlan plan = PlanOverlay(picture, 640, 400, {&item});
+  ASSERT_EQ(plan.items.size(), 1u);
+  // (640 - 2 margins of 5) / 10 pixels a half-width character: 63 a line.
+  ASSERT_EQ(plan.items[0].lines.size(), 2u);
+  EXPECT_EQ(plan.items[0].lines[0].size(), 63u);
+  std::vector<uint32_t> pixels(static_cast<size_t>(plan.w) * plan.h, 0);
+  DrawOverlay(plan, PixelLayout{}, reinterpret_cast<uint8_t*>(pixels.data()), plan.w * 4);
+  // The informing look: its text light on dark, and blends between at this scale (1.25).
+  int light = 0, dark = 0, between = 0;
+  for (uint32_t p : pixels) {
+    const uint32_t r = p >> 16 & 0xFF;
+    light += r == 0xEE;
+    dark += r == 0x20;
+    between += r != 0xEE && r != 0x20;
+  }
+  EXPECT_GT(light, 0);
+  EXPECT_GT(dark, light);
+  EXPECT_GT(between, 0);
+  EXPECT_EQ(light + dark + between, static_cast<int>(pixels.size()));
+}
+
+}  // namespace
+}  // namespace host

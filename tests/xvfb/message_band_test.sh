@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The message band in a real window under Xvfb, read from dumps of the screen: a box that
+# does not answer is said in white on red over the picture's bottom rows, never in the
+# program's own screenshot; the note of a screenshot fades by itself; a click on the fault
+# takes it away and never reaches the picture (the quit button lies under it); without a
+# window manager and under openbox.
+#   message_band_test.sh ONDOKEI XWD_PICTURE PNG_COLOUR_COUNT [openbox]
+set -euo pipefail
+ondokei=$1
+picture=$(realpath "$2")
+count=$(realpath "$3")
+manager=${4:-}
+source "$(dirname "$0")/xvfb_window.sh"
+ondokei=$(realpath "$ondokei")
+start_xvfb
+[ -z "$manager" ] || start_window_manager
+
+# The backgrounds of a fault and of a note, which the picture's palette does not have.
+red=(192 0 0)
+dark=(32 32 32)
+# Pixels of the colour $1 $2 $3 in the window's bottom fifth on the screen, from a fresh dump.
+band_pixels() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xwd -root -silent >"$work/screen.xwd" && "$picture" "$work/screen.xwd" "$work/screen.png" >/dev/null &&
+    "$count" "$work/screen.png" "$@" "$X" $((Y + HEIGHT * 4 / 5)) $((X + WIDTH - 1)) $((Y + HEIGHT - 1))
+}
+# Waits until the count of colour $2 $3 $4 in the band passes the test $1 (e.g. "-gt 1000");
+# leaves the count in `seen`.
+wait_for_band() {
+  local test=$1 deadline=$((SECONDS + 60))
+  shift
+  while :; do
+    seen=$(band_pixels "$@") || seen=-1
+    # shellcheck disable=SC2086
+    [ "$seen" $test ] && return 0
+    app_running || { echo "ondokei ended early"; cat "$work/ondokei.log"; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the band's $* stayed at $seen, not $test"; cat "$work/ondokei.log"; exit 1; }
+    sleep 0.2
+  done
+}
+
+start_window "$ondokei" "$work/ondokei.log" --scale=1 --sim-fault=silent
+wait_for_input_loop
+before=$(find "$work/ready" -name '*.png' -print -quit)
+grep -q "nothing answers on COM1: is the box switched on and plugged into this port?" "$work/ondokei.log" ||
+  { echo "standard error does not say that nothing answers"; cat "$work/ondokei.log"; exit 1; }
+wait_for_band "-gt 2000" "${red[@]}"
+echo "red in the band: $seen pixels"
+in_shot=$("$count" "$before" "${red[@]}" 0 0 639 399)
+[ "$in_shot" -eq 0 ] || { echo "the screenshot holds $in_shot pixels of the band's red"; exit 1; }
+
+# The screenshot's note, below the fault, fades after about six seconds.
+[ -z "${ONDOKEI_BAND_PNG:-}" ] || { band_pixels "${dark[@]}" >/dev/null; cp "$work/screen.png" "$ONDOKEI_BAND_PNG"; }
+wait_for_band "-eq 0" "${dark[@]}"
+wait_for_band "-gt 2000" "${red[@]}"
+echo "the note has faded; the fault stays"
+# The quit button (cells 66..76 of rows 21..23) lies under the fault's two lines at this
+# size.
+xdotool mousemove --window "$window" 570 375 click 1
+wait_for_band "-eq 0" "${red[@]}"
+echo "red in the band after a click on it: $seen"
+press_screenshot_key
+while [ -z "$shot" ]; do press_screenshot_key; done
+# Nothing answers, so nothing in the picture moves: a click that reached the quit button
+# would have opened its box.
+cmp -s "$before" "$shot" || { echo "the picture changed under the band's clicks"; exit 1; }
+echo "message band test passed${manager:+ under $manager}"
