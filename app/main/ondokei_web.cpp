@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/options.h"
 #include "app/program.h"
 #include "app/script_file.h"
+#include "forms/runtime.h"
 #include "host/headless/headless_front_end.h"
 #include "host/headless/script.h"
 #include "host/web/web_clock.h"
@@ -25,7 +28,62 @@ namespace {
 // Where the page puts the settings files it keeps (ONDO.TXT, KION.CSV, EKION.CSV).
 constexpr char kDataDirectory[] = "/ondokei";
 
+// What the page may ask of the running program between two of its waits (it is handed
+// back to the browser there, ASYNCIFY): window.ondokeiState() and whether typed text has
+// a place to go. Offered to the page for the program's run; at its end the page keeps the
+// last state.
+class PageWindow {
+ public:
+  explicit PageWindow(app::Program& program);
+  ~PageWindow();
+  PageWindow(const PageWindow&) = delete;
+  PageWindow& operator=(const PageWindow&) = delete;
+
+  const char* StateJson() {
+    json_ = program_.StateJson();
+    return json_.c_str();
+  }
+  // An input box is open, or the form that takes the keys has a text box in focus.
+  bool TextFocused() {
+    forms::Runtime& runtime = program_.Runtime();
+    if (const std::optional<forms::OpenBoxInfo> box = runtime.OpenBox()) return box->is_input_box;
+    const auto& forms = runtime.Forms();
+    for (auto form = forms.rbegin(); form != forms.rend(); ++form) {
+      if (!(*form)->Visible()) continue;
+      const forms::Control* focused = (*form)->Focused();
+      return focused != nullptr && focused->Kind() == forms::ControlKind::kTextBox;
+    }
+    return false;
+  }
+
+ private:
+  app::Program& program_;
+  std::string json_;
+};
+
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* ondokei_state_json(void* window) {
+  return static_cast<PageWindow*>(window)->StateJson();
+}
+EMSCRIPTEN_KEEPALIVE int ondokei_text_focused(void* window) {
+  return static_cast<PageWindow*>(window)->TextFocused() ? 1 : 0;
+}
+}
+
+namespace {
+
 // clang-format off
+EM_JS(void, ondokei_offer_program, (PageWindow* window), {
+  ondokeiPage.offerProgram({
+    state: () => UTF8ToString(_ondokei_state_json(window)),
+    textFocused: () => _ondokei_text_focused(window) !== 0,
+  });
+});
+EM_JS(void, ondokei_withdraw_program, (const char* json), {
+  ondokeiPage.withdrawProgram(UTF8ToString(json));
+});
 EM_JS(void, ondokei_keep_state, (const char* name, const char* json), {
   ondokeiPage.keepState(UTF8ToString(name), UTF8ToString(json));
 });
@@ -33,6 +91,14 @@ EM_JS(void, ondokei_finished, (int exit_code), {
   ondokeiPage.finished(exit_code);
 });
 // clang-format on
+
+PageWindow::PageWindow(app::Program& program) : program_(program) {
+  ondokei_offer_program(this);
+}
+
+PageWindow::~PageWindow() {
+  ondokei_withdraw_program(program_.StateJson().c_str());
+}
 
 // The boxes on Web Serial, on every port the simulated box does not take.
 class WebPorts {
@@ -70,6 +136,7 @@ int RunHeadless(const app::Options& options) {
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
+  PageWindow window(program);
   program.on_host_event = [&](const machine::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);
     if (!status.ok()) front_end.ScriptError(ev.line, status.error);
@@ -83,6 +150,7 @@ int RunPage(const app::Options& options) {
   host::WebFrontEnd front_end(clock);
   app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
   WebPorts ports(options, clock, program);
+  PageWindow window(program);
   program.on_host_event = [&](const machine::InputEvent& ev) {
     const platform::Status status = KeepForPage(program, ev);
     if (!status.ok()) std::cerr << "ondokei: " << status.error << "\n";

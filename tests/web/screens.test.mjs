@@ -81,6 +81,13 @@ describe("the page runs a script as the native headless run does", () => {
             assert.equal(ours.height, 400);
             assert.equal(PictureDifference(ours, theirs), null, name);
           }
+          // After the run, window.ondokeiState() holds the program's last state: that of a
+          // script's last command, where that is a state, once the program has ended.
+          const last = await page.evaluate(() => window.ondokeiState());
+          assert.equal(last.Running, false);
+          const lines = c.script.toString("utf8").trimEnd().split("\n");
+          const final = lines[lines.length - 1].trim().split(/\s+/);
+          if (final[0] === "state") assert.deepEqual(last, { ...JSON.parse(native.read(final[1])), Running: false });
           const states = Outputs(c.script, "state");
           assert.deepEqual(Object.keys(run.states).sort(), [...new Set(states)].sort());
           for (const name of states) {

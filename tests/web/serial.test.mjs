@@ -1,10 +1,13 @@
 // The box on Web Serial, against a stand-in port: the handshake at 9600 8N1, readings,
-// bytes nobody asked for, the cable pulled and put back; the input box that asks for the
-// box until one is chosen; and a browser without Web Serial.
+// bytes nobody asked for, the cable pulled and put back; the first visit, which asks how
+// to start before the program looks for a box; a browser without Web Serial; and the box
+// chosen in the page whatever port number the settings say.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Launch, OpenPage, Serve, State, WaitFor } from "./support.mjs";
+import { Launch, OpenPage, RunNative, Serve, State, StateAfterInput, WaitFor, sourceDir } from "./support.mjs";
 
 describe("the box on Web Serial", () => {
   let browser, server;
@@ -25,7 +28,7 @@ describe("the box on Web Serial", () => {
     try {
       await WaitFor(async () => {
         const s = await State(page);
-        return s.DeviceMissing === 0 && s.PortReply === 150;
+        return s?.DeviceMissing === 0 && s.PortReply === 150;
       }, "the first readings");
       const first = await box(page);
       assert.deepEqual(first.opens[0], {
@@ -77,35 +80,102 @@ describe("the box on Web Serial", () => {
     }
   });
 
-  test("asks for the box until the user chooses one", async () => {
+  // The welcome question, and the program not started under it.
+  async function Welcome(page) {
+    const text = await WaitFor(() => page.$eval("#welcome", (w) => !w.hidden && w.textContent), "the question");
+    assert.equal(await page.evaluate(() => window.ondokeiState()), null, "the program started under the question");
+    return text;
+  }
+
+  test("a first visit asks how to start before any port prompt, and connects once the box is chosen", async () => {
     const page = await OpenSerialPage({ value: 100, granted: false });
     try {
-      await WaitFor(async () => (await State(page))["InputBox.Visible"] === true, "the port input box");
-      // The toolbar's button: the browser's port chooser grants the box.
-      await page.click("#choose-port");
-      await page.focus("#keys");
-      await page.keyboard.press("Enter");
+      assert.match(await Welcome(page), /ぴるんをつなぐ/);
+      // The chooser cancelled: said so, and asked again.
+      await page.evaluate(() => {
+        window.standIn.refuse = true;
+      });
+      await page.click("#welcome-connect");
+      await WaitFor(() => page.$eval("#welcome-text", (t) => t.textContent.includes("えらばれませんでした")), "told");
+      assert.equal(await page.$eval("#welcome", (w) => w.hidden), false);
+      // Chosen: the program starts on the box and reads it, with no port prompt and no OK.
+      await page.evaluate(() => {
+        window.standIn.refuse = false;
+      });
+      await page.click("#welcome-connect");
       await WaitFor(async () => {
         const s = await State(page);
-        return s.DeviceMissing === 0 && s.PortReply === 100 && !s["InputBox.Visible"];
+        return s?.DeviceMissing === 0 && s.PortReply === 100;
       }, "the box chosen and read");
+      assert.equal((await State(page))["InputBox.Visible"], false);
+      assert.equal(await page.$eval("#welcome", (w) => w.hidden), true);
+      // Enter goes to the program, never to the chooser again.
+      const choosers = (await box(page)).choosers;
+      await page.keyboard.press("Enter");
+      await StateAfterInput(page);
+      assert.equal((await box(page)).choosers, choosers);
     } finally {
       await page.close();
     }
   });
 
-  test("a browser without Web Serial is told so and offered the simulated box", async () => {
+  test("the practice box can be chosen at the first visit, and is remembered", async () => {
+    const page = await OpenSerialPage({ value: 100, granted: false });
+    try {
+      await Welcome(page);
+      await page.click("#welcome-practice");
+      await WaitFor(async () => (await State(page))?.DeviceMissing === 0, "the simulated box");
+      assert.equal(await page.$eval("#box", (s) => s.value), "sim:room");
+      await page.reload();
+      await WaitFor(async () => (await State(page))?.DeviceMissing === 0, "the simulated box again");
+      assert.equal(await page.$eval("#welcome", (w) => w.hidden), true);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test("a browser without Web Serial says so once and offers the practice box, with no port prompt", async () => {
     const page = await OpenSerialPage(null);
     try {
-      const message = await WaitFor(() => page.$eval("#message", (m) => !m.hidden && m.textContent), "the message");
-      assert.match(message, /ぴるん（シリアルポート）を使えません/);
-      assert.match(message, /れんしゅう用の箱で始める/);
+      const text = await Welcome(page);
+      assert.match(text, /ぴるん（シリアルポート）を使えません/);
+      assert.match(text, /Chromebook/);
+      assert.equal(await page.$eval("#welcome-connect", (b) => b.hidden), true);
+      assert.equal(await page.$eval("#message", (m) => m.hidden), true, "said twice");
       assert.equal(await page.$eval("#choose-port", (b) => b.hidden), true);
-      await Promise.all([page.waitForNavigation(), page.click("#message button")]);
-      await WaitFor(async () => (await State(page)).DeviceMissing === 0, "the simulated box");
+      await page.click("#welcome-practice");
+      await WaitFor(async () => (await State(page))?.DeviceMissing === 0, "the simulated box");
+      const state = await State(page);
+      assert.equal(state["InputBox.Visible"], false);
       assert.equal(await page.$eval("#box", (s) => s.value), "sim:room");
     } finally {
       await page.close();
+    }
+  });
+
+  test("the box chosen in the page is the box, whatever Port= the settings file says", async () => {
+    const settings = readFileSync(join(sourceDir, "docs/examples/ONDO.TXT"));
+    const native = RunNative(["--sim"], "wait 100\nstate s.json\n", { "ONDO.TXT": settings });
+    const page = await OpenSerialPage({ value: 120, granted: true });
+    try {
+      assert.equal(native.status, 0, native.stderr);
+      const nativePort = JSON.parse(native.read("s.json")).PortNumber;
+      assert.equal(nativePort, 2);
+      await WaitFor(async () => (await State(page))?.DeviceMissing === 0, "the box on COM1");
+      const input = await page.$("#settings");
+      await input.uploadFile(join(sourceDir, "docs/examples/ONDO.TXT"));
+      await WaitFor(() => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")), "the kept file");
+      await page.reload();
+      await WaitFor(async () => {
+        const s = await State(page);
+        return s?.DeviceMissing === 0 && s.PortReply === 120;
+      }, "the box read with Port=2");
+      const state = await State(page);
+      assert.equal(state.PortNumber, nativePort);
+      assert.equal(state["InputBox.Visible"], false);
+    } finally {
+      await page.close();
+      native.cleanUp();
     }
   });
 });

@@ -1,6 +1,7 @@
 // The site as a whole: small, installable, and working without a network once loaded.
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
@@ -11,6 +12,7 @@ import {
   OpenPage,
   Serve,
   State,
+  StateAfterInput,
   WaitFor,
   dataDir,
   kStartCell,
@@ -122,7 +124,7 @@ test("after loading, recording makes no network request", async () => {
 
 test("settings files loaded into the page are read at the next start, until cleared", async () => {
   const page = await OpenPage(browser, `${server.origin}/?sim`);
-  const rules = async () => await State(page);
+  const rules = () => StateAfterInput(page);
   try {
     assert.equal((await rules()).RuleCount, 0);
     const input = await page.$("#settings");
@@ -162,17 +164,46 @@ test("F12 offers the screen as a PNG download, named as the window names it", as
   }
 });
 
-test("a run is kept in the browser as it is recorded: listed, downloaded as CSV, opened, deleted", async () => {
+// The kept runs' list, as the toolbar's 記録 shows it: its rows' cells and buttons.
+const RunList = (page) =>
+  page.$$eval("#run-list tr", (rows) =>
+    rows.map((row) => ({
+      cells: [...row.cells].slice(0, 3).map((td) => td.textContent),
+      remove: (({ disabled, title }) => ({ disabled, title }))([...row.querySelectorAll("button")].pop()),
+    })),
+  );
+const ClickInList = (page, label, index = 0) =>
+  page.$$eval(
+    "#run-list tr",
+    (rows, label, index) => [...rows[index].querySelectorAll("button")].find((b) => b.textContent === label).click(),
+    label,
+    index,
+  );
+
+test("a run is kept as it is recorded: listed, opened, never deleted while recorded, deleted only when confirmed", async () => {
   const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
+  const dialogs = [];
   try {
     await FirstFrame(page);
+    await page.click("#show-runs");
+    // An empty list says so, with no empty table.
+    assert.equal(await page.$eval("#run-table", (t) => t.hidden), true);
+    assert.equal(await page.$eval("#no-runs", (p) => !p.hidden && p.textContent.length > 0), true);
+
     await ClickCell(page, ...kStartCell); // Start
     await WaitFor(async () => (await State(page)).SampleCount >= 6, "six samples");
+    // The run being recorded: its delete button disabled, saying why.
+    const [recording] = await WaitFor(async () => {
+      const list = await RunList(page);
+      return list.length === 1 && list[0].remove.disabled && list;
+    }, "the recorded run listed, not deletable");
+    assert.match(recording.remove.title, /消せません/);
+    assert.equal(await page.$eval("#run-table", (t) => t.hidden), false);
+
     await ClickCell(page, ...kStartCell); // Stop
-    const recorded = (await State(page)).SampleCount;
-    // Kept within seconds of the samples, without asking; still there after a reload.
-    await WaitFor(() => page.evaluate(() => ondokeiPage.keptRuns().length === 1), "the run in the list");
-    await page.evaluate(() => ondokeiPage.keepRuns());
+    const recorded = (await StateAfterInput(page)).SampleCount;
+    await WaitFor(async () => !(await RunList(page))[0].remove.disabled, "deletable once stopped");
+    // Kept without asking: there after a reload.
     await page.reload();
     await FirstFrame(page);
     const [run] = await page.evaluate(() => ondokeiPage.keptRuns());
@@ -183,17 +214,58 @@ test("a run is kept in the browser as it is recorded: listed, downloaded as CSV,
     assert.match(lines[1], /^0,\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,0\.0,\d+\.\d\d$/);
 
     await page.click("#show-runs");
-    const cells = await page.$$eval("#run-list tr td", (tds) => tds.map((td) => td.textContent));
-    assert.equal(cells[2], String(recorded));
+    const [row] = await RunList(page);
+    assert.equal(row.cells[2], String(recorded));
     // Open: the program shows the kept run, stopped.
-    await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "ひらく").click());
+    await ClickInList(page, "ひらく");
     await WaitFor(async () => (await State(page)).SampleCount === recorded, "the run opened");
-    // Delete: gone from the list and from the browser.
-    await page.$$eval("#run-list button", (buttons) => buttons.find((b) => b.textContent === "けす").click());
+    // Delete asks first, naming the run's start and length; cancelled, nothing goes.
+    page.on("dialog", (dialog) => {
+      dialogs.push(dialog.message());
+      if (dialogs.length === 1) dialog.dismiss();
+      else dialog.accept();
+    });
+    await ClickInList(page, "けす");
+    await WaitFor(() => dialogs.length === 1, "the question");
+    assert.ok(dialogs[0].includes(row.cells[0]) && dialogs[0].includes(row.cells[1]), dialogs[0]);
+    assert.equal((await RunList(page)).length, 1);
+    await ClickInList(page, "けす");
     await WaitFor(() => page.$eval("#no-runs", (p) => !p.hidden), "the empty list");
     await page.reload();
     await FirstFrame(page);
     assert.equal((await page.evaluate(() => ondokeiPage.keptRuns())).length, 0);
+  } finally {
+    await page.close();
+  }
+});
+
+test("settings files saved twice by the browser are taken by their stem, and said so", async () => {
+  const dir = mkdtempSync(join(tmpdir(), "ondokei-names-"));
+  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  try {
+    const copy = join(dir, "ondo (1).txt");
+    copyFileSync(join(dataDir, "ONDO.TXT"), copy);
+    await FirstFrame(page);
+    await (await page.$("#settings")).uploadFile(copy);
+    const message = await WaitFor(() => page.$eval("#message", (m) => !m.hidden && m.textContent), "the message");
+    assert.match(message, /ondo \(1\)\.txt（ONDO\.TXT として） ?をおぼえました/);
+    assert.equal(await page.$eval("#kept", (k) => k.textContent), "（ONDO.TXT）");
+    await page.reload();
+    assert.equal((await StateAfterInput(page)).RuleCount, 2);
+  } finally {
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test("window.ondokeiState() is the running program's state, as the state file has it", async () => {
+  const page = await OpenPage(browser, `${server.origin}/?sim=cooling`);
+  try {
+    await FirstFrame(page);
+    const [live, asked] = await page.evaluate(async () => [window.ondokeiState(), await ondokeiPage.requestState("x")]);
+    assert.ok(live.Clock <= asked.Clock);
+    assert.deepEqual({ ...live, Clock: 0 }, { ...asked, Clock: 0 });
+    assert.equal(live.DeviceMissing, 0);
   } finally {
     await page.close();
   }

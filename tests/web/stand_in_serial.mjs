@@ -3,15 +3,19 @@
 // handshake 0, 0, 0, 255 (or its last three bytes) is answered by "PIRUN1", the read
 // command 242 by the box's value. The test drives it through window.standIn:
 //   grant()        the user chose the box (getPorts() lists it from then on)
+//   refuse = true  the user cancels the browser's port chooser
 //   unplug()       the cable is pulled: reads and writes fail, the port cannot be opened
 //   plug()         the cable is back
 //   value = B      the byte the box answers readings with
 //   stray = [..]   bytes the line adds, unasked, after each of the next answers
-// and reads what the box saw: opens (the options of each), handshakes, readings.
+// and reads what the box saw: opens (the options of each), handshakes, readings, and how
+// often the port chooser was shown (choosers).
 export function InstallStandInSerial(options) {
   const box = {
     value: options.value,
     granted: options.granted,
+    refuse: false,
+    choosers: 0,
     plugged: true,
     stray: [],
     strayAnswers: 0,
@@ -85,6 +89,8 @@ export function InstallStandInSerial(options) {
   const port = new StandInPort();
   serial.getPorts = async () => (box.granted && box.plugged ? [port] : []);
   serial.requestPort = async () => {
+    ++box.choosers;
+    if (box.refuse) throw new DOMException("No port selected by the user.", "NotFoundError");
     box.granted = true;
     return port;
   };

@@ -109,17 +109,25 @@ export async function OpenPage(browser, url, { standIn, viewport } = {}) {
 export const FirstFrame = (page) =>
   WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
 
-// The running program's state, as a script's `state` writes it.
+// The running program's state, as a script's `state` writes it (null before it started).
+export const State = (page) => page.evaluate(() => window.ondokeiState());
+// The same, once the program has taken every input queued before.
 let states = 0;
-export const State = (page) => page.evaluate((name) => ondokeiPage.requestState(name), `state-${++states}`);
+export const StateAfterInput = (page) => page.evaluate((name) => ondokeiPage.requestState(name), `state-${++states}`);
 
-// Clicks the text cell (col, row) of the picture, wherever the page shows it.
-export async function ClickCell(page, col, row) {
+// The middle of the text cell (col, row) of the picture, wherever the page shows it.
+export async function CellPoint(page, col, row) {
   const rect = await page.$eval("#screen", (c) => {
     const r = c.getBoundingClientRect();
     return { x: r.left, y: r.top, w: r.width, h: r.height };
   });
-  await page.mouse.click(rect.x + ((col + 0.5) * 8 * rect.w) / 640, rect.y + ((row + 0.5) * 16 * rect.h) / 400);
+  return { x: rect.x + ((col + 0.5) * 8 * rect.w) / 640, y: rect.y + ((row + 0.5) * 16 * rect.h) / 400 };
+}
+
+// Clicks the text cell (col, row) of the picture.
+export async function ClickCell(page, col, row) {
+  const { x, y } = await CellPoint(page, col, row);
+  await page.mouse.click(x, y);
 }
 
 // The main window's Start (and Stop) button: its text cell.

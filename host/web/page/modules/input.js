@@ -3,6 +3,7 @@
 // them (host/web/web_front_end.cpp), and what a test asks of the running program.
 import { kPageKey, kPageMouse, kPageText } from "./program_constants.js";
 import { kHeight, kWidth, screen } from "./picture.js";
+import { TextFocused } from "./program.js";
 
 const kCellWidth = 8;
 const kCellHeight = 16;
@@ -63,13 +64,31 @@ function KeyName(event) {
   return (event.ctrlKey ? "Ctrl+" : "") + (event.altKey ? "Alt+" : "") + (event.shiftKey ? "Shift+" : "") + name;
 }
 
+export const QueueKey = (name) => Queue({ kind: kPageKey, text: name, repeat: false });
+
+export const FocusPicture = () => $("keys").focus();
+
+// Tab and Shift+Tab leave the picture for the toolbar, as on the rest of the page.
+function LeavePicture(backwards) {
+  const controls = [...document.querySelectorAll("#toolbar button, #toolbar select")].filter(
+    (c) => !c.disabled && c.offsetParent !== null,
+  );
+  const to = backwards ? controls[controls.length - 1] : controls[0];
+  if (to) to.focus();
+}
+
 function OnKeyDown(event) {
   if (event.isComposing || event.keyCode === 229) return; // the input method has it
+  if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    LeavePicture(event.shiftKey);
+    return;
+  }
   const name = KeyName(event);
   const command = event.ctrlKey || event.altKey || event.metaKey;
   const types = !command && [...event.key].length === 1;
   if (!name && !types) return;
-  // Keys the browser would take for itself (Tab, F11, F12, Backspace, Alt chords) are the
+  // Keys the browser would take for itself (F11, F12, Backspace, Alt chords) are the
   // program's; Ctrl chords are the browser's too, Meta chords the browser's alone.
   if (event.metaKey) return;
   if (!event.ctrlKey) event.preventDefault();
@@ -80,6 +99,22 @@ function OnKeyDown(event) {
 function OnTyped(text) {
   if (text) Queue({ kind: kPageText, text });
   $("keys").value = "";
+}
+
+// On a touch screen the on-screen keyboard comes up only where the program takes text:
+// the picture's text field asks for none otherwise. Called after every frame, as the
+// program's focus may have moved.
+let touched = false;
+export function FollowTextFocus() {
+  if (!touched) return;
+  const mode = TextFocused() ? "text" : "none";
+  const keys = $("keys");
+  if (keys.inputMode !== mode) keys.inputMode = mode;
+}
+
+function OnPointerDown(event) {
+  touched = event.pointerType === "touch";
+  if (touched) FollowTextFocus();
 }
 
 function OnMouseDown(event) {
@@ -100,6 +135,7 @@ export function ListenForInput() {
   keys.addEventListener("input", (event) => {
     if (!event.isComposing) OnTyped(keys.value);
   });
+  screen.addEventListener("pointerdown", OnPointerDown);
   screen.addEventListener("mousedown", OnMouseDown);
   $("stage").addEventListener("mousedown", () => keys.focus());
   keys.focus();

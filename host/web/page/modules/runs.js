@@ -1,60 +1,125 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The runs the program records, kept in the browser: the program writes each run into
-// kRunsDirectory as it records it (the runs folder of the desktop); that folder lives in
-// IndexedDB. A frame follows every sample, so a frame asks for the folder to be stored, at
-// most every five seconds, and leaving the page stores it at once. The toolbar's 記録
-// lists them; a run's CSV file dropped onto the page opens as on the desktop.
+// The runs the program records, kept in the browser. The program writes each run into
+// kRunsDirectory as it records it (the runs folder of the desktop), appending each sample;
+// the frame that follows every sample has the page store what was appended, as a piece of
+// its own, so that a reload or a crash of the tab loses at most the sample being stored.
+// At the start the pieces make the files again. The toolbar's 記録 lists the runs; a run's
+// CSV file dropped onto the page opens as on the desktop.
 import { Download } from "./picture.js";
 import { Queue } from "./input.js";
 import { kPageOpenRun } from "./program_constants.js";
+import { KeepPiece, KeptPieces, ReplaceRun } from "./storage.js";
 
 export const kRunsDirectory = "/runs";
 const kOpenedDirectory = "/opened"; // runs dropped onto the page
-const $ = (id) => document.getElementById(id);
 const FS = () => globalThis.Module.FS;
 
-let keepTimer = null;
-let runsKept = false; // kRunsDirectory is mounted and read back
+let runsKept = false; // the kept runs are back in kRunsDirectory
+const keptBytes = new Map(); // a run's file name: how much of it is kept
+const listeners = [];
 
-export function KeepRunsSoon() {
-  if (!runsKept || keepTimer) return;
-  keepTimer = setTimeout(() => {
-    keepTimer = null;
-    KeepRuns();
-  }, 5000);
+// Calls `listener` whenever the kept runs change.
+export function OnRunsChanged(listener) {
+  listeners.push(listener);
 }
 
-export function KeepRuns() {
-  return new Promise((resolve) => {
-    FS().syncfs(false, (error) => {
-      if (error) console.error(`ondokei: the runs cannot be kept in the browser: ${error}`);
-      ShowRuns();
-      resolve();
-    });
+function Changed() {
+  for (const listener of listeners) listener();
+}
+
+// The runs that an earlier page kept (in the whole-folder store of the program's runtime),
+// taken over once.
+async function TakeOverFolderStore() {
+  const kName = "/runs";
+  if (!indexedDB.databases || !(await indexedDB.databases()).some((d) => d.name === kName)) return;
+  const files = await new Promise((resolve) => {
+    const request = indexedDB.open(kName);
+    request.onerror = () => resolve([]);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains("FILE_DATA")) {
+        db.close();
+        resolve([]);
+        return;
+      }
+      const all = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAll();
+      all.onsuccess = () => {
+        db.close();
+        resolve(all.result);
+      };
+      all.onerror = () => resolve([]);
+    };
   });
+  for (const file of files) {
+    if (!file.contents || !file.path?.endsWith?.(".csv")) continue;
+    await ReplaceRun(file.path.split("/").pop(), new TextDecoder().decode(file.contents));
+  }
+  indexedDB.deleteDatabase(kName);
 }
 
-export async function MountRuns() {
+// Puts the kept runs into kRunsDirectory, before the program starts.
+export async function LoadRuns() {
   FS().mkdirTree(kRunsDirectory);
-  FS().mount(FS().filesystems.IDBFS, {}, kRunsDirectory);
-  await new Promise((resolve) =>
-    FS().syncfs(true, (error) => {
-      if (error) console.error(`ondokei: the kept runs cannot be read: ${error}`);
-      resolve();
-    }),
-  );
+  try {
+    await TakeOverFolderStore();
+  } catch (error) {
+    console.error(`ondokei: the runs kept before cannot be read: ${error}`);
+  }
+  const pieces = (await KeptPieces()).sort((a, b) => (a.run === b.run ? a.at - b.at : a.run < b.run ? -1 : 1));
+  const texts = new Map();
+  for (const piece of pieces) {
+    const text = texts.get(piece.run) ?? "";
+    // A piece that does not follow the kept text (a second writer) is left out.
+    if (piece.at === text.length) texts.set(piece.run, text + piece.text);
+  }
+  for (const [name, text] of texts) {
+    FS().writeFile(`${kRunsDirectory}/${name}`, text);
+    keptBytes.set(name, text.length);
+  }
   runsKept = true;
-  window.addEventListener("pagehide", () => KeepRuns());
+}
+
+// Stores what the program appended to its runs since the last call; a run's file that
+// became shorter (written anew) is stored anew.
+export function KeepNewSamples() {
+  if (!runsKept) return;
+  let changed = false;
+  for (const name of FS().readdir(kRunsDirectory)) {
+    if (!name.endsWith(".csv")) continue;
+    const path = `${kRunsDirectory}/${name}`;
+    const size = FS().stat(path).size;
+    const kept = keptBytes.get(name) ?? 0;
+    if (size === kept) continue;
+    changed = true;
+    keptBytes.set(name, size);
+    if (size < kept) {
+      ReplaceRun(name, FS().readFile(path, { encoding: "utf8" })).catch(Complain);
+      continue;
+    }
+    const bytes = new Uint8Array(size - kept);
+    const stream = FS().open(path, "r");
+    try {
+      FS().read(stream, bytes, 0, bytes.length, kept);
+    } finally {
+      FS().close(stream);
+    }
+    KeepPiece(name, kept, new TextDecoder().decode(bytes)).catch(Complain);
+  }
+  if (changed) Changed();
+}
+
+function Complain(error) {
+  console.error(`ondokei: the run cannot be kept in the browser: ${error}`);
 }
 
 // The kept runs, newest first: {name, path, samples, seconds, started}.
 export function KeptRuns() {
+  if (!runsKept) return [];
   const runs = [];
   for (const name of FS().readdir(kRunsDirectory)) {
     if (!name.endsWith(".csv")) continue;
     const path = `${kRunsDirectory}/${name}`;
-    const lines = FS()
-      .readFile(path, { encoding: "utf8" })
+    const lines = RunText({ path })
       .split("\n")
       .filter((l) => l);
     const last = lines.length > 1 ? lines[lines.length - 1].split(",") : null;
@@ -72,42 +137,21 @@ export function KeptRuns() {
 
 export const RunText = (run) => FS().readFile(run.path, { encoding: "utf8" });
 
-function Length(seconds) {
-  const s = Math.round(seconds);
-  return s >= 60 ? `${Math.floor(s / 60)}分${s % 60}秒` : `${s}秒`;
+export function DownloadRun(run) {
+  const blob = new Blob([FS().readFile(run.path)], { type: "text/csv" });
+  const url = URL.createObjectURL(blob);
+  Download(run.name, url);
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-function AddButton(cell, label, onClick) {
-  const b = document.createElement("button");
-  b.type = "button";
-  b.textContent = label;
-  b.addEventListener("click", onClick);
-  cell.appendChild(b);
-}
+// As a file dropped onto the window: shown when the program is stopped.
+export const OpenRun = (run) => Queue({ kind: kPageOpenRun, text: run.path });
 
-export function ShowRuns() {
-  if (!runsKept) return;
-  const list = $("run-list");
-  list.textContent = "";
-  const runs = KeptRuns();
-  $("no-runs").hidden = runs.length > 0;
-  for (const run of runs) {
-    const row = list.insertRow();
-    for (const text of [run.started, Length(run.seconds), `${run.samples}`]) row.insertCell().textContent = text;
-    const actions = row.insertCell();
-    AddButton(actions, "ダウンロード", () => {
-      const blob = new Blob([FS().readFile(run.path)], { type: "text/csv" });
-      const url = URL.createObjectURL(blob);
-      Download(run.name, url);
-      setTimeout(() => URL.revokeObjectURL(url), 10000);
-    });
-    // As a file dropped onto the window: shown when the program is stopped.
-    AddButton(actions, "ひらく", () => Queue({ kind: kPageOpenRun, text: run.path }));
-    AddButton(actions, "けす", async () => {
-      FS().unlink(run.path);
-      await KeepRuns();
-    });
-  }
+export async function DeleteRun(run) {
+  FS().unlink(run.path);
+  keptBytes.delete(run.name);
+  await ReplaceRun(run.name);
+  Changed();
 }
 
 // A run's file dropped onto the page (or chosen with the settings files) opens as on the

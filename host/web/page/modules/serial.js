@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The boxes on Web Serial, as the program's serial ports use them (host/web/web_serial_port.cpp):
+// The box on Web Serial, as the program's serial ports use it (host/web/web_serial_port.cpp):
 // one slot a port number, holding the browser's port, its reader and the bytes that came
-// and are not read. Failures are the program's error numbers.
+// and are not read. Failures are the program's error numbers. A port number means nothing
+// in a browser: every COMn is the box chosen in the page, whatever Port= the settings
+// file says (the program keeps one port open at a time).
 import {
   kChannelNotOpen,
   kDeviceIoError,
@@ -76,6 +78,23 @@ function TakeGone(slot) {
   return kChannelNotOpen;
 }
 
+// The box the teacher chose last: of the ports the page may use, the one chosen last.
+const kChosenKey = "ondokei.port";
+let chosenInfo = JSON.parse(localStorage.getItem(kChosenKey) || "null");
+function ChosenPort(ports) {
+  const same = (p) => chosenInfo && JSON.stringify(p.getInfo()) === JSON.stringify(chosenInfo);
+  return ports.find(same) || ports[ports.length - 1];
+}
+
+// The browser's port chooser; the port chosen is the box from now on. Fails when the
+// chooser is cancelled.
+export async function RequestPort() {
+  const port = await navigator.serial.requestPort();
+  chosenInfo = port.getInfo();
+  localStorage.setItem(kChosenKey, JSON.stringify(chosenInfo));
+  return port;
+}
+
 function Sleep(millis) {
   return new Promise((resolve) => setTimeout(resolve, millis));
 }
@@ -89,7 +108,7 @@ export const serial = {
     if (!navigator.serial) return kDeviceUnavailable;
     let port;
     try {
-      port = (await navigator.serial.getPorts())[n - 1];
+      port = ChosenPort(await navigator.serial.getPorts());
     } catch {
       return kPathAccessError;
     }

@@ -8,9 +8,12 @@ import { OpenRunFile } from "./runs.js";
 const kSettingsNames = ["ONDO.TXT", "KION.CSV", "EKION.CSV"];
 const $ = (id) => document.getElementById(id);
 
+// The settings file `fileName` is taken as: its stem up to a space or a parenthesis, in
+// any case, as a browser names a file downloaded twice ("ONDO (1).TXT"); or null.
 function SettingsName(fileName) {
-  const upper = fileName.toUpperCase();
-  return kSettingsNames.includes(upper) ? upper : null;
+  const parts = /^([^ (.]+)[^.]*(\.[^.]*)$/.exec(fileName);
+  const name = parts ? `${parts[1]}${parts[2]}`.toUpperCase() : null;
+  return kSettingsNames.includes(name) ? name : null;
 }
 
 // Keeps the settings files of `files`; a run's CSV file among them opens.
@@ -28,7 +31,7 @@ export async function KeepSettingsFiles(files) {
       continue;
     }
     await KeepSetting(name, new Uint8Array(await file.arrayBuffer()));
-    taken.push(name);
+    taken.push(file.name === name ? name : `${file.name}（${name} として）`);
   }
   await ShowKept();
   if (refused.length) {

@@ -11,14 +11,17 @@
 // Without ?sim the box chosen in the toolbar last time is used (kept in localStorage).
 // When a script has ended, window.ondokeiRun is
 //   {done: true, exitCode, screenshots: {NAME: "data:image/png;base64,..."}, states: {NAME: {...}}}.
-import { Answer, ListenForInput, Request, TakeInput, WaitInput } from "./input.js";
+import { HowToStart } from "./first_visit.js";
+import { Answer, FollowTextFocus, ListenForInput, Request, TakeInput, WaitInput } from "./input.js";
 import { Say, SayHostMessage } from "./message.js";
 import { Download, FirstFrameMillis, FollowWindowSize, PictureUrl, Present, ToggleFullScreen } from "./picture.js";
 import { kPageScreenshot, kPageState } from "./program_constants.js";
-import { KeepRuns, KeepRunsSoon, KeptRuns, MountRuns, RunText, ShowRuns, kRunsDirectory } from "./runs.js";
+import { FollowRecording, RecordingRun, ShowRuns } from "./run_list.js";
+import { KeepNewSamples, KeptRuns, LoadRuns, RunText, kRunsDirectory } from "./runs.js";
+import { Offer, State, Withdraw } from "./program.js";
 import { serial } from "./serial.js";
 import { KeptSettings } from "./storage.js";
-import { ChosenBox, SetUpToolbar } from "./toolbar.js";
+import { ChosenBox, SetUpToolbar, ShowBox } from "./toolbar.js";
 
 const kDataDirectory = "/ondokei";
 const params = new URLSearchParams(location.search);
@@ -66,7 +69,7 @@ async function TakeKept(args) {
     console.error(`ondokei: the kept settings files cannot be read: ${error}`);
   }
   try {
-    await MountRuns();
+    await LoadRuns();
     args.push(`--save-dir=${kRunsDirectory}`);
   } catch (error) {
     console.error(`ondokei: runs are not kept in this browser: ${error}`);
@@ -74,11 +77,17 @@ async function TakeKept(args) {
   }
 }
 
+// Leaving the page while a run is being recorded asks first, as closing the window does.
+function AskBeforeLeaving(event) {
+  KeepNewSamples();
+  if (!RecordingRun()) return;
+  event.preventDefault();
+  event.returnValue = "";
+}
+
 async function Start() {
-  const box = ChosenBox(params);
+  let box = ChosenBox(params);
   const args = [];
-  if (box.startsWith("sim:")) args.push(`--sim=${box.slice(4)}`);
-  for (const fault of params.getAll("sim-fault")) args.push(`--sim-fault=${fault}`);
   Module.FS.mkdirTree(kDataDirectory);
   if (params.has("script")) {
     if (!(await FetchScript(args))) {
@@ -86,11 +95,18 @@ async function Start() {
       return;
     }
   } else {
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
     SetUpToolbar(box);
+    const chosen = await HowToStart(box);
+    if (chosen !== box) ShowBox(chosen, true);
+    box = chosen;
     await TakeKept(args);
     ShowRuns();
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+    window.addEventListener("beforeunload", AskBeforeLeaving);
+    window.addEventListener("pagehide", KeepNewSamples);
   }
+  if (box.startsWith("sim:")) args.unshift(`--sim=${box.slice(4)}`);
+  for (const fault of params.getAll("sim-fault")) args.push(`--sim-fault=${fault}`);
   ListenForInput();
   Module.callMain(args);
 }
@@ -98,8 +114,10 @@ async function Start() {
 window.ondokeiPage = {
   // For the program (EM_JS in host/web/ and app/main/ondokei_web.cpp).
   present(image, top, rows) {
-    KeepRunsSoon();
     Present(image, top, rows);
+    KeepNewSamples();
+    FollowTextFocus();
+    FollowRecording();
   },
   takeInput: TakeInput,
   waitInput: WaitInput,
@@ -121,6 +139,8 @@ window.ondokeiPage = {
     Answer(name, state);
   },
   finished: Finished,
+  offerProgram: Offer,
+  withdrawProgram: Withdraw,
   serial,
   // For tests and the curious: the state or the screen of the running program, when it
   // next waits for input.
@@ -128,8 +148,11 @@ window.ondokeiPage = {
   requestScreenshot: (name) => Request(kPageScreenshot, name),
   firstFrameMillis: FirstFrameMillis,
   keptRuns: () => KeptRuns().map((r) => ({ ...r, text: RunText(r) })),
-  keepRuns: KeepRuns,
 };
+
+// For tests: the running program's state, the same object as the state file (null before
+// it has started, its last state after it has ended).
+window.ondokeiState = State;
 
 FollowWindowSize();
 // The program's runtime (ondokei.js) may be ready before this module runs, or after.

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The toolbar: which box, the settings files, the kept runs, a screenshot, the full screen;
 // and files dropped onto the page.
+import { FocusPicture, QueueKey } from "./input.js";
 import { Say } from "./message.js";
 import { Download, ScreenshotName, ToggleFullScreen, frame } from "./picture.js";
-import { ShowRuns } from "./runs.js";
+import { State } from "./program.js";
+import { RequestPort } from "./serial.js";
+import { SetUpRunList } from "./run_list.js";
 import { ForgetSettingsFiles, KeepSettingsFiles, ShowKept } from "./settings_files.js";
 
 const kBoxKey = "ondokei.box";
@@ -15,6 +18,15 @@ export function ChosenBox(params) {
   return localStorage.getItem(kBoxKey) || "serial";
 }
 
+// Remembers `box` for the next visit and shows it in the toolbar.
+export function ShowBox(box, remember) {
+  if (remember) localStorage.setItem(kBoxKey, box);
+  const select = $("box");
+  if (![...select.options].some((o) => o.value === box)) select.add(new Option(box, box));
+  select.value = box;
+  $("choose-port").hidden = box !== "serial" || !navigator.serial;
+}
+
 function StartOver(box) {
   localStorage.setItem(kBoxKey, box);
   const address = new URL(location.href);
@@ -22,38 +34,34 @@ function StartOver(box) {
   location.href = address.href;
 }
 
+// The browser's port chooser; once a box is chosen, the program connects to it: an open
+// port prompt of the program is answered as it stands.
+async function ChoosePort() {
+  try {
+    await RequestPort();
+  } catch {
+    Say("ぴるんはえらばれませんでした。", "もう一度えらぶ", ChoosePort);
+    return;
+  }
+  Say("ぴるんをえらびました。つなぎます。");
+  FocusPicture();
+  if (State()?.["InputBox.Visible"]) QueueKey("Enter");
+}
+
 function SetUpBoxChoice(box) {
+  ShowBox(box, false);
   const select = $("box");
-  if (![...select.options].some((o) => o.value === box)) select.add(new Option(box, box));
-  select.value = box;
   select.addEventListener("change", async () => {
     if (select.value === "serial" && navigator.serial) {
       try {
-        if ((await navigator.serial.getPorts()).length === 0) await navigator.serial.requestPort();
+        if ((await navigator.serial.getPorts()).length === 0) await RequestPort();
       } catch {
-        // Not chosen: the program asks for the box.
+        // Not chosen: the page asks how to start.
       }
     }
     StartOver(select.value);
   });
-  const choose = $("choose-port");
-  choose.hidden = box !== "serial" || !navigator.serial;
-  choose.addEventListener("click", async () => {
-    try {
-      await navigator.serial.requestPort();
-      Say("ぴるんをえらびました。画面の「OK」をおすと、つながります。");
-    } catch {
-      // The chooser was cancelled.
-    }
-  });
-  if (box === "serial" && !navigator.serial) {
-    Say(
-      "このブラウザーでは、ぴるん（シリアルポート）を使えません。Chrome か Edge で開いてください。" +
-        "れんしゅう用の箱なら、このまま使えます。",
-      "れんしゅう用の箱で始める",
-      () => StartOver("sim:room"),
-    );
-  }
+  $("choose-port").addEventListener("click", ChoosePort);
 }
 
 function TakeDroppedFiles() {
@@ -71,16 +79,15 @@ function TakeDroppedFiles() {
 
 export function SetUpToolbar(box) {
   SetUpBoxChoice(box);
-  $("settings").addEventListener("change", (event) => KeepSettingsFiles([...event.target.files]));
+  $("settings-button").addEventListener("click", () => $("settings").click());
+  $("settings").addEventListener("change", (event) => {
+    KeepSettingsFiles([...event.target.files]);
+    event.target.value = "";
+  });
   $("clear-settings").addEventListener("click", ForgetSettingsFiles);
   $("screenshot").addEventListener("click", () => Download(ScreenshotName(), frame.toDataURL("image/png")));
   $("full-screen").addEventListener("click", () => ToggleFullScreen());
-  $("show-runs").addEventListener("click", () => {
-    const runs = $("runs");
-    runs.hidden = !runs.hidden;
-    $("show-runs").setAttribute("aria-expanded", String(!runs.hidden));
-    ShowRuns();
-  });
+  SetUpRunList();
   TakeDroppedFiles();
   ShowKept();
 }

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page by keyboard, touch and assistive tools: Tab leaves the picture for the toolbar
+// and comes back, the settings-file control is a named button, focus is always visible,
+// and a tap on the picture brings up the on-screen keyboard only for a text box.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { CellPoint, FirstFrame, Launch, OpenPage, Serve, StateAfterInput, WaitFor } from "./support.mjs";
+
+let browser, server;
+before(async () => {
+  browser = await Launch();
+  server = await Serve();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The focused element, and whether the page shows where it is.
+const Focus = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    const style = getComputedStyle(element);
+    const stage = getComputedStyle(document.getElementById("stage"));
+    const shown = element.id === "keys" ? stage.boxShadow !== "none" : style.outlineStyle !== "none";
+    return { id: element.id, tag: element.tagName, shown };
+  });
+
+test("Tab goes from the picture through the toolbar and back, the focus always shown", async () => {
+  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  try {
+    await FirstFrame(page);
+    assert.deepEqual(await Focus(page), { id: "keys", tag: "TEXTAREA", shown: true });
+    const seen = [];
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press("Tab");
+      const focus = await Focus(page);
+      assert.ok(focus.shown, `focus not shown on ${focus.tag}#${focus.id}`);
+      seen.push(focus.id);
+      if (focus.id === "keys") break;
+    }
+    assert.equal(seen[0], "box");
+    assert.ok(seen.includes("settings-button"), seen.join(" "));
+    assert.equal(seen[seen.length - 1], "keys", `never back to the picture: ${seen.join(" ")}`);
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.equal((await Focus(page)).id, "full-screen");
+  } finally {
+    await page.close();
+  }
+});
+
+test("the settings-file control is a button named in the accessibility tree, and opens the file chooser", async () => {
+  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  try {
+    await FirstFrame(page);
+    const tree = await page.accessibility.snapshot({ interestingOnly: true });
+    const buttons = [];
+    const walk = (node) => {
+      if (node.role === "button") buttons.push(node.name);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    assert.ok(buttons.includes("設定ファイル"), buttons.join(", "));
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#settings-button")]);
+    assert.equal(chooser.isMultiple(), true);
+    await chooser.cancel();
+    // By keyboard too (headless Chromium opens no chooser for a synthetic key: the
+    // file field's click shows that it would).
+    await page.evaluate(() => {
+      window.chooserAsked = 0;
+      document.getElementById("settings").addEventListener("click", () => ++window.chooserAsked);
+    });
+    await page.focus("#settings-button");
+    await page.keyboard.press("Enter");
+    assert.equal(await page.evaluate(() => window.chooserAsked), 1);
+  } finally {
+    await page.close();
+  }
+});
+
+test("a tap on the picture brings up the on-screen keyboard only where a text box has the focus", async () => {
+  const page = await OpenPage(browser, `${server.origin}/?sim`, {
+    viewport: { width: 800, height: 1280, hasTouch: true, isMobile: true },
+  });
+  const tap = async (col, row) => {
+    const { x, y } = await CellPoint(page, col, row);
+    await page.touchscreen.tap(x, y);
+    await StateAfterInput(page);
+  };
+  const mode = () => page.$eval("#keys", (k) => k.inputMode);
+  try {
+    await FirstFrame(page);
+    await tap(30, 10); // the chart
+    assert.equal(await mode(), "none");
+    await tap(71, 13); // せってい: the settings dialog, its first field in focus
+    await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Visible"], "the settings dialog");
+    await tap(47, 7); // its highest value's text box
+    await WaitFor(async () => (await mode()) === "text", "the keyboard for the text box");
+  } finally {
+    await page.close();
+  }
+});
