@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { Launch, OpenPage, RunNative, Serve, State, StateAfterInput, WaitFor, sourceDir } from "./support.mjs";
+import { Launch, OpenPage, RunNative, Serve, State, StateAfterInput, WaitFor, dataDir } from "./support.mjs";
 
 describe("the box on Web Serial", () => {
   let browser, server;
@@ -154,7 +154,8 @@ describe("the box on Web Serial", () => {
   });
 
   test("the box chosen in the page is the box, whatever Port= the settings file says", async () => {
-    const settings = readFileSync(join(sourceDir, "docs/examples/ONDO.TXT"));
+    const file = join(dataDir, "port2/ONDO.TXT");
+    const settings = readFileSync(file);
     const native = RunNative(["--sim"], "wait 100\nstate s.json\n", { "ONDO.TXT": settings });
     const page = await OpenSerialPage({ value: 120, granted: true });
     try {
@@ -163,7 +164,7 @@ describe("the box on Web Serial", () => {
       assert.equal(nativePort, 2);
       await WaitFor(async () => (await State(page))?.DeviceMissing === 0, "the box on COM1");
       const input = await page.$("#settings");
-      await input.uploadFile(join(sourceDir, "docs/examples/ONDO.TXT"));
+      await input.uploadFile(file);
       await WaitFor(() => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")), "the kept file");
       await page.reload();
       await WaitFor(async () => {
