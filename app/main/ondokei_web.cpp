@@ -25,7 +25,8 @@
 
 namespace {
 
-// Where the page puts the settings files it keeps (ONDO.TXT, KION.CSV, EKION.CSV).
+// Where the page puts the settings files it keeps (ONDO.TXT, KION.CSV, EKION.CSV): the
+// program's current folder, so that it names them as the desktop names those of its own.
 constexpr char kDataDirectory[] = "/ondokei";
 
 // What the page may ask of the running program between two of its waits (it is handed
@@ -134,7 +135,7 @@ int RunHeadless(const app::Options& options) {
   platform::VirtualClock clock;
   host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
-  app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
+  app::Program program(options, clock, front_end, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);
   program.on_host_event = [&](const machine::InputEvent& ev) {
@@ -148,7 +149,7 @@ int RunHeadless(const app::Options& options) {
 int RunPage(const app::Options& options) {
   host::WebClock clock;
   host::WebFrontEnd front_end(clock);
-  app::Program program(options, clock, front_end, core::DataFolders{kDataDirectory});
+  app::Program program(options, clock, front_end, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);
   program.on_host_event = [&](const machine::InputEvent& ev) {
@@ -171,6 +172,7 @@ int Run(const std::vector<std::string>& args) {
   }
   std::error_code error;
   std::filesystem::create_directories(kDataDirectory, error);
+  std::filesystem::current_path(kDataDirectory, error);
   return parsed.options.headless ? RunHeadless(parsed.options) : RunPage(parsed.options);
 }
 

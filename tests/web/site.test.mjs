@@ -65,9 +65,15 @@ test("an option the program refuses ends the run with its message, not an abort"
     const messages = [];
     page.on("console", (message) => messages.push(message.text()));
     await page.goto(`${server.origin}/?sim&sim-fault=`);
-    const run = await WaitFor(() => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun), "the end of the run");
+    const run = await WaitFor(
+      () => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun),
+      "the end of the run",
+    );
     assert.equal(run.exitCode, 2);
-    assert.ok(messages.some((m) => m.includes("--sim-fault") && m.includes("--help")), messages.join("\n"));
+    assert.ok(
+      messages.some((m) => m.includes("--sim-fault") && m.includes("--help")),
+      messages.join("\n"),
+    );
   } finally {
     await page.close();
   }
