@@ -1,25 +1,27 @@
 #include "records/state_dump.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 #include <variant>
 
 #include "core/series.h"
 #include "machine/sjis.h"
-#include "records/json_writer.h"
+#include "records/json_text.h"
 
 namespace records {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 template <typename Array>
-std::vector<double> Numbers(const Array& values, size_t count) {
-  std::vector<double> out;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(values[i]);
+Json Numbers(const Array& values, size_t count) {
+  Json out = Json::array();
+  for (size_t i = 0; i < count; ++i) out.push_back(static_cast<double>(values[i]));
   return out;
 }
 
-void WriteScalars(JsonObjectWriter& w, const core::State& s) {
+void WriteScalars(Json& w, const core::State& s) {
   const std::pair<const char*, double> scalars[] = {
       {"ScaleMax", s.ScaleMax},
       {"ScaleMin", s.ScaleMin},
@@ -57,35 +59,24 @@ void WriteScalars(JsonObjectWriter& w, const core::State& s) {
       {"GrphTateMozi", s.GrphTateMozi},
       {"GrphYokoMozi", s.GrphYokoMozi},
   };
-  for (const auto& [name, value] : scalars) w.Number(name, value);
+  for (const auto& [name, value] : scalars) w[name] = value;
 }
 
-void WriteArrays(JsonObjectWriter& w, const core::State& s) {
+void WriteArrays(Json& w, const core::State& s) {
   const size_t recorded = static_cast<size_t>(core::RecordedSamples(s));
-  w.NumberArray("TempSeries", Numbers(s.TempSeries, recorded));
-  w.NumberArray("ActiveTable", Numbers(s.ActiveTable, core::kTableSize));
-  w.NumberArray("LiquidTable", Numbers(s.LiquidTable, core::kTableSize));
-  w.NumberArray("AirTable", Numbers(s.AirTable, core::kTableSize));
-  std::string rules = "[";
-  for (size_t i = 0; i < s.RuleTable.size(); ++i) {
-    if (i) rules += ", ";
-    rules += '[';
-    for (size_t j = 0; j < 4; ++j) {
-      if (j) rules += ',';
-      rules += JsonObjectWriter::FormatNumber(s.RuleTable[i][j]);
-    }
-    rules += ']';
-  }
-  rules += ']';
-  w.Raw("RuleTable", rules);
-  std::vector<std::string> texts;
+  w["TempSeries"] = Numbers(s.TempSeries, recorded);
+  w["ActiveTable"] = Numbers(s.ActiveTable, core::kTableSize);
+  w["LiquidTable"] = Numbers(s.LiquidTable, core::kTableSize);
+  w["AirTable"] = Numbers(s.AirTable, core::kTableSize);
+  Json& rules = w["RuleTable"] = Json::array();
+  for (const auto& rule : s.RuleTable) rules.push_back(Numbers(rule, 4));
+  Json& texts = w["RuleText"] = Json::array();
   for (const std::string& t : s.RuleText) texts.push_back(machine::SjisToUtf8(t));
-  w.StringArray("RuleText", texts);
 }
 
-void WriteControls(JsonObjectWriter& w, const forms::Runtime& runtime) {
+void WriteControls(Json& w, const forms::Runtime& runtime) {
   for (const auto& form : runtime.Forms()) {
-    w.Bool(form->Name() + ".Visible", form->Visible());
+    w[form->Name() + ".Visible"] = form->Visible();
     for (const auto& control : form->Controls()) {
       const std::string prefix = form->Name() + "." + control->Name() + ".";
       for (const forms::Property& p : control->Properties()) {
@@ -93,11 +84,11 @@ void WriteControls(JsonObjectWriter& w, const forms::Runtime& runtime) {
             [&](const auto& v) {
               using T = std::decay_t<decltype(v)>;
               if constexpr (std::is_same_v<T, bool>) {
-                w.Bool(prefix + p.name, v);
+                w[prefix + p.name] = v;
               } else if constexpr (std::is_same_v<T, std::string>) {
-                w.String(prefix + p.name, machine::SjisToUtf8(v));
+                w[prefix + p.name] = machine::SjisToUtf8(v);
               } else {
-                w.Number(prefix + p.name, static_cast<double>(v));
+                w[prefix + p.name] = static_cast<double>(v);
               }
             },
             p.value);
@@ -106,16 +97,16 @@ void WriteControls(JsonObjectWriter& w, const forms::Runtime& runtime) {
   }
 }
 
-void WriteModalBoxes(JsonObjectWriter& w, const forms::Runtime& runtime) {
+void WriteModalBoxes(Json& w, const forms::Runtime& runtime) {
   const auto box = runtime.OpenBox();
   const bool message = box && !box->is_input_box;
   const bool input = box && box->is_input_box;
-  w.Bool("MsgBox.Visible", message);
-  w.String("MsgBox.Text", message ? machine::SjisToUtf8(box->text) : "");
-  w.String("MsgBox.Title", message ? machine::SjisToUtf8(box->title) : "");
-  w.Bool("InputBox.Visible", input);
-  w.String("InputBox.Prompt", input ? machine::SjisToUtf8(box->text) : "");
-  w.String("InputBox.Title", input ? machine::SjisToUtf8(box->title) : "");
+  w["MsgBox.Visible"] = message;
+  w["MsgBox.Text"] = message ? machine::SjisToUtf8(box->text) : "";
+  w["MsgBox.Title"] = message ? machine::SjisToUtf8(box->title) : "";
+  w["InputBox.Visible"] = input;
+  w["InputBox.Prompt"] = input ? machine::SjisToUtf8(box->text) : "";
+  w["InputBox.Title"] = input ? machine::SjisToUtf8(box->title) : "";
 }
 
 }  // namespace
@@ -123,21 +114,21 @@ void WriteModalBoxes(JsonObjectWriter& w, const forms::Runtime& runtime) {
 std::string StateJson(const core::State& state, const forms::Runtime& runtime,
                       const machine::TextConsole& console, const platform::Clock& clock,
                       const HostStatus& host) {
-  JsonObjectWriter w;
+  Json w = Json::object();
   WriteScalars(w, state);
   WriteArrays(w, state);
   WriteControls(w, runtime);
   WriteModalBoxes(w, runtime);
   std::vector<std::string> lines;
   for (const std::string& line : console.History()) lines.push_back(machine::SjisToUtf8(line));
-  w.StringArray("PrintedLines", lines);
-  w.Number("PrintedLinesDropped", static_cast<double>(console.DroppedLines()));
-  w.Number("Clock", static_cast<double>(clock.Now() / platform::kNanosPerMilli));
-  w.Bool("Running", runtime.Running());
-  w.String("SaveError", host.save_error);
-  w.String("RunFile", host.run_file);
-  w.StringArray("HostMessages", host.host_messages);
-  return w.Finish();
+  w["PrintedLines"] = lines;
+  w["PrintedLinesDropped"] = static_cast<double>(console.DroppedLines());
+  w["Clock"] = static_cast<double>(clock.Now() / platform::kNanosPerMilli);
+  w["Running"] = runtime.Running();
+  w["SaveError"] = host.save_error;
+  w["RunFile"] = host.run_file;
+  w["HostMessages"] = host.host_messages;
+  return JsonText(w);
 }
 
 platform::Status WriteStateFile(const std::string& path, const core::State& state,
