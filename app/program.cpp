@@ -69,6 +69,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
       link_(ports_, clock),
       open_at_start_(options.open),
+      unsaved_may_go_(options.headless && options.save_dir.empty()),
       clock_time_(options.headless) {
   ports_.SetDiagnostics(voice_);
   link_.SetDiagnostics(voice_);
@@ -210,6 +211,14 @@ bool Program::OpenRun(const std::string& path) {
     } else {
       voice_.Tell(says::kRunRefused, {path, parsed.status.error});
     }
+    return false;
+  }
+  // Samples that are in no file would be lost for good; a headless run without a runs
+  // folder keeps none by design.
+  if (const int unsaved = runs_->UnsavedSamples(); unsaved > 0 && !unsaved_may_go_) {
+    voice_.Tell(
+        says::kRunRefusedUnsaved,
+        {path, std::to_string(unsaved), runs_->Keeping() ? "saving failed" : "runs are not kept"});
     return false;
   }
   std::vector<float> hundredths;

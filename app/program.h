@@ -67,8 +67,9 @@ class Program : public core::StartUpHost, public screens::WindowServices {
     clock_start_ = std::chrono::system_clock::from_time_t(time);
     clock_time_ = true;
   }
-  // Shows the kept run of the file at `path` as a run just stopped, when it is one and the
-  // main window is stopped; otherwise says why not on standard error and changes nothing.
+  // Shows the kept run of the file at `path` as a run just stopped, when it is one, the
+  // main window is stopped and the current run has no samples that are in no file; otherwise
+  // says why not on standard error and changes nothing.
   // Returns whether it was shown.
   bool OpenRun(const std::string& path);
 
@@ -122,6 +123,9 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   std::unique_ptr<screens::MainWindow> main_window_;
   std::unique_ptr<records::RunStore> runs_;
   std::string open_at_start_;  // --open
+  // A kept run may replace samples that are in no file: a headless run without a runs
+  // folder, which never keeps any.
+  bool unsaved_may_go_ = false;
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
   int exit_code_ = 0;

@@ -112,6 +112,13 @@ inline constexpr MessageKind kRunSavedIn{kInform, kSaving, "the run is saved in 
 inline constexpr MessageKind kSaveFailed{
     kFault, kSaving, "{1}; the run goes on in memory",
     "保存× 記録を保存できません（{1}）。記録は続けていますが、終わると消えます。"};
+// {1} the file that was changed, {2} the new file.
+inline constexpr MessageKind kRunFileChanged{
+    kInform, kSaving,
+    "the run's file {1} was changed by another program; it is left as it is, and the whole run "
+    "goes on in {2}",
+    "記録のファイル {1} がほかのプログラムで変えられました。そのファイルはそのままにして、記録を"
+    "全部 {2} に保存しています。"};
 inline constexpr MessageKind kSavedAgain{kInform, kSaving, "the run is saved again, in {1}",
                                          "また保存できるようになりました（{1}）。"};
 // {1} the file, {2} why not (naming the row where a row is wrong).
@@ -126,6 +133,15 @@ inline constexpr MessageKind kRunRefusedRecording{
     "cannot open the run {1}: not while measuring or while a box or the settings are open",
     "記録 {1} "
     "は開きませんでした。測定を止めて、開いている画面を閉じてから、もう一度ためしてください。"};
+// {2} how many samples of the current run are in no file, {3} why ("saving failed", "runs
+// are not kept").
+inline constexpr MessageKind kRunRefusedUnsaved{
+    kFault, kRunFile,
+    "cannot open the run {1}: the current run has {2} samples that are not saved ({3}); reset "
+    "the run first to let them go",
+    "記録 {1} は開きませんでした。いまの記録の {2} "
+    "個のデータが保存されていないからです。消してもよいときは「リセット」を押してから開いてくださ"
+    "い。"};
 // {2} how many samples.
 inline constexpr MessageKind kRunShown{
     kInform, kRunFile, "showing the run {1} ({2} samples); a start goes on with it in a new file",

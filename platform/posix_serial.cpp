@@ -41,15 +41,6 @@ int WaitFor(int fd, short events, Nanos deadline, const Clock& clock) {
 
 }  // namespace
 
-void UniqueFd::Reset(int fd) {
-  if (fd_ >= 0) {
-    // Nothing useful can follow a failed close on Linux: the descriptor is released anyway
-    // and retrying could close a descriptor that another open has reused.
-    (void)::close(fd_);
-  }
-  fd_ = fd;
-}
-
 int SetRawSerialMode(int fd) {
   termios t{};
   if (tcgetattr(fd, &t) != 0) return errno;

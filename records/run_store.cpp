@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -17,19 +18,6 @@ namespace {
 
 std::string ErrnoText(int error) {
   return std::strerror(error);
-}
-
-// Writes all of `bytes`, going on after a signal.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
 }
 
 // "20261220-091502".
@@ -95,24 +83,38 @@ void RunStore::EndRun() {
 void RunStore::ContinueRun(std::vector<RunRow> rows) {
   CloseFile();
   rows_ = std::move(rows);
+  loaded_rows_ = rows_.size();
   origin_known_ = false;
   // A failure belonged to the run that ended; the next file tries afresh.
   if (!error_.empty()) error_.clear();
 }
 
+int RunStore::UnsavedSamples() const {
+  const size_t on_disk = std::min(std::max(saved_rows_, loaded_rows_), rows_.size());
+  return static_cast<int>(rows_.size() - on_disk);
+}
+
+bool RunStore::FileAsWritten() const {
+  struct stat open_file {};
+  struct stat at_name {};
+  return ::fstat(file_fd_.Get(), &open_file) == 0 && open_file.st_nlink > 0 &&
+         open_file.st_size == written_bytes_ &&
+         ::fstatat(folder_fd_.Get(), name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 &&
+         at_name.st_dev == open_file.st_dev && at_name.st_ino == open_file.st_ino;
+}
+
 void RunStore::CloseFile() {
-  if (fd_ >= 0 && ::close(fd_) != 0 && error_.empty()) {
-    diagnostics_.Say("cannot finish the run's file " + path_.string() + ": " + ErrnoText(errno));
-  }
-  // A file that never got a whole line (the disk was full from the start) is not a run.
-  if (fd_ >= 0 && saved_bytes_ == 0 && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+  if (file_fd_.Valid() && saved_bytes_ == 0 && FileAsWritten() &&
+      ::unlinkat(folder_fd_.Get(), name_.c_str(), 0) != 0 && errno != ENOENT) {
+    // A file that never got a whole line (the disk was full from the start) is not a run.
     diagnostics_.Say("cannot remove the empty file " + path_.string() + ": " + ErrnoText(errno));
   }
-  fd_ = -1;
+  file_fd_.Reset();
+  name_.clear();
   path_.clear();
   saved_rows_ = 0;
   saved_bytes_ = 0;
-  header_saved_ = false;
+  written_bytes_ = 0;
 }
 
 void RunStore::SetError(std::string error) {
@@ -121,19 +123,49 @@ void RunStore::SetError(std::string error) {
   if (!error_.empty()) diagnostics_.Tell(platform::says::kSaveFailed, {error_});
 }
 
+platform::Status RunStore::FindFolder() {
+  using platform::Status;
+  if (folder_fd_.Valid()) {
+    struct stat opened {};
+    struct stat at_path {};
+    if (::fstat(folder_fd_.Get(), &opened) == 0 && opened.st_nlink > 0 &&
+        ::stat(folder_.c_str(), &at_path) == 0 && at_path.st_dev == opened.st_dev &&
+        at_path.st_ino == opened.st_ino) {
+      return Status::Ok();
+    }
+    // Gone: what was written stays where it is, and the run starts over in the folder that
+    // the path leads to once there is one.
+    CloseFile();
+    folder_fd_.Reset();
+  }
+  if (!folder_made_) {
+    folder_made_ = true;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    struct stat link {};
+    folder_was_link_ = ::lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  }
+  // A folder that was not reached through a symbolic link is not followed into one later.
+  const int no_link = folder_was_link_ ? 0 : O_NOFOLLOW;
+  platform::UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_link));
+  if (!fd.Valid()) {
+    const int error = errno;
+    return Status::Failure("cannot save the run in " + folder_.string() + ": " + ErrnoText(error),
+                           error);
+  }
+  folder_fd_ = std::move(fd);
+  return Status::Ok();
+}
+
 platform::Status RunStore::OpenNewFile() {
   using platform::Status;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) {
-    return Status::Failure("cannot save the run in " + folder_.string() + ": " + ec.message(),
-                           ec.value());
-  }
   const std::string stem = FileStem(rows_.front().time);
   platform::Result<std::string> placed =
-      PlaceUnderNewName((folder_ / stem).string(), ".csv", [this](const std::string& name) {
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        return fd_ >= 0 ? 0 : errno;
+      PlaceUnderNewName(stem, ".csv", [this](const std::string& name) {
+        file_fd_.Reset(::openat(folder_fd_.Get(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                                0644));
+        return file_fd_.Valid() ? 0 : errno;
       });
   if (!placed.ok()) {
     const int error = placed.status().error_number;
@@ -141,51 +173,67 @@ platform::Status RunStore::OpenNewFile() {
       return Status::Failure("cannot save the run in " + folder_.string() + ": every name for " +
                              stem + " is taken");
     }
-    return Status::Failure("cannot save the run as " + placed.error(), error);
+    return Status::Failure("cannot save the run as " + (folder_ / placed.error()).string(), error);
   }
-  path_ = std::move(*placed);
-  if (error_.empty()) diagnostics_.Tell(platform::says::kRunSavedIn, {path_.string()});
+  name_ = std::move(*placed);
+  path_ = folder_ / name_;
+  if (!changed_file_.empty()) {
+    diagnostics_.Tell(platform::says::kRunFileChanged, {changed_file_.string(), path_.string()});
+    changed_file_.clear();
+  } else if (error_.empty()) {
+    diagnostics_.Tell(platform::says::kRunSavedIn, {path_.string()});
+  }
   return Status::Ok();
 }
 
 void RunStore::Save() {
-  if (fd_ < 0) {
-    platform::Status opened = OpenNewFile();
-    if (!opened.ok()) {
+  if (platform::Status found = FindFolder(); !found.ok()) {
+    SetError(std::move(found.error));
+    return;
+  }
+  if (file_fd_.Valid() && !FileAsWritten()) {
+    changed_file_ = path_;
+    CloseFile();  // removes nothing: the file is no longer as written
+  }
+  if (!file_fd_.Valid()) {
+    if (platform::Status opened = OpenNewFile(); !opened.ok()) {
       SetError(std::move(opened.error));
       return;
     }
   }
-  std::string bytes = header_saved_ ? "" : std::string(kRunHeader) + "\n";
+  std::string bytes = saved_bytes_ == 0 ? std::string(kRunHeader) + "\n" : "";
   for (size_t i = saved_rows_; i < rows_.size(); ++i) {
     bytes += RunLine(static_cast<int>(i), rows_[i]);
   }
-  // A write that failed before may have left a part of a line: it goes first.
+  // A write that failed before may have left a part of a line: it goes first. The file only
+  // ever gets shorter here, and each write goes to its end, so no gap is ever filled with
+  // zero bytes.
   int failure = 0;
-  struct stat info {};
-  if (::ftruncate(fd_, saved_bytes_) != 0 || ::lseek(fd_, saved_bytes_, SEEK_SET) < 0) {
-    failure = errno;
-  } else {
-    failure = WriteAll(fd_, bytes);
+  if (written_bytes_ > saved_bytes_) {
+    if (::ftruncate(file_fd_.Get(), saved_bytes_) != 0) {
+      failure = errno;
+    } else {
+      written_bytes_ = saved_bytes_;
+    }
   }
-  if (failure == 0 && ::fdatasync(fd_) != 0) failure = errno;
+  std::string_view rest = bytes;
+  while (failure == 0 && !rest.empty()) {
+    const ssize_t n = ::write(file_fd_.Get(), rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = errno;
+      break;
+    }
+    written_bytes_ += n;
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  if (failure == 0 && ::fdatasync(file_fd_.Get()) != 0) failure = errno;
   if (failure != 0) {
     SetError("cannot save the run in " + path_.string() + ": " + ErrnoText(failure));
     return;
   }
-  if (::fstat(fd_, &info) != 0) {
-    SetError("cannot save the run in " + path_.string() + ": " + ErrnoText(errno));
-    return;
-  }
-  if (info.st_nlink == 0) {
-    // The file (or its folder) was removed: the next sample makes it anew, whole.
-    SetError("the run's file " + path_.string() + " was removed");
-    CloseFile();
-    return;
-  }
-  header_saved_ = true;
   saved_rows_ = rows_.size();
-  saved_bytes_ += static_cast<int64_t>(bytes.size());
+  saved_bytes_ = written_bytes_;
   if (!error_.empty()) {
     error_.clear();
     diagnostics_.Tell(platform::says::kSavedAgain, {path_.string()});

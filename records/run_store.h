@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/status.h"
+#include "platform/unique_fd.h"
 #include "records/run_file.h"
 
 namespace records {
@@ -28,13 +29,21 @@ int64_t TenthsAfter(const RunRow& last, std::time_t time);
 // $HOME/.local/share/ondokei/runs; nothing without either.
 std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home, const char* home);
 
-// Keeps the current run in its file. Every failure (no space, no permission, the folder or
-// the file gone) is said once, when it first happens, and again when saving works once
-// more; the run goes on in memory meanwhile, and each later sample tries again: a file that
-// was removed is made anew with the whole run.
+// Keeps the current run in its file. The runs folder is made (with its parents) at the
+// first sample of the program's run and opened once; its files are made and removed
+// through it, never by a path, and a file is removed only when it is the one that was made
+// and it never got a whole line.
+//
+// Every failure (no space, no permission, the folder gone) is said once, when it first
+// happens, and again when saving works once more; the run goes on in memory meanwhile, and
+// each later sample tries again. A folder that is no longer at its path (removed, an
+// unplugged stick, swapped for another) is looked for again at each later sample, by its
+// path, never made anew; once it is there, the whole run goes into a new file in it. A file
+// changed behind the store's back (cut short, written over, replaced, removed) is left
+// alone, and the whole run goes on in a new file.
 class RunStore {
  public:
-  // An empty `folder` keeps nothing. The folder is made, with its parents, when needed.
+  // An empty `folder` keeps nothing.
   RunStore(std::filesystem::path folder, platform::Diagnostics& diagnostics);
   ~RunStore();
   RunStore(const RunStore&) = delete;
@@ -56,28 +65,43 @@ class RunStore {
   const std::filesystem::path& File() const { return path_; }
   bool Keeping() const { return !folder_.empty(); }
   const std::filesystem::path& Folder() const { return folder_; }
+  // The samples of the current run that no file holds: those recorded since the run began
+  // or was loaded that are not in its file (all of them when nothing is kept).
+  int UnsavedSamples() const;
 
  private:
-  // Writes the rows not yet in the file, making the file first where there is none.
+  // Writes the rows not yet in the file, making the folder's handle and the file first where
+  // there are none.
   void Save();
+  // The handle of the runs folder, opened by its path where there is none or the folder at
+  // the path is no longer the one opened.
+  platform::Status FindFolder();
   platform::Status OpenNewFile();
+  // Whether the open file is still what was written into it, and at its name.
+  bool FileAsWritten() const;
   void CloseFile();
   void SetError(std::string error);
 
   std::filesystem::path folder_;
   platform::Diagnostics& diagnostics_;
   std::vector<RunRow> rows_;  // the whole run, the loaded rows included
+  size_t loaded_rows_ = 0;    // the first rows_, from a file that holds them
   // The clock time of the run's first recorded sample, and its tenths of a second (0, or
   // on from a loaded run's); unknown until that sample.
   platform::Nanos origin_ = 0;
   int64_t origin_tenths_ = 0;
   bool origin_known_ = false;
-  int fd_ = -1;
-  std::filesystem::path path_;
-  size_t saved_rows_ = 0;    // rows wholly in the file
-  int64_t saved_bytes_ = 0;  // the file's length up to the last whole row
-  bool header_saved_ = false;
+  bool folder_made_ = false;      // the first sample made the folder, or tried to
+  bool folder_was_link_ = false;  // the path named a symbolic link when first opened
+  platform::UniqueFd folder_fd_;
+  platform::UniqueFd file_fd_;
+  std::string name_;            // the file's name in the folder
+  std::filesystem::path path_;  // and its path, for messages and the state file
+  size_t saved_rows_ = 0;       // rows wholly in the file
+  int64_t saved_bytes_ = 0;     // the file's length up to the last whole row
+  int64_t written_bytes_ = 0;   // its length as written, with a part of a row that failed
   std::string error_;
+  std::filesystem::path changed_file_;  // a file found changed, until the new one is said
 };
 
 }  // namespace records

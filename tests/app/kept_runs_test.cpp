@@ -133,13 +133,16 @@ TEST_F(KeptRunsTest, NothingIsWrittenWithoutAFolder) {
 
 // The runs folder cannot be made (a file stands in its path): the teacher's message with the
 // 保存× mark says so once, beside the picture (which stays as drawn), standard error too, and
-// the recording goes on. Once the way is clear, the whole run is saved and that is said.
+// the recording goes on. Once the folder is there, the whole run is saved and that is said.
 TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   const fs::path blocker = temp_ / "blocker";
   std::ofstream(blocker) << "not a folder\n";
   RunHooks hooks = Hooks(Local(9, 15, 0));
+  // The folder is made only at the first sample; later it is only looked for.
   hooks.at_state = [&](const std::string& name) {
-    if (name == "failing") fs::remove(blocker);
+    if (name != "failing") return;
+    fs::remove(blocker);
+    fs::create_directories(blocker / "runs");
   };
   ProgramRun run(
       "click Pirun.Start\nwait 2100\nstate failing\nscreenshot failing\n"
@@ -235,6 +238,63 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
             last.tenths + 10 * (records::MomentOf(first_new.time) - records::MomentOf(last.time)));
   EXPECT_EQ(rows.rows[n + 1].tenths, first_new.tenths + 5);
   EXPECT_EQ(records::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
+}
+
+// Opening or dropping a run never throws away samples that are in no file: while saving
+// fails, or with --no-save, it is refused and said, until a reset lets them go. A headless
+// run without a runs folder keeps nothing by design, and is not held back.
+TEST_F(KeptRunsTest, ARunThatIsNotSavedIsNeverReplaced) {
+  const fs::path good = temp_ / "good.csv";
+  std::ofstream(good) << records::kRunHeader << "\n0,2026-12-20T09:15:02,0.0,21.00\n";
+  const fs::path blocker = temp_ / "blocker";
+  std::ofstream(blocker) << "not a folder\n";
+  const std::string script =
+      "click Pirun.Start\nwait 2100\nclick Pirun.Start\nstate before\n"
+      "drop " +
+      good.string() +
+      "\nstate dropped\n"
+      "click Pirun.DataReset\nclick MsgBox.Yes\n"
+      "drop " +
+      good.string() + "\nstate after_reset\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    bool window;
+    std::string why;  // empty: not held back
+  } cases[] = {
+      {"saving failed",
+       {"--sim", "--save-dir=" + (blocker / "runs").string()},
+       false,
+       "saving failed"},
+      {"--no-save", {"--sim", "--no-save"}, true, "runs are not kept"},
+      {"headless without a folder", {"--sim"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    RunHooks hooks = Hooks(Local(9, 15, 0));
+    hooks.as_window = c.window;
+    ProgramRun run(script, c.args, {}, hooks);
+    ASSERT_EQ(run.exit_code, 0) << c.name;
+    const auto& before = run.State("before");
+    ASSERT_EQ(before.Num("SampleCount"), 4) << c.name;
+    const auto& dropped = run.State("dropped");
+    const std::string refusal = "cannot open the run " + good.string() +
+                                ": the current run has 4 samples that are not saved (" + c.why +
+                                "); reset the run first to let them go";
+    if (c.why.empty()) {
+      EXPECT_EQ(dropped.Num("SampleCount"), 1) << c.name;
+      EXPECT_EQ(run.errors.find("are not saved"), std::string::npos) << c.name << run.errors;
+      continue;
+    }
+    EXPECT_EQ(dropped.Num("SampleCount"), 4) << c.name;
+    EXPECT_EQ(dropped.state->TempSeries, before.state->TempSeries) << c.name;
+    EXPECT_EQ(dropped.Str("SaveError"), before.Str("SaveError")) << c.name;
+    EXPECT_EQ(Count(run.errors, refusal), 1u) << c.name << "\n" << run.errors;
+    const std::vector<std::string> shown = dropped.Strings("HostMessages");
+    ASSERT_FALSE(shown.empty()) << c.name;
+    EXPECT_NE(shown.back().find("4 個のデータが保存されていない"), std::string::npos)
+        << c.name << ": " << shown.back();
+    EXPECT_EQ(run.State("after_reset").Num("SampleCount"), 1) << c.name;
+  }
 }
 
 // A kept run that a spreadsheet saved again (here LibreOffice with `;` and decimal commas,

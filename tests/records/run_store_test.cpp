@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/support/recording.h"
@@ -161,42 +162,118 @@ TEST(RunStoreTest, AContinuedRunReadsBackAsLoaded) {
   EXPECT_EQ(TenthsAfter(far, MomentOf(far.time) + 1), kRunMaxTenths - 10);
 }
 
-// A folder that cannot be made is said once however many samples come; when it can be made
-// again, the whole run is saved and that is said too. A file removed while the run goes on
-// is made anew, whole.
-TEST(RunStoreTest, FailuresAreSaidOnceAndTheRunIsSavedWholeLater) {
+// A folder that cannot be made is said once however many samples come. It is made only at
+// the first sample: later it is looked for at each sample, never made (with its parents, an
+// unplugged stick's empty mount point would take the run), and once it is there again the
+// whole run is saved in it, and that is said.
+TEST(RunStoreTest, FailuresAreSaidOnceAndTheFolderIsMadeOnlyAtTheFirstSample) {
   TempFolder temp;
-  const fs::path blocker = temp.path() / "blocker";
-  std::ofstream(blocker) << "a file where the folder should be\n";
-  const fs::path folder = blocker / "runs";
+  const fs::path stick = temp.path() / "stick";
+  std::ofstream(stick) << "a file where the folder should be\n";
+  const fs::path folder = stick / "runs";
   support::RecordingDiagnostics said;
   RunStore store(folder, said);
   const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
-  for (int i = 0; i < 3; ++i) store.Record(i, i * 500 * kMs, t0, 2100 + i);
+  std::string whole = std::string(kRunHeader) + "\n";
+  int index = 0;
+  auto record = [&] {
+    store.Record(index, index * 500 * kMs, t0, 2100 + index);
+    whole += std::to_string(index) + ",2026-12-20T09:15:02," + std::to_string(index / 2) +
+             (index % 2 ? ".5" : ".0") + ",21.0" + std::to_string(index) + "\n";
+    ++index;
+  };
+  for (int i = 0; i < 3; ++i) record();
   EXPECT_NE(store.Error().find(folder.string()), std::string::npos) << store.Error();
   ASSERT_EQ(said.lines.size(), 1u);
   EXPECT_NE(said.lines[0].find("cannot save the run in " + folder.string()), std::string::npos)
       << said.lines[0];
 
-  fs::remove(blocker);
-  store.Record(3, 1500 * kMs, t0 + 1, 2103);
+  fs::remove(stick);
+  record();
+  record();
+  EXPECT_FALSE(fs::exists(stick));
+  EXPECT_NE(store.Error().find("No such file"), std::string::npos) << store.Error();
+  ASSERT_EQ(said.lines.size(), 2u);  // the new reason, once
+
+  fs::create_directories(folder);
+  record();
   EXPECT_EQ(store.Error(), "");
-  ASSERT_EQ(said.lines.size(), 2u);
-  EXPECT_EQ(said.lines[1],
+  ASSERT_EQ(said.lines.size(), 3u);
+  EXPECT_EQ(said.lines[2],
             "the run is saved again, in " + (folder / "20261220-091502.csv").string());
-  const std::string whole = std::string(kRunHeader) +
-                            "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:02,0.5,21.01\n"
-                            "2,2026-12-20T09:15:02,1.0,21.02\n3,2026-12-20T09:15:03,1.5,21.03\n";
   EXPECT_EQ(support::ReadFile(store.File()), whole);
 
-  fs::remove_all(folder);
-  store.Record(4, 2000 * kMs, t0 + 2, 2104);
-  EXPECT_NE(store.Error().find("was removed"), std::string::npos) << store.Error();
-  store.Record(5, 2500 * kMs, t0 + 2, 2105);
+  // The stick is pulled out, and put back.
+  fs::remove_all(stick);
+  record();
+  record();
+  EXPECT_NE(store.Error().find("cannot save the run in " + folder.string()), std::string::npos)
+      << store.Error();
+  EXPECT_FALSE(fs::exists(stick));
+  fs::create_directories(folder);
+  record();
   EXPECT_EQ(store.Error(), "");
-  EXPECT_EQ(support::ReadFile(folder / "20261220-091502.csv"),
-            whole + "4,2026-12-20T09:15:04,2.0,21.04\n5,2026-12-20T09:15:04,2.5,21.05\n");
-  EXPECT_EQ(said.lines.size(), 4u);
+  EXPECT_EQ(store.File(), folder / "20261220-091502.csv");
+  EXPECT_EQ(support::ReadFile(store.File()), whole);
+  EXPECT_EQ(said.lines.size(), 5u);
+  record();
+  EXPECT_EQ(support::ReadFile(store.File()), whole);
+}
+
+// A file changed behind the store's back is left as the change left it, and the whole run
+// goes on in a new file; no file gets zero bytes.
+TEST(RunStoreTest, AFileChangedBehindItsBackIsLeftAlone) {
+  const std::string first = "sample,time,seconds,celsius\n0,2026-12-20T09:15:02,0.0,21.00\n";
+  const struct {
+    const char* change;
+    std::function<void(const fs::path&)> make;
+    std::string left;  // what the change leaves at the file's path; empty: nothing
+  } cases[] = {
+      {"written over in place, shorter",
+       [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "edited\n"; }, "edited\n"},
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, 10); }, first.substr(0, 10)},
+      {"replaced by an editor's save",
+       [&first](const fs::path& f) {
+         std::ofstream(f.string() + ".tmp") << first << "1,x\n";
+         fs::rename(f.string() + ".tmp", f);
+       },
+       first + "1,x\n"},
+      {"removed", [](const fs::path& f) { fs::remove(f); }, ""},
+  };
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  for (const auto& c : cases) {
+    TempFolder temp;
+    support::RecordingDiagnostics said;
+    RunStore store(temp.path(), said);
+    store.Record(0, 0, t0, 2100);
+    store.Record(1, 500 * kMs, t0, 2200);
+    const fs::path file = store.File();
+    c.make(file);
+    store.Record(2, 1000 * kMs, t0 + 1, 2300);
+    store.Record(3, 1500 * kMs, t0 + 1, 2400);
+    EXPECT_EQ(store.Error(), "") << c.change;
+    if (c.left.empty()) {
+      EXPECT_EQ(store.File(), file) << c.change;  // the name is free again
+    } else {
+      EXPECT_EQ(support::ReadFile(file), c.left) << c.change;
+      EXPECT_EQ(store.File(), temp.path() / "20261220-091502-2.csv") << c.change;
+    }
+    EXPECT_EQ(support::ReadFile(store.File()),
+              first +
+                  "1,2026-12-20T09:15:02,0.5,22.00\n2,2026-12-20T09:15:03,1.0,23.00\n"
+                  "3,2026-12-20T09:15:03,1.5,24.00\n")
+        << c.change;
+    for (const std::string& name : CsvFiles(temp.path())) {
+      EXPECT_EQ(support::ReadFile(temp.path() / name).find('\0'), std::string::npos)
+          << c.change << ": " << name;
+    }
+    ASSERT_EQ(said.lines.size(), 2u) << c.change;
+    EXPECT_EQ(said.lines[1], "the run's file " + file.string() +
+                                 " was changed by another program; it is left as it is, and the "
+                                 "whole run goes on in " +
+                                 store.File().string())
+        << c.change;
+  }
 }
 
 // Writes that fail (here: a limit on the file size, as a full disk would) leave no part of a
@@ -243,6 +320,42 @@ TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
   for (const std::string& line : said.lines)
     failures += line.find("File too large") != std::string::npos;
   EXPECT_EQ(failures, 2u);  // once for each store, not once a sample
+}
+
+// The runs folder swapped for a symbolic link to another folder while a run's file is open:
+// the file that never got a line is removed from the folder that was opened, never the
+// same-named file of the other folder, and nothing is written there.
+TEST(RunStoreTest, AFolderSwappedForALinkTouchesNothingElsewhere) {
+  TempFolder temp;
+  const fs::path folder = temp.path() / "runs";
+  const fs::path other = temp.path() / "other";
+  fs::create_directories(other);
+  const std::string name = "20261220-091502.csv";
+  std::ofstream(other / name) << "someone else's\n";
+  support::RecordingDiagnostics said;
+  RunStore store(folder, said);
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 10;  // less than a line: the file gets none
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  store.Record(0, 0, t0, 2100);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_EQ(store.File(), folder / name);
+  EXPECT_NE(store.Error(), "");
+
+  fs::rename(folder, temp.path() / "runs.old");
+  fs::create_directory_symlink(other, folder);
+  store.EndRun();
+  store.Record(0, 1000 * kMs, t0 + 1, 2300);
+  EXPECT_EQ(CsvFiles(other), std::vector<std::string>{name});
+  EXPECT_EQ(support::ReadFile(other / name), "someone else's\n");
+  EXPECT_EQ(CsvFiles(temp.path() / "runs.old"), std::vector<std::string>{});
+  EXPECT_NE(store.Error().find("cannot save the run in " + folder.string()), std::string::npos)
+      << store.Error();
 }
 
 TEST(RunStoreTest, WithoutAFolderNothingIsWritten) {
