@@ -22,10 +22,10 @@ struct Options {
   bool fullscreen = false;
   bool headless = false;
   bool real_clock = false;  // --real-clock: a headless run's waits take real time
-  std::string script;    // the headless script file
-  std::string save_dir;  // --save-dir: the runs folder; empty = the default (none headless)
-  bool no_save = false;  // --no-save: keep no run
-  std::string open;      // --open: a kept run to show at the start
+  std::string script;       // the headless script file
+  std::string save_dir;     // --save-dir: the runs folder; empty = the default (none headless)
+  bool no_save = false;     // --no-save: keep no run
+  std::string open;         // --open: a kept run to show at the start
 };
 
 struct ParsedOptions {
