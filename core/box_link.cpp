@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "core/core_texts.h"
 #include "core/error_trap.h"
@@ -12,6 +13,8 @@
 
 namespace core {
 namespace {
+
+constexpr platform::Nanos kNoDeadline = std::numeric_limits<platform::Nanos>::max();
 
 static_assert(platform::kDeviceTimeout == kErrDeviceTimeout);
 static_assert(platform::kChannelNotOpen == kErrBadFileNumber);
@@ -31,36 +34,87 @@ bool AsksForPort(int16_t error_code) {
          error_code == kErrDeviceUnavailable;
 }
 
+// How long a wait may last: `wait`, cut to what is left until `deadline`.
+platform::Nanos Within(const BoxLink& link, platform::Nanos wait, platform::Nanos deadline) {
+  return std::clamp<platform::Nanos>(deadline - link.Now(), 0, wait);
+}
+
 // Sends `opening` (the handshake's bytes still to go), each waiting at most `send_wait` for
 // clear-to-send, then compares the reply with the identification byte by byte, each byte
-// waited for kReadWait, stopping at the first that is wrong or does not come. `go_on` hears
-// every error number; after a send it says whether to go on.
+// waited for kReadWait (and no later than `deadline`), stopping at the first that is wrong
+// or does not come. `go_on` hears every error number; after a send it says whether to go on.
 template <typename GoOn>
-bool Identify(platform::SerialPort& port, std::initializer_list<uint8_t> opening,
-              platform::Nanos send_wait, GoOn go_on) {
+bool Identify(BoxLink& link, platform::SerialPort& port, std::initializer_list<uint8_t> opening,
+              platform::Nanos send_wait, platform::Nanos deadline, GoOn go_on) {
   for (const uint8_t byte : opening) {
-    if (!go_on(port.Send(byte, send_wait))) return false;
+    if (!go_on(port.Send(byte, Within(link, send_wait, deadline)))) return false;
   }
   for (int i = 0; i < kIdentificationLength; ++i) {
-    const platform::ReadResult reply = port.ReadByte(kReadWait);
+    const platform::ReadResult reply = port.ReadByte(Within(link, kReadWait, deadline));
     go_on(reply.error);
     if (!reply.byte || *reply.byte != static_cast<uint8_t>(kBoxIdentification[i])) return false;
   }
   return true;
 }
 
-// Drops what came unasked and returns how many bytes were waiting. When something was
-// waiting, or `expect_late` says that an answer may still be on its way, the line is then
-// watched for kReadWait at a time and what comes is dropped, until a watch passes quietly or
-// kQuietRounds are used up.
-int ClearInput(platform::SerialPort& port, bool expect_late) {
-  const int waiting = port.DropInput();
-  bool noisy = waiting > 0 || expect_late;
-  for (int round = 0; noisy && round < kQuietRounds; ++round) {
-    noisy = port.ReadByte(kReadWait).byte.has_value();
-    if (noisy) port.DropInput();
+// A handshake ended: whatever comes next may be the rest of its answer, so the line must be
+// quiet before a command. What the link knew of the box starts afresh; the line keeps its
+// record.
+void AfterHandshake(BoxLink& link, int16_t n, bool identified) {
+  LinkWatch& watch = link.Watch(n);
+  LinkWatch fresh;
+  fresh.answered = identified;
+  fresh.strays_seen = watch.strays_seen;
+  fresh.last_strays = watch.last_strays;
+  fresh.unreliable = watch.unreliable;
+  fresh.needs_quiet = true;
+  fresh.quiet_since = link.Now();
+  watch = fresh;
+}
+
+// Bytes that answered no command came (noise, a late answer, the rest of an answer or of an
+// identification): the line must be quiet again before the next command, and when such
+// bytes keep coming the line is unreliable.
+void StrayBytes(BoxLink& link, int16_t n) {
+  LinkWatch& watch = link.Watch(n);
+  const platform::Nanos now = link.Now();
+  watch.answer_may_come = false;  // the late answer, most likely: it has come
+  if (watch.strays_seen && now - watch.last_strays < kStrayMemory && !watch.unreliable) {
+    watch.unreliable = true;
+    link.Tell(platform::says::kLineUnreliable, {link.BoxOn(n), link.Where(n)});
   }
-  return waiting;
+  watch.strays_seen = true;
+  watch.last_strays = now;
+  watch.needs_quiet = true;
+  watch.quiet_since = now;
+}
+
+// Whether a command may go out on COMn now: what came unasked is dropped first; then no
+// answer may still be on its way, and where the line must be quiet it has been for
+// kQuietTime, seen from the last look or watched now for the rest of that time (never past
+// `deadline`, less a read wait). Bytes seen make the line wait for quiet again.
+bool ReadyForCommand(BoxLink& link, int16_t n, platform::Nanos deadline) {
+  platform::SerialPort& port = link.Port(n);
+  LinkWatch& watch = link.Watch(n);
+  if (port.DropInput() > 0) {
+    // An answer that was the command's own byte, followed by a byte that nobody asked for:
+    // the line echoes, and the echo is skipped from now on.
+    if (watch.answer_was_command) watch.echoes = true;
+    StrayBytes(link, n);
+  }
+  if (watch.answer_may_come && link.Now() - watch.command_sent < kLateAnswerLimit) return false;
+  watch.answer_may_come = false;
+  if (!watch.needs_quiet) return true;
+  const platform::Nanos rest = watch.quiet_since + kQuietTime - link.Now();
+  if (rest > 0) {
+    if (rest > deadline - kReadWait - link.Now()) return false;
+    if (!port.StaysQuiet(rest)) {
+      StrayBytes(link, n);
+      return false;
+    }
+  }
+  watch.needs_quiet = false;
+  return true;
 }
 
 // The port could not be used or the box stopped answering: readings wait for a new
@@ -75,19 +129,19 @@ void LoseBox(State& state, BoxLink& link, int16_t n) {
   link.Port(n).Close();
 }
 
-// One try, when it is the port's turn, to reopen the port and hear the box identify itself.
-bool FindBoxAgain(State& state, BoxLink& link, int16_t n) {
+// One try, when it is the port's turn, to reopen the port and hear the box identify itself
+// before `deadline`.
+bool FindBoxAgain(State& state, BoxLink& link, int16_t n, platform::Nanos deadline) {
   platform::SerialPort& port = link.Port(n);
   if (!link.TakeReopenTurn(n) || port.Reopen() != 0) return false;
-  if (!Identify(port, {0, 0, 0, 255}, kReadWait, [](int error) { return error == 0; })) {
+  if (!Identify(link, port, {0, 0, 0, 255}, kReadWait, deadline,
+                [](int error) { return error == 0; })) {
     port.Close();  // whatever answers there is not the box
     return false;
   }
-  LinkWatch& watch = link.Watch(n);
-  link.Tell(watch.answered ? platform::says::kBoxAnswersAgain : platform::says::kBoxAnswers,
+  link.Tell(link.Watch(n).answered ? platform::says::kBoxAnswersAgain : platform::says::kBoxAnswers,
             {link.BoxOn(n), link.Where(n)});
-  watch = LinkWatch{};
-  watch.answered = true;
+  AfterHandshake(link, n, true);
   state.DeviceMissing = 0;
   return true;
 }
@@ -105,17 +159,18 @@ void NoAnswer(State& state, BoxLink& link, int16_t n) {
   }
 }
 
-// The answer to `command`, sent at `sent_at`: the first byte that comes, unless that byte is
-// the command itself and another follows, which makes the first the line's echo. The other
-// byte is waited for only on a line known to echo (to the end of the read wait); elsewhere
-// it counts only when it is there already, so that a reading of the command's value costs
-// no time.
-std::optional<uint8_t> ReadAnswer(platform::SerialPort& port, uint8_t command,
-                                  platform::Nanos sent_at, BoxLink& link, LinkWatch& watch) {
-  const platform::ReadResult first = port.ReadByte(kReadWait);
+// The answer to `command`, sent at `sent_at`: the first byte that comes within the read
+// wait, unless that byte is the command itself and another follows, which makes the first
+// the line's echo. The other byte is waited for only on a line known to echo (to the end of
+// the read wait); elsewhere it counts only when it is there already, so that a reading of
+// the command's value costs no time.
+std::optional<uint8_t> ReadAnswer(BoxLink& link, platform::SerialPort& port, uint8_t command,
+                                  platform::Nanos sent_at, platform::Nanos deadline,
+                                  LinkWatch& watch) {
+  const platform::Nanos until = std::min(sent_at + kReadWait, deadline);
+  const platform::ReadResult first = port.ReadByte(Within(link, kReadWait, until));
   if (!first.byte || *first.byte != command) return first.byte;
-  const platform::Nanos left =
-      watch.echoes ? std::max<platform::Nanos>(sent_at + kReadWait - link.Now(), 0) : 0;
+  const platform::Nanos left = watch.echoes ? Within(link, kReadWait, until) : 0;
   const platform::ReadResult second = port.ReadByte(left);
   if (!second.byte) return first.byte;
   watch.echoes = true;
@@ -181,16 +236,16 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
     if (!answer->empty()) state.PortNumber = AnswerToPortNumber(*answer);
   }
 
-  const bool identified =
-      Identify(*port, {0, 0, 255}, platform::kClearToSendWait, [&trap](int error) {
-        trap.Record(static_cast<int16_t>(error));
-        return true;
-      });
-  LinkWatch& watch = link.Watch(state.PortNumber);
-  watch = LinkWatch{};
-  watch.answered = identified;
+  const bool identified = Identify(link, *port, {0, 0, 255}, platform::kClearToSendWait,
+                                   kNoDeadline, [&trap](int error) {
+                                     trap.Record(static_cast<int16_t>(error));
+                                     return true;
+                                   });
+  AfterHandshake(link, state.PortNumber, identified);
   if (!identified) {
-    ClearInput(*port, true);  // the rest of a wrong or late identification
+    // The rest of a wrong or late identification is dropped; what of it is still on the
+    // way waits for the first reading, which drops it.
+    (void)port->DropInput();
     link.Tell(platform::says::kBoxSilent, {link.Where(state.PortNumber)});
     return;
   }
@@ -204,26 +259,42 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   const int16_t n = ClampPortNumber(state.PortNumber);
   platform::SerialPort& port = link.Port(n);
   LinkWatch& watch = link.Watch(n);
+  const platform::Nanos deadline = link.Now() + kReadingBudget;
   if (!port.IsOpen()) LoseBox(state, link, n);
-  if (watch.lost && !FindBoxAgain(state, link, n)) return false;
-  // An answer that was the command's own byte, followed by a byte that nobody asked for:
-  // the line echoes, and the echo is skipped from now on.
-  if (ClearInput(port, watch.unanswered) > 0 && watch.answer_was_command) watch.echoes = true;
+  // A handshake that passed makes the line wait for quiet: the next reading reads.
+  if (watch.lost) {
+    (void)FindBoxAgain(state, link, n, deadline);
+    return false;
+  }
+  if (!ReadyForCommand(link, n, deadline)) {
+    NoAnswer(state, link, n);
+    return false;
+  }
   const auto command = static_cast<uint8_t>(241 + channel);
   const platform::Nanos sent_at = link.Now();
   // A box that is there raises clear-to-send at once; waiting the full second of the
   // start-up would stall every reading while it is switched off.
   std::optional<uint8_t> answer;
-  if (port.Send(command, kReadWait) == 0) {
-    answer = ReadAnswer(port, command, sent_at, link, watch);
+  if (port.Send(command, Within(link, kReadWait, deadline)) == 0) {
+    answer = ReadAnswer(link, port, command, sent_at, deadline, watch);
   }
   if (!answer) {
+    watch.answer_may_come = port.IsOpen();
+    watch.command_sent = sent_at;
+    watch.needs_quiet = true;
+    watch.quiet_since = link.Now();
     NoAnswer(state, link, n);
     return false;
   }
   watch.unanswered = false;
   watch.answered = true;
   watch.answer_was_command = *answer == command;
+  if (watch.unreliable) {
+    // The answer of a line that was not quiet long enough is no reading.
+    if (link.Now() - watch.last_strays < kQuietAgain) return false;
+    watch.unreliable = false;
+    link.Tell(platform::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
+  }
   state.PortReply = *answer;
   return true;
 }

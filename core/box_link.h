@@ -36,11 +36,31 @@ inline constexpr platform::Nanos kLostAfter = 1000 * platform::kNanosPerMilli;
 // The shortest time between two attempts to reopen a port that went away.
 inline constexpr platform::Nanos kReopenSpacing = 500 * platform::kNanosPerMilli;
 
-// How many times the input is watched for a read wait when bytes keep coming unasked
-// before a command (a burst, the rest of an answer), before the command goes out anyway.
-inline constexpr int kQuietRounds = 8;
+// How long the line must have been quiet before a command goes out after a command that
+// got no answer, after a handshake, and after bytes that answered no command. An answer
+// counts only within kReadWait of its command, so a byte that comes later is never taken
+// for the next command's answer.
+inline constexpr platform::Nanos kQuietTime = 50 * platform::kNanosPerMilli;
+static_assert(kQuietTime >= kReadWait);
 
-// What the link keeps about one port from one reading to the next.
+// How long a command's answer is still expected once its read wait has passed without it.
+// Until the late byte has come (it is dropped) or this time is over, no command goes out, so
+// that the late answer cannot pass for the next command's. Short enough that an answer lost
+// on the way costs one or two readings, not the measurement.
+inline constexpr platform::Nanos kLateAnswerLimit = 500 * platform::kNanosPerMilli;
+
+// The longest time one reading keeps the program from its timers, all its waits together.
+inline constexpr platform::Nanos kReadingBudget = 100 * platform::kNanosPerMilli;
+static_assert(kQuietTime + kReadWait <= kReadingBudget);
+
+// Bytes that answer no command coming again within this time of the last ones make the
+// line unreliable; an unreliable line gives readings again once none has come for
+// kQuietAgain and the box has answered a command.
+inline constexpr platform::Nanos kStrayMemory = 1000 * platform::kNanosPerMilli;
+inline constexpr platform::Nanos kQuietAgain = 400 * platform::kNanosPerMilli;
+
+// What the link keeps about one port from one reading to the next: how the box is doing,
+// and how its line is.
 struct LinkWatch {
   bool lost = false;        // readings count again only after the box identified itself
   bool answered = false;    // the box has answered since the link was last lost
@@ -48,6 +68,15 @@ struct LinkWatch {
   platform::Nanos unanswered_since = 0;  // the first reading of the current run without an answer
   bool answer_was_command = false;       // the last answer was the byte of its own command
   bool echoes = false;                   // the line sends each command back before the answer
+
+  // The line: these outlast a new handshake, since the line stays what it is.
+  bool answer_may_come = false;      // the last command's answer may still come
+  platform::Nanos command_sent = 0;  // when that command went out
+  bool needs_quiet = false;          // no command before the line was quiet for kQuietTime
+  platform::Nanos quiet_since = 0;   // the line is known to be quiet since this time
+  bool strays_seen = false;          // bytes that answered no command came
+  platform::Nanos last_strays = 0;   // when the last of them were found
+  bool unreliable = false;           // such bytes keep coming: no readings
 };
 
 // The link to the box on each of COM1..COM4: the ports that `ports` hands out, with what the
@@ -109,13 +138,25 @@ int16_t ClampPortNumber(int16_t port_number);
 // as the port is missing, cannot be opened or does not raise clear-to-send, then runs the
 // handshake. Sets PortCommand = 1, PortReply = 0, and DeviceMissing = 0 when the box
 // identified itself, -1 otherwise. After a failed identification the rest of the answer is
-// dropped, so that no reading takes it. Failures are absorbed by the error trap (ErrorCode
-// holds the last one); the port stays open for ReadChannel.
+// dropped, so that no reading takes it; after any handshake the first command waits for
+// the line to be quiet. Failures are absorbed by the error trap (ErrorCode holds the last
+// one); the port stays open for ReadChannel.
 void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 
 // Sets PortCommand = channel, drops what came unasked, sends 241 + channel to the port of
 // PortNumber and waits up to kReadWait for the answer, which goes to PortReply. Returns
-// whether an answer came; when none came, PortReply keeps its value.
+// whether the answer is a reading; when it is not, PortReply keeps its value. All of it
+// takes at most kReadingBudget.
+//
+// Every reading is the answer to its own command. Bytes waiting before the command are no
+// answer to it: they are dropped. After a command that got no answer, no command goes out
+// until its late answer has come (and was dropped) or kLateAnswerLimit has passed; after
+// such a command, after a handshake and after bytes that answered no command, none goes
+// out until the line has been quiet for kQuietTime. A reading that cannot send for these
+// reasons fails as one without an answer does. When bytes that answer no command keep
+// coming (again within kStrayMemory) the line is unreliable: its answers are no readings
+// until no such byte has come for kQuietAgain. The diagnostics hear when the line becomes
+// unreliable and when it is quiet again.
 //
 // A line that echoes sends the command back before the answer. It shows itself by a first
 // byte equal to the command with another right behind it, or by an answer that was the
@@ -123,17 +164,12 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 // a first byte equal to the command, followed by another within the wait, is the echo and
 // the second is the answer.
 //
-// Bytes waiting before the command are no answer to it: they are dropped, and while they
-// keep coming, or when the last command went unanswered (its answer may still be on the
-// way), the line is first watched until it has been quiet for kReadWait (at most
-// kQuietRounds times).
-//
 // The link is lost when the port could not be used or no reading was answered for
 // kLostAfter: DeviceMissing becomes -1, the port closes, and from then on each reading, at
 // most once per kReopenSpacing, reopens the port and runs the handshake, each of its waits
 // kReadWait long. Only when the box identified itself do readings count again
-// (DeviceMissing = 0); until then they fail. The link's diagnostics hear of each loss and
-// each return.
+// (DeviceMissing = 0), from the reading after the handshake on; until then they fail. The
+// link's diagnostics hear of each loss and each return.
 bool ReadChannel(State& state, BoxLink& link, int16_t channel);
 
 }  // namespace core

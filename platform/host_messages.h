@@ -81,6 +81,15 @@ inline constexpr MessageKind kBoxAnswers{kInform, kBox, "{1} answers",
                                          "箱とつながりました（{2}）。"};
 inline constexpr MessageKind kBoxAnswersAgain{kInform, kBox, "{1} answers again",
                                               "箱とまたつながりました（{2}）。"};
+// The line to the box: {1} and {2} as for kBoxStopped.
+inline constexpr MessageKind kLineUnreliable{
+    kFault, kBox,
+    "the line to {1} is unreliable: bytes come that answer no command, so readings wait until "
+    "it is quiet",
+    "箱との通信が乱れています（{2}）。落ち着くまで測った値を使いません。ケーブルと箱を確かめてく"
+    "ださい。"};
+inline constexpr MessageKind kLineQuietAgain{kInform, kBox, "the line to {1} is quiet again",
+                                             "箱との通信が元にもどりました（{2}）。"};
 
 // The settings and table files: {1} the file's name, {2} where it was read, {3} what it is,
 // {4} how it was read (" (UTF-8, LF line ends)" or nothing).

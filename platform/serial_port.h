@@ -59,6 +59,13 @@ class SerialPort {
   // Drops every byte that has come and is not read yet, without waiting; returns how many.
   // A closed port has none.
   virtual int DropInput() = 0;
+  // Watches the line for `time`: true when nothing came. A byte that came is dropped with
+  // what came along with it, and the watch ends there.
+  virtual bool StaysQuiet(Nanos time) {
+    if (!ReadByte(time).byte) return true;
+    (void)DropInput();
+    return false;
+  }
   // A failure that means the device is gone (a hang-up, an I/O error, a vanished device)
   // closes the port by itself: IsOpen() is false afterwards and Reopen() may bring it back.
 };

@@ -51,6 +51,11 @@ platform::ReadResult SimPort::ReadByte(platform::Nanos timeout) {
   return {.byte = next.byte, .error = 0};
 }
 
+bool SimPort::StaysQuiet(platform::Nanos time) {
+  if (open_ && (answers_.empty() || answers_.front().due > clock_.Now() + time)) return true;
+  return SerialPort::StaysQuiet(time);
+}
+
 int SimPort::DropInput() {
   if (!open_) return 0;
   int dropped = 0;

@@ -31,6 +31,9 @@ class SimPort : public platform::SerialPort {
   int Send(uint8_t byte, platform::Nanos clear_to_send_wait) override;
   platform::ReadResult ReadByte(platform::Nanos timeout) override;
   int DropInput() override;
+  // The simulated line carries nothing but the box's answers: it is quiet while none is due,
+  // which the box knows without waiting.
+  bool StaysQuiet(platform::Nanos time) override;
 
  private:
   struct Pending {

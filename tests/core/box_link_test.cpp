@@ -174,7 +174,7 @@ TEST_F(BoxLinkTest, PromptAndTitleBytes) {
 }
 
 // The whole answer has come (it waits in the input): the handshake compares up to the first
-// wrong or missing byte, drops the rest, and watches the line once more before it gives up.
+// wrong or missing byte and drops the rest.
 TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
   struct Case {
     std::string reply;
@@ -193,7 +193,7 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
     BoxLink fresh_link{provider, clock};
     ConnectBox(fresh, fresh_link, InputBox({}));
     EXPECT_EQ(fresh.DeviceMissing, -1) << c.reply;
-    EXPECT_EQ(port.reads, c.compared + 1) << c.reply;  // one more watch for late bytes
+    EXPECT_EQ(port.reads, c.compared) << c.reply;
     EXPECT_EQ(port.dropped, c.dropped) << c.reply;
     EXPECT_TRUE(port.input.empty()) << c.reply;
     EXPECT_EQ(fresh.PortReply, 0) << c.reply;
@@ -266,6 +266,68 @@ TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
   ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 41);
   EXPECT_EQ(Com(1).reads - reads, 1);
+}
+
+// The box answers a command too late: its answer comes while the next command would be on
+// its way, with that command's own answer behind it. No command goes out while the late
+// answer may still come; once it has come it is dropped, and the line is watched until it
+// is quiet before the next command, whose own answer is the reading.
+TEST_F(BoxLinkTest, LateAnswerIsNeverTakenForTheNextCommands) {
+  constexpr uint8_t kLate = 150;
+  constexpr uint8_t kGenuine = 40;
+  constexpr platform::Nanos kTick = 200 * kNanosPerMilli;
+  state.PortNumber = 1;
+  Com(1).replies = Bytes(kBoxIdentification);
+  ConnectBox(state, link, InputBox({}));
+  clock.Advance(kTick);
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // no answer within the read wait
+  Com(1).replies = {kLate, kGenuine};
+  Com(1).sent.clear();
+  clock.Advance(kTick);
+  EXPECT_FALSE(ReadChannel(state, link, 1));
+  EXPECT_TRUE(Com(1).sent.empty());
+  Com(1).replies = {kGenuine};
+  Com(1).input = {kLate};  // the late answer has come
+  clock.Advance(kTick);
+  ASSERT_TRUE(ReadChannel(state, link, 1));  // dropped; the line watched, then read
+  EXPECT_EQ(Com(1).dropped, 1);
+  EXPECT_EQ(state.PortReply, kGenuine);
+  EXPECT_EQ(Com(1).sent, std::vector<uint8_t>{242});
+}
+
+// Noise before every command: the first lot is dropped, the next within kStrayMemory make
+// the line unreliable, and its answers are no readings until no noise has come for
+// kQuietAgain. Each change is said once.
+TEST_F(BoxLinkTest, LineWhereNoiseKeepsComingGivesNoReadingsUntilQuiet) {
+  constexpr uint8_t kNoise = 200;
+  constexpr uint8_t kGenuine = 40;
+  constexpr platform::Nanos kTick = 200 * kNanosPerMilli;
+  support::RecordingDiagnostics said;
+  link.SetDiagnostics(said);
+  state.PortNumber = 1;
+  Com(1).replies = Bytes(kBoxIdentification);
+  ConnectBox(state, link, InputBox({}));
+  said.lines.clear();
+  state.PortReply = 7;
+  const auto read = [&](bool noise) {
+    if (noise) Com(1).input = {kNoise, kNoise};
+    Com(1).replies = {kGenuine};
+    clock.Advance(kTick);
+    return ReadChannel(state, link, 1);
+  };
+  EXPECT_TRUE(read(true));  // one lot of noise: dropped, the line watched, then read
+  EXPECT_EQ(state.PortReply, kGenuine);
+  state.PortReply = 7;
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(read(true)) << i;
+  EXPECT_FALSE(read(false));  // quiet for one tick only
+  EXPECT_EQ(state.PortReply, 7);
+  EXPECT_TRUE(read(false));
+  EXPECT_EQ(state.PortReply, kGenuine);
+  const std::string line = "the line to the box on COM1";
+  EXPECT_EQ(said.lines,
+            (std::vector<std::string>{line + " is unreliable: bytes come that answer no command, "
+                                             "so readings wait until it is quiet",
+                                      line + " is quiet again"}));
 }
 
 // A line that sends every command back: an echo that comes with its answer is skipped at
@@ -354,6 +416,8 @@ TEST_F(LostBoxTest, LostPortIsReopenedAtMostEveryHalfSecond) {
   Com(2).replies.push_back(120);
   clock.Set(1000 * kNanosPerMilli);
   Com(2).sent.clear();
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // the handshake; the line must be quiet first
+  EXPECT_EQ(state.DeviceMissing, 0);
   EXPECT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 120);
   EXPECT_EQ(state.DeviceMissing, 0);
@@ -387,7 +451,7 @@ TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
 
   Com(2).replies = Bytes(kBoxIdentification);
   Com(2).replies.push_back(130);
-  ASSERT_TRUE(ReadWithinTurns(1));
+  ASSERT_TRUE(ReadWithinTurns(2));  // the handshake, then the reading
   EXPECT_EQ(state.PortReply, 130);
   EXPECT_EQ(state.DeviceMissing, 0);
   EXPECT_EQ(said.lines, (std::vector<std::string>{kStopped, "the box on COM2 answers again"}));
@@ -412,6 +476,8 @@ TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
   Com(1).replies = Bytes(kBoxIdentification);
   Com(1).replies.push_back(5);
   clock.Advance(kReopenSpacing);
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // the handshake
+  clock.Advance(kQuietTime);
   ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(said.lines, std::vector<std::string>{"the box on COM1 answers"});
 }

@@ -24,10 +24,13 @@
 #include "platform/port_provider.h"
 #include "platform/posix_serial.h"
 #include "sim/pty_server.h"
+#include "tests/support/byte_box.h"
 #include "tests/support/recording.h"
 
 namespace sim {
 namespace {
+
+using support::ByteBox;
 
 using platform::kNanosPerMilli;
 
@@ -58,11 +61,16 @@ struct Link {
       return std::string();
     });
   }
+  // One reading, a live reading's period after the last, as the program's timer reads.
+  bool Read() {
+    clock.Advance(200 * kNanosPerMilli);
+    return core::ReadChannel(state, link, 1);
+  }
   // The server answers on a thread of its own; on a loaded machine one reading's wait may
-  // pass before its answer comes, and the late answer is then dropped by the next reading.
+  // pass before its answer comes, and the late answer is then dropped by a later reading.
   bool ReadSoon() {
     for (int i = 0; i < 20; ++i) {
-      if (core::ReadChannel(state, link, 1)) return true;
+      if (Read()) return true;
     }
     return false;
   }
@@ -82,97 +90,6 @@ bool WaitUntil(const std::function<bool()>& done) {
   }
   return true;
 }
-
-// A device of the test's own on a pseudo-terminal: a thread reads what the program sends and
-// writes back, piece by piece, what `answer` gives for each byte. Bytes sent unasked are
-// written as the pseudo-terminal takes them. Destroying it pulls the device out.
-class ByteBox {
- public:
-  struct Piece {
-    std::chrono::milliseconds after{0};  // the wait before this piece
-    std::string bytes;
-  };
-  using Answer = std::function<std::vector<Piece>(uint8_t byte)>;
-
-  explicit ByteBox(Answer answer) : answer_(std::move(answer)) {
-    std::string error;
-    EXPECT_TRUE(PseudoTerminal::Make(pty_, error)) << error;
-    if (pty_.master.Valid()) thread_ = std::thread([this] { Serve(); });
-  }
-  ~ByteBox() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  ByteBox(const ByteBox&) = delete;
-  ByteBox& operator=(const ByteBox&) = delete;
-
-  const std::string& Path() const { return pty_.path; }
-  void SendUnasked(std::string bytes) {
-    std::lock_guard lock(mutex_);
-    unasked_ += bytes;
-  }
-  size_t UnaskedLeft() const {
-    std::lock_guard lock(mutex_);
-    return unasked_.size();
-  }
-  std::string Received() const {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-  int Answered() const { return answered_; }  // answers written to the end
-
- private:
-  // Writes what the pseudo-terminal takes now; false when it takes nothing.
-  bool WriteSome(std::string& bytes) {
-    const ssize_t n = ::write(pty_.master.Get(), bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.erase(0, static_cast<size_t>(n));
-    return true;
-  }
-  void WriteAll(std::string bytes) {
-    while (!bytes.empty() && !stop_) {
-      if (!WriteSome(bytes)) {
-        pollfd p{pty_.master.Get(), POLLOUT, 0};
-        (void)::poll(&p, 1, 5);
-      }
-    }
-  }
-  void Serve() {
-    while (!stop_) {
-      pollfd p{pty_.master.Get(), POLLIN, 0};
-      if (UnaskedLeft() > 0) p.events |= POLLOUT;
-      if (::poll(&p, 1, 5) <= 0) continue;  // a short timeout, to see the stop flag
-      if (p.revents & POLLOUT) {
-        std::lock_guard lock(mutex_);
-        while (!unasked_.empty() && WriteSome(unasked_)) {
-        }
-      }
-      if (!(p.revents & POLLIN)) continue;
-      uint8_t bytes[256];
-      const ssize_t n = ::read(pty_.master.Get(), bytes, sizeof bytes);
-      for (ssize_t i = 0; i < n; ++i) {
-        {
-          std::lock_guard lock(mutex_);
-          received_ += static_cast<char>(bytes[i]);
-        }
-        for (const Piece& piece : answer_(bytes[i])) {
-          std::this_thread::sleep_for(piece.after);
-          WriteAll(piece.bytes);
-        }
-        ++answered_;
-      }
-    }
-  }
-
-  Answer answer_;
-  PseudoTerminal pty_;
-  mutable std::mutex mutex_;
-  std::string unasked_;
-  std::string received_;
-  std::atomic<int> answered_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // The value with which the box answers its k-th read command: never 242, so that an echo
 // cannot pass for an answer, and never 250, the byte of the bursts below.
@@ -295,7 +212,7 @@ TEST(PtyLinkTest, EveryReadingIsTheAnswerToItsOwnCommand) {
   // One reading; when it counts it must be the answer to its own command.
   const auto read = [&] {
     ++commands;
-    const bool got = core::ReadChannel(link.state, link.link, 1);
+    const bool got = link.Read();
     if (got) {
       EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
     }

@@ -112,8 +112,8 @@ TEST(SimPortTest, SilentOrSlowBoxFailsTheHandshakeAfterOneWait) {
     Faults faults;
     Nanos connected_at;
   };
-  for (const Case& c : {Case{Faults{.silent = true}, 2 * core::kReadWait},
-                        Case{Slow(60), 60 * kNanosPerMilli + core::kReadWait}}) {
+  for (const Case& c :
+       {Case{Faults{.silent = true}, core::kReadWait}, Case{Slow(60), core::kReadWait}}) {
     SimBox box(c.faults);
     box.Connect();
     EXPECT_EQ(box.state.DeviceMissing, -1);
