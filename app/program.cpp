@@ -102,17 +102,14 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       QuitProgram();
     } else if (ev.kind == machine::InputEvent::Kind::kDropFile) {
       OpenRun(ev.text);
-    } else if (on_host_event) {
-      on_host_event(ev);
     }
   };
 }
 
 Program::~Program() = default;
 
-int Program::Run() {
+void Program::Run() {
   core::StartUp(*state_, *this);
-  return exit_code_ != 0 ? exit_code_ : runtime_->ExitCode();
 }
 
 void Program::SelectGraphicsScreen() {
@@ -137,7 +134,7 @@ void Program::ShowMainWindow() {
 }
 
 void Program::RunEventLoop() {
-  if (runtime_->Running()) exit_code_ = runtime_->Run();
+  if (runtime_->Running()) runtime_->Run();
 }
 
 forms::MsgBoxResult Program::MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,

@@ -30,7 +30,9 @@
 
 namespace app {
 
-class Program : public core::StartUpHost, public screens::WindowServices {
+class Program : public core::StartUpHost,
+                public screens::WindowServices,
+                public machine::HostRequests {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
   // `data_directories` are the folders of the data files, in the order they are looked in.
@@ -40,12 +42,8 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Starts the program and runs it until it ends. Returns the exit code: 0, or non-zero
-  // after a script error.
-  int Run();
-
-  // Handles screenshot and state requests of a script.
-  std::function<void(const machine::InputEvent&)> on_host_event;
+  // Starts the program and runs it until it ends.
+  void Run();
 
   // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
   // chose: the web page's ports.
@@ -53,11 +51,8 @@ class Program : public core::StartUpHost, public screens::WindowServices {
 
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
-  // The headless state file's JSON, and that JSON written to `path`.
+  // The headless state file's JSON.
   std::string StateJson();
-  platform::Status WriteState(const std::string& path);
-  // Writes the screen as a PNG.
-  platform::Status WriteScreenshot(const std::string& path);
   // What the state file shows of the host: the runs kept on disk, the messages shown.
   records::HostStatus Status() const;
   // The local time at clock time 0: a headless run's times are this (by default the real
@@ -81,6 +76,12 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   void ConnectBox(core::State& state) override;
   void ShowMainWindow() override;
   void RunEventLoop() override;
+
+  // machine::HostRequests: the state file, the screen as a PNG, and a dropped file, which
+  // OpenRun opens.
+  platform::Status WriteState(const std::string& path) override;
+  platform::Status WriteScreenshot(const std::string& path) override;
+  void Drop(const std::string& path) override { OpenRun(path); }
 
   // screens::WindowServices
   forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
@@ -128,7 +129,6 @@ class Program : public core::StartUpHost, public screens::WindowServices {
   bool unsaved_may_go_ = false;
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
-  int exit_code_ = 0;
 };
 
 // Checks the simulated box's scenario and faults of `options`.

@@ -211,6 +211,10 @@ forms::Control* Form::FindControl(std::string_view name) {
   return nullptr;
 }
 
+forms::Control* Form::FindControl(std::string_view base_name, int index) {
+  return FindControl(ArrayName(std::string(base_name), index));
+}
+
 forms::Control& Form::Control(std::string_view name) {
   forms::Control* c = FindControl(name);
   if (c == nullptr) {

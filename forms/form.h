@@ -220,6 +220,8 @@ class Form {
   forms::Control& Control(std::string_view base_name, int index);
   // nullptr when the form has no such control (names from outside, such as a script's).
   forms::Control* FindControl(std::string_view name);
+  // Element `index` of the control array `base_name`, or for -1 the control `base_name`.
+  forms::Control* FindControl(std::string_view base_name, int index);
   const std::vector<std::unique_ptr<forms::Control>>& Controls() const { return controls_; }
 
   const std::string& Name() const { return name_; }

@@ -70,10 +70,9 @@ bool Runtime::AnyFormLoaded() const {
   return std::any_of(forms_.begin(), forms_.end(), [](const auto& f) { return f->Loaded(); });
 }
 
-int Runtime::Run() {
+void Runtime::Run() {
   Loop([this] { return !AnyFormLoaded(); });
   running_ = false;
-  return exit_code_;
 }
 
 void Runtime::Loop(const std::function<bool()>& done) {
@@ -165,11 +164,6 @@ void Runtime::Dispatch(const InputEvent& ev) {
     case Kind::kEndOfInput:
       Quit();
       break;
-    case Kind::kScriptClick:
-      ScriptClick(ev);
-      break;
-    case Kind::kScriptScreenshot:
-    case Kind::kScriptState:
     case Kind::kDropFile:
       Redraw();
       if (on_host_event) on_host_event(ev);
@@ -177,52 +171,34 @@ void Runtime::Dispatch(const InputEvent& ev) {
   }
 }
 
-void Runtime::ScriptFailed(int line, const std::string& message) {
-  front_end_.ScriptError(line, message);
-  exit_code_ = 1;
-  Quit();
-}
-
-void Runtime::ScriptClick(const InputEvent& ev) {
-  const std::string& path = ev.text;
-  const size_t dot = path.find('.');
-  if (dot == std::string::npos) {
-    ScriptFailed(ev.line, "click needs FORM.CONTROL, not " + path);
-    return;
-  }
-  const std::string form_name = path.substr(0, dot);
-  const std::string control_name = path.substr(dot + 1);
+FoundControl Runtime::FindControl(std::string_view form_name, std::string_view name, int index) {
+  using Miss = FoundControl::Miss;
   if (form_name == "MsgBox" || form_name == "InputBox") {
-    ModalBox* box = modals_.empty() ? nullptr : modals_.back();
-    if (box == nullptr || box->is_input_box != (form_name == "InputBox")) {
-      ScriptFailed(ev.line, "no " + std::string(form_name == "MsgBox" ? "message" : "input") +
-                                " box is open for " + path);
-      return;
-    }
-    Control* button = box->Button(control_name);
-    if (button == nullptr) {
-      ScriptFailed(ev.line, "the open box has no button " + control_name);
-      return;
-    }
-    box->form->ClickControl(*button);
-    return;
+    const ModalBox* box = modals_.empty() ? nullptr : modals_.back();
+    if (box == nullptr || box->is_input_box != (form_name == "InputBox"))
+      return {nullptr, Miss::kNoBox};
+    Control* button = index < 0 ? box->Button(name) : nullptr;
+    return button != nullptr ? FoundControl{button, Miss::kNone}
+                             : FoundControl{nullptr, Miss::kNoButton};
   }
   Form* form = FindForm(form_name);
-  if (form == nullptr) {
-    ScriptFailed(ev.line, "no form " + form_name);
-    return;
-  }
-  Control* c = form->FindControl(control_name);
-  if (c == nullptr || c->Kind() == ControlKind::kTimer) {
-    ScriptFailed(ev.line, "no control " + path);
+  if (form == nullptr) return {nullptr, Miss::kNoForm};
+  Control* c = form->FindControl(name, index);
+  return c != nullptr ? FoundControl{c, Miss::kNone} : FoundControl{nullptr, Miss::kNoControl};
+}
+
+void Runtime::Click(Control& c) {
+  Form& form = c.Owner();
+  if (!modals_.empty() && &form == modals_.back()->form.get()) {
+    form.ClickControl(c);
     return;
   }
   // Where a mouse click could not reach the control, the click does nothing.
-  if (!modals_.empty() || !form->Visible() || !c->Visible() || !c->Enabled()) return;
-  if (c->CanTakeFocus()) {
-    form->ClickControl(*c);
-  } else if (c->on_click) {
-    c->on_click();
+  if (!modals_.empty() || !form.Visible() || !c.Visible() || !c.Enabled()) return;
+  if (c.CanTakeFocus()) {
+    form.ClickControl(c);
+  } else if (c.on_click) {
+    c.on_click();
   }
 }
 

@@ -9,7 +9,7 @@
 //   if (runtime.MsgBox(Sjis("本当に終了しますか？"), forms::MsgBoxButtons::kYesNo,
 //                      Sjis("おんどけい")) == forms::MsgBoxResult::kYes) ...
 //   std::string port = runtime.InputBox(prompt, title);
-//   int exit_code = runtime.Run();
+//   runtime.Run();
 //
 // The loop runs until Quit() or until no form is loaded. It sleeps in
 // FrontEnd::WaitEvent until the next timer deadline or input, never spinning; after every
@@ -22,11 +22,8 @@
 // button) runs on_close_request at any time, also under a modal box; the handler may open
 // a box of its own.
 //
-// Script clicks ("FORM.CONTROL"): an unknown form or control is a script error that stops
-// the run; a known control under an open modal box, or on a hidden form, or hidden or
-// disabled itself, is ignored as a mouse click there would be. "MsgBox.Yes", "MsgBox.No",
-// "MsgBox.OK", "InputBox.OK" and "InputBox.Cancel" press the buttons of the open box; they
-// are script errors when no such box or button is open.
+// A front end that names controls (a headless script) finds and clicks them through
+// ControlFinder (forms/control_finder.h), which the runtime implements.
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/control_finder.h"
 #include "forms/form.h"
 #include "forms/msg_box.h"
 #include "machine/compositor.h"
@@ -56,7 +54,7 @@ struct OpenBoxInfo {
   std::string title;  // Shift-JIS
 };
 
-class Runtime : public FormHost {
+class Runtime : public FormHost, public ControlFinder {
  public:
   Runtime(platform::Clock& clock, machine::FrontEnd& front_end, machine::GraphicsPlane& graphics,
           machine::TextPlane& text, machine::TextConsole& console);
@@ -72,14 +70,12 @@ class Runtime : public FormHost {
   Form* FindForm(std::string_view name);
   const std::vector<std::unique_ptr<Form>>& Forms() const { return forms_; }
 
-  // Runs the event loop; returns the exit code: 0, or 1 after a script error.
-  int Run();
+  // Runs the event loop until every form is unloaded or the run ends.
+  void Run();
   // Ends the run: every loop, nested ones too, returns as soon as the handler that called
   // this returns.
   void Quit() { running_ = false; }
   bool Running() const { return running_; }
-  // 0, or 1 once a script error stopped the run (also one inside a box before Run).
-  int ExitCode() const { return exit_code_; }
 
   // The buttons of each set are in forms/msg_box.h; a number outside the sets shows kOk.
   // Byte 13 in the text starts a new line. Returns the pressed button, or kNone when the
@@ -96,9 +92,8 @@ class Runtime : public FormHost {
   // Sees every key before the forms do; true when the key was the owner's own (full
   // screen, a screenshot), which then goes no further.
   std::function<bool(const machine::InputEvent&)> on_key;
-  // kScriptScreenshot, kScriptState and kDropFile: the front end's owner handles them. The
-  // screen is redrawn first, so CurrentFrame() is up to date. kTerminate comes here too,
-  // and then the run ends.
+  // kDropFile: the front end's owner handles it, the screen redrawn first. kTerminate comes
+  // here too, and then the run ends.
   std::function<void(const machine::InputEvent&)> on_host_event;
 
   // Redraws the text plane when anything changed and, for a front end that wants every
@@ -119,6 +114,10 @@ class Runtime : public FormHost {
   void FormHidden(Form& form) override;
   void CloseRequested() override;
 
+  // ControlFinder
+  FoundControl FindControl(std::string_view form, std::string_view name, int index) override;
+  void Click(Control& control) override;
+
  private:
   // Delivers events until `done` is true or the run ends.
   void Loop(const std::function<bool()>& done);
@@ -126,8 +125,6 @@ class Runtime : public FormHost {
   void FireDueTimers();
   platform::Nanos NextTimerDeadline() const;
   void Dispatch(const machine::InputEvent& ev);
-  void ScriptClick(const machine::InputEvent& ev);
-  void ScriptFailed(int line, const std::string& message);
   Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
   Form* FormAt(int col, int row);
   MsgBoxResult RunModal(ModalBox& box);
@@ -146,7 +143,6 @@ class Runtime : public FormHost {
   bool dirty_ = true;
   uint64_t console_generation_ = UINT64_MAX;
   uint64_t drawn_generation_ = UINT64_MAX;  // the text plane's generation after our last draw
-  int exit_code_ = 0;
   uint64_t wake_ups_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the event loop needs of a front end: the next input, and a place to show frames. A
-// front end only translates: what a key does (F11, F12 included) is the program's.
+// front end only translates: what a key does (F11, F12 included) is the program's. What a
+// front end asks of the program beyond input (a headless script's `state`, the page's
+// request for a screenshot) goes through HostRequests, which the program implements.
 
 #include <bitset>
 #include <cstdint>
@@ -54,7 +56,9 @@ class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
   // Waits for the next input until `deadline` on the program's clock. Returns nothing when
-  // the deadline has come without input (the clock then reads at least `deadline`).
+  // the deadline has come without input (the clock then reads at least `deadline`), or
+  // when the front end has carried out something itself that may have changed the
+  // program (a headless script's click), so that the loop first runs what fell due.
   // Never spins: it sleeps (or, on a virtual clock, jumps) until input or the deadline.
   virtual std::optional<InputEvent> WaitEvent(platform::Nanos deadline) = 0;
   // Shows a composited frame. Called only when the planes changed.
@@ -76,9 +80,19 @@ class FrontEnd {
   virtual bool WantsEveryFrame() const { return true; }
   // Switches between a window and the full screen. Front ends without a window do nothing.
   virtual platform::Status ToggleFullScreen() { return platform::Status::Ok(); }
-  // A script line that the program cannot carry out (an unknown control, say): the run
-  // stops with a message naming the line. Front ends without a script ignore it.
-  virtual void ScriptError(int line, const std::string& message) { (void)line, (void)message; }
+};
+
+// What a front end may ask of the program besides input. A front end calls these from
+// WaitEvent, between two inputs, when the screen is drawn for what has happened so far.
+class HostRequests {
+ public:
+  virtual ~HostRequests() = default;
+  // The shared state and every control's visible properties as JSON, written to `path`.
+  virtual platform::Status WriteState(const std::string& path) = 0;
+  // The composited screen as a 640 x 400 RGB PNG, written to `path`.
+  virtual platform::Status WriteScreenshot(const std::string& path) = 0;
+  // What dropping the file at `path` onto the window does.
+  virtual void Drop(const std::string& path) = 0;
 };
 
 }  // namespace machine

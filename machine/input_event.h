@@ -1,5 +1,6 @@
 #pragma once
-// Input as the form runtime receives it, from the SDL window or from a headless script.
+// Input as the form runtime receives it: keys, typed text and mouse presses from the SDL
+// window, the page or a headless script, and the window's own events.
 
 #include <string>
 
@@ -26,16 +27,13 @@ enum class Key {
 
 struct InputEvent {
   enum class Kind {
-    kKey,               // key, ch, shift, alt, ctrl, repeat
-    kText,              // text: UTF-8 typed text
-    kMouseDown,         // col, row: the text cell under the pointer
-    kCloseRequest,      // the host window's close button: the program asks before it quits
-    kTerminate,         // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
-    kScriptClick,       // text: "FORM.CONTROL" of a headless script
-    kScriptScreenshot,  // text: the file to write
-    kScriptState,       // text: the file to write
-    kEndOfInput,        // the script has ended: the run ends
-    kDropFile,          // text: the path of a file dropped onto the window
+    kKey,           // key, ch, shift, alt, ctrl, repeat
+    kText,          // text: UTF-8 typed text
+    kMouseDown,     // col, row: the text cell under the pointer
+    kCloseRequest,  // the host window's close button: the program asks before it quits
+    kTerminate,     // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
+    kEndOfInput,    // the input has ended (a headless script): the run ends
+    kDropFile,      // text: the path of a file dropped onto the window
   };
   Kind kind = Kind::kKey;
   Key key = Key::kNone;
@@ -47,7 +45,6 @@ struct InputEvent {
   std::string text;
   int col = 0;
   int row = 0;
-  int line = 0;  // script line number, for error messages
 };
 
 }  // namespace machine

@@ -26,17 +26,10 @@ int RunHeadless(const app::Options& options) {
   host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
   app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
-  program.on_host_event = [&](const machine::InputEvent& ev) {
-    platform::Status status;
-    if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
-      status = program.WriteScreenshot(ev.text);
-    } else if (ev.kind == machine::InputEvent::Kind::kScriptState) {
-      status = program.WriteState(ev.text);
-    }
-    if (!status.ok()) front_end.ScriptError(ev.line, status.error);
-  };
-  const int code = program.Run();
-  return code != 0 ? code : front_end.ExitCode();
+  front_end.SetControls(program.Runtime());
+  front_end.SetHostRequests(program);
+  program.Run();
+  return front_end.ExitCode();
 }
 
 int RunWindow(const app::Options& options) {
@@ -59,7 +52,8 @@ int RunWindow(const app::Options& options) {
     return 1;
   }
   app::Program program(options, clock, *front_end, app::DataDirectoriesOfEnvironment());
-  return program.Run();
+  program.Run();
+  return 0;
 }
 
 }  // namespace

@@ -117,17 +117,22 @@ class WebPorts {
 };
 
 // A script's (or the page's) screenshot and state: kept by the page under their names.
-// Returns false when the picture could not be made.
-platform::Status KeepForPage(app::Program& program, const machine::InputEvent& ev) {
-  if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
-    return program.WriteScreenshot(ev.text);
+class PageKeeper : public machine::HostRequests {
+ public:
+  explicit PageKeeper(app::Program& program) : program_(program) {}
+  platform::Status WriteState(const std::string& name) override {
+    const std::string json = program_.StateJson();
+    ondokei_keep_state(name.c_str(), json.c_str());
+    return platform::Status::Ok();
   }
-  if (ev.kind == machine::InputEvent::Kind::kScriptState) {
-    const std::string json = program.StateJson();
-    ondokei_keep_state(ev.text.c_str(), json.c_str());
+  platform::Status WriteScreenshot(const std::string& name) override {
+    return program_.WriteScreenshot(name);
   }
-  return platform::Status::Ok();
-}
+  void Drop(const std::string& path) override { program_.Drop(path); }
+
+ private:
+  app::Program& program_;
+};
 
 int RunHeadless(const app::Options& options) {
   std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
@@ -138,12 +143,11 @@ int RunHeadless(const app::Options& options) {
   app::Program program(options, clock, front_end, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);
-  program.on_host_event = [&](const machine::InputEvent& ev) {
-    const platform::Status status = KeepForPage(program, ev);
-    if (!status.ok()) front_end.ScriptError(ev.line, status.error);
-  };
-  const int code = program.Run();
-  return code != 0 ? code : front_end.ExitCode();
+  PageKeeper keeper(program);
+  front_end.SetControls(program.Runtime());
+  front_end.SetHostRequests(keeper);
+  program.Run();
+  return front_end.ExitCode();
 }
 
 int RunPage(const app::Options& options) {
@@ -152,11 +156,10 @@ int RunPage(const app::Options& options) {
   app::Program program(options, clock, front_end, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);
-  program.on_host_event = [&](const machine::InputEvent& ev) {
-    const platform::Status status = KeepForPage(program, ev);
-    if (!status.ok()) std::cerr << "ondokei: " << status.error << "\n";
-  };
-  return program.Run();
+  PageKeeper keeper(program);
+  front_end.SetHostRequests(keeper);
+  program.Run();
+  return 0;
 }
 
 int Run(const std::vector<std::string>& args) {

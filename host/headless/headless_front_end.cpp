@@ -1,8 +1,38 @@
 #include "host/headless/headless_front_end.h"
 
+#include <cassert>
+#include <string_view>
 #include <utility>
 
+#include "forms/form.h"
+
 namespace host {
+
+namespace {
+
+// "Option3(1)" is element 1 of the control array Option3; the index is written as the
+// forms write it (digits, no leading zero), so anything else names no element.
+struct ControlName {
+  std::string_view name;
+  int index = -1;
+};
+
+ControlName SplitIndex(std::string_view control) {
+  const size_t open = control.find('(');
+  if (open == std::string_view::npos || open == 0 || control.back() != ')') return {control};
+  const std::string_view digits = control.substr(open + 1, control.size() - open - 2);
+  if (digits.empty() || digits.size() > 6 || (digits.size() > 1 && digits[0] == '0')) {
+    return {control};
+  }
+  int index = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return {control};
+    index = index * 10 + (c - '0');
+  }
+  return {control.substr(0, open), index};
+}
+
+}  // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
                                    std::FILE* messages)
@@ -23,39 +53,76 @@ std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos d
       ev.kind = machine::InputEvent::Kind::kEndOfInput;
       return ev;
     }
+    // A click's handler may open a box whose own loop comes back here for the next
+    // commands: the command is taken before it is carried out.
     const ScriptCommand& cmd = commands_[next_++];
-    ev.line = cmd.line;
     switch (cmd.kind) {
       case ScriptCommand::Kind::kWait:
         // A handler may have moved the clock past the target already (a slow serial read).
         target_ = clock_.Now() + cmd.millis * platform::kNanosPerMilli;
         continue;
       case ScriptCommand::Kind::kClick:
-        ev.kind = machine::InputEvent::Kind::kScriptClick;
-        ev.text = cmd.text;
-        return ev;
+        Click(cmd);
+        if (!error_.empty()) continue;
+        return std::nullopt;
       case ScriptCommand::Kind::kKey:
-        ev = cmd.key;
-        ev.line = cmd.line;
-        return ev;
+        return cmd.key;
       case ScriptCommand::Kind::kType:
         ev.kind = machine::InputEvent::Kind::kText;
         ev.text = cmd.text;
         return ev;
       case ScriptCommand::Kind::kScreenshot:
-        ev.kind = machine::InputEvent::Kind::kScriptScreenshot;
-        ev.text = cmd.text;
-        return ev;
+        assert(requests_ != nullptr && "SetHostRequests before a screenshot");
+        Check(cmd.line, requests_->WriteScreenshot(cmd.text));
+        continue;
       case ScriptCommand::Kind::kState:
-        ev.kind = machine::InputEvent::Kind::kScriptState;
-        ev.text = cmd.text;
-        return ev;
+        assert(requests_ != nullptr && "SetHostRequests before a state");
+        Check(cmd.line, requests_->WriteState(cmd.text));
+        continue;
       case ScriptCommand::Kind::kDrop:
-        ev.kind = machine::InputEvent::Kind::kDropFile;
-        ev.text = cmd.text;
-        return ev;
+        assert(requests_ != nullptr && "SetHostRequests before a drop");
+        requests_->Drop(cmd.text);
+        return std::nullopt;
     }
   }
+}
+
+void HeadlessFrontEnd::Click(const ScriptCommand& command) {
+  assert(controls_ != nullptr && "SetControls before a click");
+  const std::string& path = command.text;  // FORM.CONTROL
+  const size_t dot = path.find('.');
+  if (dot == std::string::npos) {
+    Fail(command.line, "click needs FORM.CONTROL, not " + path);
+    return;
+  }
+  const std::string_view form(path.data(), dot);
+  const std::string_view control = std::string_view(path).substr(dot + 1);
+  const ControlName name = SplitIndex(control);
+  const forms::FoundControl found = controls_->FindControl(form, name.name, name.index);
+  using Miss = forms::FoundControl::Miss;
+  switch (found.miss) {
+    case Miss::kNone:
+      break;
+    case Miss::kNoForm:
+      Fail(command.line, "no form " + std::string(form));
+      return;
+    case Miss::kNoBox:
+      Fail(command.line, "no " + std::string(form == "MsgBox" ? "message" : "input") +
+                             " box is open for " + path);
+      return;
+    case Miss::kNoButton:
+      Fail(command.line, "the open box has no button " + std::string(control));
+      return;
+    case Miss::kNoControl:
+      Fail(command.line, "no control " + path);
+      return;
+  }
+  // A timer has no place on the screen to click.
+  if (found.control->Kind() == forms::ControlKind::kTimer) {
+    Fail(command.line, "no control " + path);
+    return;
+  }
+  controls_->Click(*found.control);
 }
 
 void HeadlessFrontEnd::Present(const machine::RgbFrame& frame) {
@@ -64,7 +131,11 @@ void HeadlessFrontEnd::Present(const machine::RgbFrame& frame) {
   ++present_count_;
 }
 
-void HeadlessFrontEnd::ScriptError(int line, const std::string& message) {
+void HeadlessFrontEnd::Check(int line, const platform::Status& status) {
+  if (!status.ok()) Fail(line, status.error);
+}
+
+void HeadlessFrontEnd::Fail(int line, const std::string& message) {
   if (!error_.empty()) return;  // the first error stops the run; later ones add nothing
   error_ = "line " + std::to_string(line) + ": " + message;
   target_.reset();

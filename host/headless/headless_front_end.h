@@ -1,15 +1,22 @@
 #pragma once
 // The headless front end: input from a parsed script, frames kept in memory. On a virtual
 // clock waiting costs no real time; on the real clock (--real-clock) `wait MS` takes MS of
-// real time, so that timing faults of a real device show as they would in the window.
+// real time, so that timing faults of a real device show as they would in the window. The
+// script's words end here: the program below sees keys, text and clicks on its controls.
 //
 // WaitEvent(deadline) takes the script's next command:
 //   - `wait MS` sets a target of now + MS. While a target is pending, every deadline at or
 //     before it is answered with nothing, the clock set to that deadline, so the loop runs
 //     each timer that falls due; once no deadline comes before the target, the clock is
 //     set to the target and the next command is taken, in the same call.
-//   - `click`, `key`, `type`, `screenshot`, `state` and `drop` come back as their input events,
-//     with the script line in `line`.
+//   - `key` and `type` come back as their input events.
+//   - `click FORM.CONTROL` finds the control through the ControlFinder and clicks it there,
+//     as the mouse would; `drop` goes to HostRequests::Drop. Both then return nothing, so
+//     the loop runs what falls due before the next command.
+//   - `state` and `screenshot` go to HostRequests, and the next command is taken in the
+//     same call.
+//   - A command that cannot be carried out (an unknown control, a file that cannot be
+//     written) is a script error: the message names the line, and the run ends.
 //   - After the last command (or a script error) every call returns kEndOfInput.
 
 #include <cstdio>
@@ -18,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/control_finder.h"
 #include "host/headless/script.h"
 #include "machine/front_end.h"
 #include "platform/clock.h"
@@ -30,9 +38,14 @@ class HeadlessFrontEnd : public machine::FrontEnd {
   HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
                    std::FILE* messages = stderr);
 
+  // Where `click` finds and clicks its controls (the form runtime), and who carries out
+  // `state`, `screenshot` and `drop` (the program). Pre: set before the first WaitEvent
+  // that reaches such a command; they must outlive this.
+  void SetControls(forms::ControlFinder& controls) { controls_ = &controls; }
+  void SetHostRequests(machine::HostRequests& requests) { requests_ = &requests; }
+
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const machine::RgbFrame& frame) override;
-  void ScriptError(int line, const std::string& message) override;
   bool WantsEveryFrame() const override { return every_frame_; }
   // With frames on demand, frames are composited only for screenshots: a long run then
   // costs only the program's own work.
@@ -48,11 +61,18 @@ class HeadlessFrontEnd : public machine::FrontEnd {
   bool Finished() const { return next_ >= commands_.size() && !target_; }
 
  private:
+  void Click(const ScriptCommand& command);
+  // Stops the run at `line` with `message`; the first error wins.
+  void Fail(int line, const std::string& message);
+  void Check(int line, const platform::Status& status);
+
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   std::optional<platform::Nanos> target_;  // the end of the pending `wait`
   platform::Clock& clock_;
   std::FILE* messages_;
+  forms::ControlFinder* controls_ = nullptr;
+  machine::HostRequests* requests_ = nullptr;
   std::string error_;
   std::unique_ptr<machine::RgbFrame> frame_;  // 768 KB: kept off the stack
   int present_count_ = 0;

@@ -116,7 +116,6 @@ ScriptParseResult ParseScript(std::string_view text) {
       const auto key = machine::ParseKeyName(arg);
       if (!key) return fail("unknown key " + Quoted(arg));
       cmd.key = *key;
-      cmd.key.line = line_number;
     } else if (word == "screenshot" || word == "state" || word == "drop") {
       cmd.kind = word == "state"  ? ScriptCommand::Kind::kState
                  : word == "drop" ? ScriptCommand::Kind::kDrop

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <string>
 
 #include "host/web/page_interface.h"
@@ -47,11 +49,8 @@ EM_JS(void, ondokei_say, (const char* text, int fades), {
 });
 // clang-format on
 
-// The next input the page has queued, or nothing when there is none.
-std::optional<machine::InputEvent> TakePageInput() {
-  int fields[4] = {};
-  char text[kPageTextSize] = {};
-  if (ondokei_take_input(fields, text, kPageTextSize) == 0) return std::nullopt;
+// The page's input in the program's terms; nothing for a key name the program does not know.
+std::optional<machine::InputEvent> PageInput(const int (&fields)[4], const char* text) {
   machine::InputEvent ev;
   switch (fields[0]) {
     case kPageKey: {
@@ -70,14 +69,6 @@ std::optional<machine::InputEvent> TakePageInput() {
       ev.col = std::clamp(fields[2], 0, machine::kTextCols - 1);
       ev.row = std::clamp(fields[3], 0, machine::kTextRows - 1);
       return ev;
-    case kPageState:
-      ev.kind = machine::InputEvent::Kind::kScriptState;
-      ev.text = text;
-      return ev;
-    case kPageScreenshot:
-      ev.kind = machine::InputEvent::Kind::kScriptScreenshot;
-      ev.text = text;
-      return ev;
     case kPageOpenRun:
       ev.kind = machine::InputEvent::Kind::kDropFile;
       ev.text = text;
@@ -87,7 +78,27 @@ std::optional<machine::InputEvent> TakePageInput() {
   }
 }
 
+// What the page asked of the program could not be done: the page's console says so.
+void SayFailure(const platform::Status& status) {
+  if (!status.ok()) std::fprintf(stderr, "ondokei: %s\n", status.error.c_str());
+}
+
 }  // namespace
+
+std::optional<machine::InputEvent> WebFrontEnd::TakePageInput() {
+  for (;;) {
+    int fields[4] = {};
+    char text[kPageTextSize] = {};
+    if (ondokei_take_input(fields, text, kPageTextSize) == 0) return std::nullopt;
+    if (fields[0] == kPageState || fields[0] == kPageScreenshot) {
+      assert(requests_ != nullptr && "SetHostRequests before Run");
+      SayFailure(fields[0] == kPageState ? requests_->WriteState(text)
+                                         : requests_->WriteScreenshot(text));
+      continue;
+    }
+    return PageInput(fields, text);
+  }
+}
 
 std::optional<machine::InputEvent> WebFrontEnd::WaitEvent(platform::Nanos deadline) {
   for (;;) {

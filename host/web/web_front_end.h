@@ -8,8 +8,8 @@
 //   - a press of the main mouse button on the picture is kMouseDown on the text cell under
 //     the pointer;
 //   - F11 and the page's full-screen button switch the picture to the full screen;
-//   - what the page asks of the running program (a test, say) comes as a script's `state`
-//     and `screenshot` would: kScriptState and kScriptScreenshot with the name;
+//   - what the page asks of the running program (a test, say), the state or the screen
+//     under a name, goes to HostRequests as a script's `state` and `screenshot` do;
 //   - a kept run the page's list opens, or a run's file dropped onto the page, comes as a
 //     file dropped onto the window: kDropFile with its path in the page's memory.
 //   - the host's messages show in the page's status line, the newest one.
@@ -29,6 +29,9 @@ class WebFrontEnd : public machine::FrontEnd {
  public:
   // `clock` is the page's real clock; it must outlive this.
   explicit WebFrontEnd(platform::Clock& clock) : clock_(clock) {}
+  // Who carries out the page's requests for the state and the screen. Pre: set before
+  // Run; it must outlive this.
+  void SetHostRequests(machine::HostRequests& requests) { requests_ = &requests; }
 
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const machine::RgbFrame& frame) override;
@@ -39,8 +42,13 @@ class WebFrontEnd : public machine::FrontEnd {
                    const std::vector<machine::OverlayItem>& items) override;
 
  private:
+  // The next input the page has queued, or nothing when there is none; the page's requests
+  // are carried out on the way.
+  std::optional<machine::InputEvent> TakePageInput();
+
   uint64_t shown_message_ = 0;  // the overlay item in the status line, or 0
   platform::Clock& clock_;
+  machine::HostRequests* requests_ = nullptr;
   // The frame shown, as the canvas takes it: RGBA, every pixel opaque.
   std::vector<uint8_t> rgba_;
 };

@@ -87,7 +87,7 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   app::ParsedOptions parsed = app::ParseOptions({"--sim"});
   ASSERT_TRUE(parsed.status.ok()) << parsed.status.error;
   app::Program program(parsed.options, clock, front_end, {folder_});
-  EXPECT_EQ(program.Run(), 0);
+  program.Run();
 
   EXPECT_EQ(front_end.toggles, 2);
   const std::set<std::string> names = Screenshots(folder_);

@@ -36,7 +36,7 @@ TEST(EventLoopTest, EndsWhenNoFormIsLoadedOrOnQuitAndLaterLinesAreNotRun) {
     };
     f.Show();
     g.Show();
-    EXPECT_EQ(h.runtime->Run(), 0) << c.button;
+    EXPECT_EQ(h.Run(), 0) << c.button;
     EXPECT_FALSE(h.runtime->Running());
     EXPECT_EQ(count, c.clicks_after) << c.button;
     EXPECT_EQ(h.clock.Now(), c.clicks_after ? 1000 * kMs : 0) << c.button;
@@ -54,7 +54,7 @@ TEST(EventLoopTest, PresentsOnlyWhenAPlaneChanged) {
     label.SetCaption(std::to_string(++ticks));
   };
   f.Show();
-  h.runtime->Run();
+  h.Run();
   ASSERT_EQ(ticks, 1);
   // The first frame, "same" at the first 200 ms tick, "1" at 500 ms, "same" at 600 ms.
   EXPECT_EQ(h.front->PresentCount(), 4);
@@ -72,25 +72,26 @@ TEST(EventLoopTest, LoadRunsOnceOnTheFirstShowBeforeTheFormAppears) {
   EXPECT_TRUE(f.Loaded());
 }
 
-TEST(EventLoopTest, ScreenshotAndStateGoToTheHostHookWithAFreshScreen) {
-  Harness h("click F.B\nscreenshot shot.png\nstate state.json\n");
+TEST(EventLoopTest, ScriptRequestsReachTheHostWithAFreshScreenAndAFailedOneStopsTheRun) {
+  Harness h(
+      "click F.B\nscreenshot shot.png\nstate state.json\ndrop run.csv\nstate full/x\n"
+      "click F.B\n");
   forms::Form& f = h.AddForm();
+  int clicks = 0;
   auto& button = f.Add(
       {.name = "B", .kind = ControlKind::kCommandButton, .height = 3, .width = 8, .caption = "a"});
-  button.on_click = [&] { button.SetCaption("b"); };
+  button.on_click = [&] { button.SetCaption(std::to_string(++clicks)); };
   f.Show();
-  std::vector<std::string> seen;
-  h.runtime->on_host_event = [&](const machine::InputEvent& ev) {
-    seen.push_back(std::to_string(static_cast<int>(ev.kind)) + " " + ev.text + " " +
-                   std::to_string(ev.line));
-    EXPECT_EQ(h.text.At(4, 2).byte, 'b') << "redrawn before the hook";
-    EXPECT_NE(h.front->LastFrame(), nullptr);
+  h.requests.answer = [&](const std::string& request) {
+    EXPECT_EQ(h.text.At(4, 2).byte, '1') << "redrawn before " << request;
+    return request == "state full/x" ? platform::Status::Failure("cannot write full/x")
+                                     : platform::Status::Ok();
   };
-  h.runtime->Run();
-  using Kind = machine::InputEvent::Kind;
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      std::to_string(static_cast<int>(Kind::kScriptScreenshot)) + " shot.png 2",
-                      std::to_string(static_cast<int>(Kind::kScriptState)) + " state.json 3"}));
+  EXPECT_EQ(h.Run(), 1);
+  EXPECT_EQ(h.requests.log, (std::vector<std::string>{"screenshot shot.png", "state state.json",
+                                                      "drop run.csv", "state full/x"}));
+  EXPECT_EQ(h.front->Error(), "line 5: cannot write full/x");
+  EXPECT_EQ(clicks, 1) << "the line after the error does not run";
 }
 
 TEST(EventLoopTest, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
@@ -105,7 +106,7 @@ TEST(EventLoopTest, TheKeyHookSeesEveryKeyFirstAndKeepsTheOnesItTakes) {
     seen.push_back(ev.key);
     return ev.key == machine::Key::kF12 || ev.key == machine::Key::kSpace;
   };
-  h.runtime->Run();
+  h.Run();
   using machine::Key;
   EXPECT_EQ(seen, (std::vector<Key>{Key::kEnter, Key::kF12, Key::kSpace, Key::kEnter}));
   EXPECT_EQ(clicks, 2);  // Space would have pressed the button too

@@ -119,13 +119,14 @@ TEST(FormsGoldenTest, SampleFormWithAMessageBox) {
   };
   f.Show();
   int shots = 0;
-  h.runtime->on_host_event = [&](const machine::InputEvent& ev) {
-    ASSERT_EQ(ev.kind, machine::InputEvent::Kind::kScriptScreenshot);
+  h.requests.answer = [&](const std::string& request) {
+    EXPECT_EQ(request.rfind("screenshot ", 0), 0u) << request;
     ++shots;
     EXPECT_TRUE(f.Control("Reset").HasFocus());
     support::ExpectMatchesGolden(h.runtime->CurrentFrame(), "forms_sample");
+    return platform::Status::Ok();
   };
-  EXPECT_EQ(h.runtime->Run(), 0);
+  EXPECT_EQ(h.Run(), 0);
   EXPECT_EQ(shots, 1);
 }
 

@@ -1,16 +1,20 @@
 #pragma once
-// A form runtime on the virtual clock, fed by a headless script.
+// A form runtime on the virtual clock, fed by a headless script whose clicks reach the
+// runtime's controls and whose `state`, `screenshot` and `drop` lines go to `requests`.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/form.h"
 #include "forms/runtime.h"
 #include "host/headless/headless_front_end.h"
 #include "host/headless/script.h"
+#include "machine/front_end.h"
 #include "machine/graphics_plane.h"
 #include "machine/sjis.h"
 #include "machine/text_console.h"
@@ -25,12 +29,36 @@ inline std::string S(std::string_view utf8) {
 
 inline constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 
+// The host's side of a script's `state`, `screenshot` and `drop`: each is logged as
+// "state NAME", and `answer` (when set) decides how it ends.
+struct Requests : machine::HostRequests {
+  platform::Status WriteState(const std::string& name) override { return Take("state " + name); }
+  platform::Status WriteScreenshot(const std::string& name) override {
+    return Take("screenshot " + name);
+  }
+  void Drop(const std::string& path) override { (void)Take("drop " + path); }
+  platform::Status Take(const std::string& request) {
+    log.push_back(request);
+    return answer ? answer(request) : platform::Status::Ok();
+  }
+  std::vector<std::string> log;
+  std::function<platform::Status(const std::string& request)> answer;
+};
+
 struct Harness {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.status.error;
     front = std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
+    front->SetControls(*runtime);
+    front->SetHostRequests(requests);
+  }
+
+  // Runs the event loop; returns the script's exit code: 0, or 1 after a script error.
+  int Run() {
+    runtime->Run();
+    return front->ExitCode();
   }
 
   // A shown form of 20 x 10 cells at the top left.
@@ -50,6 +78,7 @@ struct Harness {
   std::unique_ptr<machine::GraphicsPlane> graphics = std::make_unique<machine::GraphicsPlane>();
   machine::TextPlane text;
   machine::TextConsole console;
+  Requests requests;
   std::unique_ptr<host::HeadlessFrontEnd> front;
   std::unique_ptr<forms::Runtime> runtime;
 };

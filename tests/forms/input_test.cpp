@@ -64,7 +64,7 @@ TEST(FocusTest, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus) {
   Harness h("key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Shift+Tab\n");
   FocusForm f(h);
   f.form.Show();
-  h.runtime->Run();
+  h.Run();
   const std::vector<std::string> expected = {
       "got Owaru",                  // the show: first in tab order
       "lost Owaru",  "got Check1",  // Tab
@@ -83,7 +83,7 @@ TEST(FocusTest, AClickMovesTheFocusLostFocusFirstThenClicks) {
   FocusForm f(h);
   f.form.Show();
   f.log.clear();
-  h.runtime->Run();
+  h.Run();
   const std::vector<std::string> expected = {
       "lost Owaru",
       "got Text2",
@@ -108,7 +108,7 @@ TEST(FocusTest, EnterAndSpaceClickTheFocusedButtonSpaceTicksACheckBox) {
   FocusForm f(h);
   f.form.Show();
   f.log.clear();
-  h.runtime->Run();
+  h.Run();
   EXPECT_EQ(f.log,
             (std::vector<std::string>{"click Owaru", "click Owaru", "lost Owaru", "got Check1",
                                       "click Check1", "click Check1", "click Check1"}));
@@ -120,7 +120,7 @@ TEST(AccessKeysTest, AltLetterReachesTheMarkedControl) {
   FocusForm f(h);
   f.form.Show();
   f.log.clear();
-  h.runtime->Run();
+  h.Run();
   const std::vector<std::string> expected = {
       "lost Owaru",  "got Check1", "click Check1",  // Alt+A ticks the check box
       "lost Check1", "got Owaru",  "click Owaru",   // Alt+G clicks the button
@@ -165,7 +165,7 @@ TEST(OptionGroupTest, SelectingOneClearsTheOthersAndArrowsFollowTheScreen) {
   std::vector<std::string> clicks;
   for (auto* c : {&low, &high, &other}) c->on_click = [&clicks, c] { clicks.push_back(c->Name()); };
   form.Show();
-  h.runtime->Run();
+  h.Run();
   // click (0); Down to (1); Down to Other; Up back to (1).
   EXPECT_EQ(clicks, (std::vector<std::string>{"Option3(0)", "Option3(1)", "Other", "Option3(1)"}));
   EXPECT_EQ(low.Value(), -1);
@@ -214,6 +214,12 @@ TEST(ScriptClicksTest, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnore
       {"click G.B\n", 1, "line 1: no form G", 0},
       {"click F.Timer1\n", 1, "line 1: no control F.Timer1", 0},
       {"click MsgBox.OK\n", 1, "line 1: no message box is open for MsgBox.OK", 0},
+      {"click InputBox.OK\n", 1, "line 1: no input box is open for InputBox.OK", 0},
+      // A control array's element is named as the forms name it, and only so.
+      {"click F.Opt(1)\nclick F.Opt(0)\n", 0, "", 2},
+      {"click F.Opt(01)\n", 1, "line 1: no control F.Opt(01)", 0},
+      {"click F.Opt\n", 1, "line 1: no control F.Opt", 0},
+      {"click F.B(0)\n", 1, "line 1: no control F.B(0)", 0},
       {"click F.Hid\nclick F.Off\nclick F.B\n", 0, "", 1},
   };
   for (const auto& c : cases) {
@@ -228,8 +234,13 @@ TEST(ScriptClicksTest, UnknownControlsStopTheRunKnownButUnreachableOnesAreIgnore
     form.Add({.name = "Off", .kind = ControlKind::kCommandButton, .enabled = false}).on_click =
         [&] { ++clicks; };
     form.Add({.name = "Timer1", .kind = ControlKind::kTimer});
+    for (int index : {0, 1}) {
+      form.Add({.name = "Opt", .index = index, .kind = ControlKind::kOptionButton}).on_click = [&] {
+        ++clicks;
+      };
+    }
     form.Show();
-    EXPECT_EQ(h.runtime->Run(), c.exit_code) << c.script;
+    EXPECT_EQ(h.Run(), c.exit_code) << c.script;
     EXPECT_EQ(h.front->Error(), c.error) << c.script;
     EXPECT_EQ(clicks, c.clicks) << c.script;
   }

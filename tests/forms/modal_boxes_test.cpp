@@ -68,7 +68,7 @@ TEST(MessageBoxTest, ReturnsThePressedButton) {
     Harness h(std::string("click F.Open\n") + c.answer + "\n");
     R result = R::kNone;
     Opener opener(h, [&] { result = h.runtime->MsgBox("?", c.set); });
-    EXPECT_EQ(h.runtime->Run(), 0) << c.answer;
+    EXPECT_EQ(h.Run(), 0) << c.answer;
     EXPECT_EQ(result, c.result) << "set " << static_cast<int>(c.set) << ": " << c.answer;
   }
 }
@@ -80,12 +80,13 @@ TEST(MessageBoxTest, CaptionsLinesAndTitleAreDrawnCentred) {
   std::vector<std::string> rows;
   std::optional<forms::OpenBoxInfo> info;
   machine::TextPlane open;
-  h.runtime->on_host_event = [&](const machine::InputEvent&) {
+  h.requests.answer = [&](const std::string&) {
     info = h.runtime->OpenBox();
     for (int r = 0; r < machine::kTextRows; ++r) rows.push_back(h.Row(r));
     open = h.text;
+    return platform::Status::Ok();
   };
-  h.runtime->Run();
+  h.Run();
   ASSERT_TRUE(info.has_value());
   EXPECT_FALSE(info->is_input_box);
   EXPECT_EQ(info->text, S("データを\rけしますか？"));
@@ -141,7 +142,7 @@ TEST(InputBoxTest, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
     Harness h(std::string("click F.Open\n") + c.answer + "\n");
     std::string result = "unset";
     Opener opener(h, [&] { result = h.runtime->InputBox(S("ばんごう"), S("たいとる")); });
-    EXPECT_EQ(h.runtime->Run(), 0) << c.answer;
+    EXPECT_EQ(h.Run(), 0) << c.answer;
     EXPECT_EQ(result, S(c.result_utf8)) << c.answer;
   }
 }
@@ -149,22 +150,42 @@ TEST(InputBoxTest, OkAndEnterReturnTheTextCancelAndEscTheEmptyText) {
 TEST(InputBoxTest, RunsFromStartUpBeforeAnyFormIsShown) {
   Harness h("state s\ntype 2\nkey Enter\n");
   std::optional<forms::OpenBoxInfo> info;
-  h.runtime->on_host_event = [&](const machine::InputEvent&) { info = h.runtime->OpenBox(); };
+  h.requests.answer = [&](const std::string&) {
+    info = h.runtime->OpenBox();
+    return platform::Status::Ok();
+  };
   EXPECT_EQ(h.runtime->InputBox(S("ポート\rばんごう"), S("たいとる")), "2");
   ASSERT_TRUE(info.has_value());
   EXPECT_TRUE(info->is_input_box);
   EXPECT_EQ(info->title, S("たいとる"));
-  EXPECT_EQ(h.runtime->Run(), 0);  // no form loaded: the loop ends at once
+  EXPECT_EQ(h.Run(), 0);  // no form loaded: the loop ends at once
 }
 
 TEST(InputBoxTest, AScriptErrorInsideItEndsTheRunWithExitCode1) {
   Harness h("type 2\nclick Pirun.Start\nkey Enter\n");
   EXPECT_EQ(h.runtime->InputBox("port?", ""), "");
   EXPECT_FALSE(h.runtime->Running());
-  EXPECT_EQ(h.runtime->ExitCode(), 1);
+  EXPECT_EQ(h.front->ExitCode(), 1);
   EXPECT_EQ(h.front->Error(), "line 2: no form Pirun");
   EXPECT_EQ(h.runtime->MsgBox("later", forms::MsgBoxButtons::kOk), forms::MsgBoxResult::kNone)
       << "no box opens once the run has ended";
+}
+
+TEST(MsgBoxTest, AButtonThatTheOpenBoxLacksIsAScriptError) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"click MsgBox.Cancel\n", "line 1: the open box has no button Cancel"},
+      {"click MsgBox.Yes(0)\n", "line 1: the open box has no button Yes(0)"},
+      {"click InputBox.OK\n", "line 1: no input box is open for InputBox.OK"},
+  };
+  for (const auto& c : cases) {
+    Harness h(c.script);
+    EXPECT_EQ(h.runtime->MsgBox("x", forms::MsgBoxButtons::kYesNo), forms::MsgBoxResult::kNone)
+        << c.script;
+    EXPECT_EQ(h.front->Error(), c.error);
+  }
 }
 
 TEST(ModalFilterTest, NoOtherFormGetsEventsWhileABoxIsOpen) {
@@ -172,7 +193,7 @@ TEST(ModalFilterTest, NoOtherFormGetsEventsWhileABoxIsOpen) {
   Opener opener(h, [&] { h.runtime->MsgBox("x", forms::MsgBoxButtons::kOk); });
   opener.form.HandleMouseDown(1, 5);  // the mouse works on "Other" before the box
   EXPECT_EQ(opener.other_clicks, 1);
-  EXPECT_EQ(h.runtime->Run(), 0);
+  EXPECT_EQ(h.Run(), 0);
   EXPECT_EQ(opener.other_clicks, 2) << "only the click after the box reached the form";
 }
 
@@ -250,7 +271,8 @@ TEST(CloseRequestTest, WithoutAHandlerEndsTheRun) {
   runtime.AddForm({.name = "F"}).Show();
   front.events = {Event(machine::InputEvent::Kind::kCloseRequest),
                   Event(machine::InputEvent::Kind::kKey, 'y')};
-  EXPECT_EQ(runtime.Run(), 0);
+  runtime.Run();
+  EXPECT_FALSE(runtime.Running());
   EXPECT_EQ(front.events.size(), 1u);
 }
 

@@ -39,7 +39,7 @@ TEST(TextEditTest, EditingKeysWorkOnWholeShiftJisCharacters) {
     forms::Control& box =
         form.Add({.name = "Text1", .kind = ControlKind::kTextBox, .height = 3, .width = 12});
     form.Show();
-    h.runtime->Run();
+    h.Run();
     EXPECT_EQ(box.Text(), S(c.text_utf8)) << c.script;
     EXPECT_EQ(box.Cursor(), c.cursor) << c.script;
   }
@@ -56,7 +56,7 @@ TEST(TextEditTest, KeyPressSeesTheCharacterCodesAndMaySwallowThem) {
     if (code == 8 || code == 'x') code = 0;  // Backspace and "x" are refused
   };
   form.Show();
-  h.runtime->Run();
+  h.Run();
   EXPECT_EQ(codes, (std::vector<int>{'a', 0x82A0, 13, 8, 'x', 27}));
   EXPECT_EQ(box.Text(), S("aあ"));
 }
@@ -70,7 +70,7 @@ TEST(TextEditTest, AKeyPressHandlerMayReplaceTheCharacter) {
     if (code == 'b') code = 0x82A0;  // "あ"
   };
   form.Show();
-  h.runtime->Run();
+  h.Run();
   EXPECT_EQ(box.Text(), S("aあc"));
 }
 
@@ -86,7 +86,7 @@ TEST(TextEditTest, ADisabledOrUnfocusedBoxTakesNoText) {
                                   .text = "T"});
   form.Show();
   EXPECT_TRUE(button.HasFocus());
-  h.runtime->Run();
+  h.Run();
   EXPECT_EQ(off.Text(), "T");
 }
 

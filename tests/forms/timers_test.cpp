@@ -129,7 +129,7 @@ TEST(TimerLoopTest, TicksComeAtTheirDeadlinesFor500And200Ms) {
     fires.emplace_back('B', h.clock.Now());
   };
   form.Show();
-  EXPECT_EQ(h.runtime->Run(), 0);
+  EXPECT_EQ(h.Run(), 0);
   const std::vector<std::pair<char, platform::Nanos>> expected = {
       {'A', Expected(1, 11)}, {'A', Expected(2, 11)}, {'B', Expected(1, 28)},
       {'A', Expected(3, 11)}, {'A', Expected(4, 11)}, {'A', Expected(5, 11)},
@@ -144,7 +144,7 @@ TEST(TimerLoopTest, ASlowHandlerFiresOnceAndSkipsTheMissedDeadlines) {
     t.fires.push_back(h.clock.Now());
     h.clock.Advance(500 * kMs);  // a handler that takes 500 ms
   };
-  h.runtime->Run();
+  h.Run();
   const std::vector<platform::Nanos> expected = {Expected(1, 11), Expected(4, 11), Expected(7, 11),
                                                  Expected(10, 11)};
   EXPECT_EQ(t.fires, expected);
@@ -163,7 +163,7 @@ TEST(TimerLoopTest, TicksDueUnderAMessageBoxAreLost) {
             .height = 3,
             .width = 8})
       .on_click = [&] { answer = h.runtime->MsgBox("hello", forms::MsgBoxButtons::kOk); };
-  EXPECT_EQ(h.runtime->Run(), 0);
+  EXPECT_EQ(h.Run(), 0);
   EXPECT_EQ(answer, forms::MsgBoxResult::kOk);
   const std::vector<platform::Nanos> expected = {Expected(6, 11), Expected(7, 11)};
   EXPECT_EQ(t.fires, expected);
@@ -172,7 +172,7 @@ TEST(TimerLoopTest, TicksDueUnderAMessageBoxAreLost) {
 TEST(TimerLoopTest, AnIdleLoopWakesOnlyForItsTimer) {
   Harness h("wait 10000\n");
   TimerForm t(h, 200);
-  h.runtime->Run();
+  h.Run();
   EXPECT_EQ(t.fires.size(), 51u);  // deadlines 1..51 lie within 10 s
   // One wake-up per tick, and one that ends the wait and finds the script's end.
   EXPECT_EQ(h.runtime->WakeUps(), 52u);

@@ -2,91 +2,139 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/runtime.h"
+#include "host/headless/script.h"
+#include "machine/graphics_plane.h"
+#include "machine/text_console.h"
+#include "machine/text_plane.h"
 
 namespace host {
 namespace {
 
-std::unique_ptr<HeadlessFrontEnd> Make(const char* script, platform::VirtualClock& clock) {
-  auto parsed = ParseScript(script);
-  EXPECT_TRUE(parsed.ok()) << parsed.status.error;
-  return std::make_unique<HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
-}
-
 constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 
-TEST(HeadlessFrontEndTest, AWaitAnswersEveryDeadlineUpToItsTargetThenGoesOn) {
-  platform::VirtualClock clock;
-  auto fe = Make("wait 100\nclick F.B\n", clock);
-  EXPECT_FALSE(fe->WaitEvent(30 * kMs).has_value());
-  EXPECT_EQ(clock.Now(), 30 * kMs);
-  EXPECT_FALSE(fe->WaitEvent(100 * kMs).has_value()) << "a deadline on the target is delivered";
-  EXPECT_EQ(clock.Now(), 100 * kMs);
-  const auto click = fe->WaitEvent(130 * kMs);  // beyond the target: the next command
-  ASSERT_TRUE(click.has_value());
-  EXPECT_EQ(click->kind, machine::InputEvent::Kind::kScriptClick);
-  EXPECT_EQ(click->text, "F.B");
-  EXPECT_EQ(click->line, 2);
-  EXPECT_EQ(clock.Now(), 100 * kMs);
-  for (int i = 0; i < 2; ++i) {
-    const auto end = fe->WaitEvent(machine::kNoDeadline);
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(end->kind, machine::InputEvent::Kind::kEndOfInput);
+// A script run against a form "F" with a button "B" that logs each click with the clock's
+// time, and a host that logs each request.
+struct Script : machine::HostRequests {
+  explicit Script(const char* script) {
+    auto parsed = ParseScript(script);
+    EXPECT_TRUE(parsed.ok()) << parsed.status.error;
+    fe = std::make_unique<HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    runtime = std::make_unique<forms::Runtime>(clock, *fe, *graphics, text, console);
+    forms::Form& form = runtime->AddForm({.name = "F", .height = 10, .width = 20});
+    form.Add({.name = "B", .kind = forms::ControlKind::kCommandButton}).on_click = [this] {
+      log.push_back("click at " + std::to_string(clock.Now() / kMs));
+      clock.Advance(click_takes);
+    };
+    form.Show();
+    fe->SetControls(*runtime);
+    fe->SetHostRequests(*this);
   }
-  EXPECT_TRUE(fe->Finished());
-  EXPECT_EQ(fe->ExitCode(), 0);
+  platform::Status WriteState(const std::string& name) override {
+    log.push_back("state " + name);
+    return platform::Status::Ok();
+  }
+  platform::Status WriteScreenshot(const std::string& name) override {
+    log.push_back("screenshot " + name);
+    return platform::Status::Failure("cannot write " + name);
+  }
+  void Drop(const std::string& path) override { log.push_back("drop " + path); }
+
+  platform::VirtualClock clock;
+  std::unique_ptr<machine::GraphicsPlane> graphics = std::make_unique<machine::GraphicsPlane>();
+  machine::TextPlane text;
+  machine::TextConsole console;
+  std::unique_ptr<HeadlessFrontEnd> fe;
+  std::unique_ptr<forms::Runtime> runtime;
+  std::vector<std::string> log;
+  platform::Nanos click_takes = 0;
+};
+
+machine::InputEvent::Kind KindOf(const std::optional<machine::InputEvent>& ev) {
+  EXPECT_TRUE(ev.has_value());
+  return ev ? ev->kind : machine::InputEvent::Kind::kEndOfInput;
 }
 
-TEST(HeadlessFrontEndTest, WaitingWithoutDeadlinesJumpsAndCostsNoRealTime) {
-  platform::VirtualClock clock;
-  auto fe =
-      Make("wait 5000000\nwait 1\nkey Alt+Y\ntype あ\nscreenshot a.png\nstate b.json\n", clock);
-  const auto key = fe->WaitEvent(machine::kNoDeadline);
+TEST(HeadlessFrontEndTest, AWaitAnswersEveryDeadlineUpToItsTargetThenGoesOn) {
+  Script s("wait 100\nclick F.B\n");
+  EXPECT_FALSE(s.fe->WaitEvent(30 * kMs).has_value());
+  EXPECT_EQ(s.clock.Now(), 30 * kMs);
+  EXPECT_FALSE(s.fe->WaitEvent(100 * kMs).has_value()) << "a deadline on the target is delivered";
+  EXPECT_EQ(s.clock.Now(), 100 * kMs);
+  EXPECT_TRUE(s.log.empty());
+  // Beyond the target: the next command, a click, which the front end delivers itself and
+  // then hands the loop back.
+  EXPECT_FALSE(s.fe->WaitEvent(130 * kMs).has_value());
+  EXPECT_EQ(s.log, std::vector<std::string>{"click at 100"});
+  EXPECT_EQ(s.clock.Now(), 100 * kMs);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(KindOf(s.fe->WaitEvent(machine::kNoDeadline)),
+              machine::InputEvent::Kind::kEndOfInput);
+  }
+  EXPECT_TRUE(s.fe->Finished());
+  EXPECT_EQ(s.fe->ExitCode(), 0);
+}
+
+TEST(HeadlessFrontEndTest, KeysAndTextAreInputStateAndDropGoToTheHost) {
+  Script s("wait 5000000\nwait 1\nkey Alt+Y\ntype あ\nstate b.json\ndrop r.csv\nstate c.json\n");
+  const auto key = s.fe->WaitEvent(machine::kNoDeadline);
   ASSERT_TRUE(key.has_value());
-  EXPECT_EQ(clock.Now(), 5'000'001 * kMs);
+  EXPECT_EQ(s.clock.Now(), 5'000'001 * kMs) << "waiting without deadlines jumps";
   EXPECT_EQ(key->kind, machine::InputEvent::Kind::kKey);
   EXPECT_TRUE(key->alt);
   EXPECT_EQ(key->ch, 'y');
-  EXPECT_EQ(key->line, 3);
-  const machine::InputEvent::Kind kinds[] = {machine::InputEvent::Kind::kText,
-                                             machine::InputEvent::Kind::kScriptScreenshot,
-                                             machine::InputEvent::Kind::kScriptState};
-  const char* texts[] = {"あ", "a.png", "b.json"};
-  for (int i = 0; i < 3; ++i) {
-    const auto ev = fe->WaitEvent(machine::kNoDeadline);
-    ASSERT_TRUE(ev.has_value());
-    EXPECT_EQ(ev->kind, kinds[i]);
-    EXPECT_EQ(ev->text, texts[i]);
-  }
+  const auto text = s.fe->WaitEvent(machine::kNoDeadline);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->kind, machine::InputEvent::Kind::kText);
+  EXPECT_EQ(text->text, "あ");
+  // The state is written and the drop delivered in one call; the loop then runs.
+  EXPECT_FALSE(s.fe->WaitEvent(machine::kNoDeadline).has_value());
+  EXPECT_EQ(s.log, (std::vector<std::string>{"state b.json", "drop r.csv"}));
+  EXPECT_EQ(KindOf(s.fe->WaitEvent(machine::kNoDeadline)), machine::InputEvent::Kind::kEndOfInput);
+  EXPECT_EQ(s.log.back(), "state c.json");
 }
 
 TEST(HeadlessFrontEndTest, AWaitCountsFromWhereAHandlerLeftTheClock) {
-  platform::VirtualClock clock;
-  auto fe = Make("click F.B\nwait 100\n", clock);
-  ASSERT_TRUE(fe->WaitEvent(machine::kNoDeadline).has_value());
-  clock.Advance(40 * kMs);  // a slow handler
-  EXPECT_FALSE(fe->WaitEvent(50 * kMs).has_value());
-  EXPECT_EQ(clock.Now(), 50 * kMs);
-  EXPECT_FALSE(fe->WaitEvent(140 * kMs).has_value());
-  EXPECT_EQ(fe->WaitEvent(141 * kMs)->kind, machine::InputEvent::Kind::kEndOfInput);
-  EXPECT_EQ(clock.Now(), 140 * kMs);
+  Script s("click F.B\nwait 100\n");
+  s.click_takes = 40 * kMs;  // a slow handler
+  EXPECT_FALSE(s.fe->WaitEvent(machine::kNoDeadline).has_value());
+  EXPECT_FALSE(s.fe->WaitEvent(50 * kMs).has_value());
+  EXPECT_EQ(s.clock.Now(), 50 * kMs);
+  EXPECT_FALSE(s.fe->WaitEvent(140 * kMs).has_value());
+  EXPECT_EQ(KindOf(s.fe->WaitEvent(141 * kMs)), machine::InputEvent::Kind::kEndOfInput);
+  EXPECT_EQ(s.clock.Now(), 140 * kMs);
 }
 
 TEST(HeadlessFrontEndTest, AScriptErrorEndsTheInputAndNamesTheLine) {
-  platform::VirtualClock clock;
-  auto fe = Make("click F.Nope\nwait 100\nclick F.B\n", clock);
-  const auto ev = fe->WaitEvent(machine::kNoDeadline);
-  fe->ScriptError(ev->line, "no control F.Nope");
-  fe->ScriptError(3, "a later error is not recorded");
-  EXPECT_EQ(fe->Error(), "line 1: no control F.Nope");
-  EXPECT_EQ(fe->ExitCode(), 1);
-  EXPECT_EQ(fe->WaitEvent(machine::kNoDeadline)->kind, machine::InputEvent::Kind::kEndOfInput);
-  EXPECT_EQ(clock.Now(), 0) << "the rest of the script does not run";
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"click F.Nope\nwait 100\nclick F.B\n", "line 1: no control F.Nope"},
+      {"state a\nscreenshot x.png\nwait 100\nclick F.B\n", "line 2: cannot write x.png"},
+  };
+  for (const auto& c : cases) {
+    Script s(c.script);
+    EXPECT_EQ(KindOf(s.fe->WaitEvent(machine::kNoDeadline)), machine::InputEvent::Kind::kEndOfInput)
+        << c.script;
+    EXPECT_EQ(s.fe->Error(), c.error);
+    EXPECT_EQ(s.fe->ExitCode(), 1);
+    EXPECT_EQ(KindOf(s.fe->WaitEvent(machine::kNoDeadline)),
+              machine::InputEvent::Kind::kEndOfInput);
+    EXPECT_EQ(s.clock.Now(), 0) << "the rest of the script does not run";
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "click at 0"), 0);
+  }
 }
 
 TEST(HeadlessFrontEndTest, KeepsTheLastFrame) {
-  platform::VirtualClock clock;
-  auto fe = Make("", clock);
+  Script s("");
+  HeadlessFrontEnd* fe = s.fe.get();
   EXPECT_EQ(fe->LastFrame(), nullptr);
   auto frame = std::make_unique<machine::RgbFrame>();
   frame->bytes[5] = 42;

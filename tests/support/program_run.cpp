@@ -131,20 +131,32 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
       std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
   app::Program& p = *program;
   if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
-  p.on_host_event = [&](const machine::InputEvent& ev) {
-    if (ev.kind == machine::InputEvent::Kind::kScriptState) {
+  // The script's states and screenshots are kept in memory; a drop goes to the program.
+  struct Keeper : machine::HostRequests {
+    Keeper(ProgramRun& run, app::Program& program, const RunHooks& hooks)
+        : run(run), program(program), hooks(hooks) {}
+    platform::Status WriteState(const std::string& name) override {
       Snapshot s;
-      s.state = std::make_unique<core::State>(p.State());
-      s.json = p.StateJson();
+      s.state = std::make_unique<core::State>(program.State());
+      s.json = program.StateJson();
       s.values = SplitLines(s.json);
-      states[ev.text] = std::move(s);
-      if (hooks.at_state) hooks.at_state(ev.text);
-    } else if (ev.kind == machine::InputEvent::Kind::kScriptScreenshot) {
-      shots[ev.text] = std::make_unique<machine::RgbFrame>(p.Runtime().CurrentFrame());
+      run.states[name] = std::move(s);
+      if (hooks.at_state) hooks.at_state(name);
+      return platform::Status::Ok();
     }
-  };
-  const int code = p.Run();
-  exit_code = code != 0 ? code : front_end.ExitCode();
+    platform::Status WriteScreenshot(const std::string& name) override {
+      run.shots[name] = std::make_unique<machine::RgbFrame>(program.Runtime().CurrentFrame());
+      return platform::Status::Ok();
+    }
+    void Drop(const std::string& path) override { program.Drop(path); }
+    ProgramRun& run;
+    app::Program& program;
+    const RunHooks& hooks;
+  } keeper(*this, p, hooks);
+  front_end.SetControls(p.Runtime());
+  front_end.SetHostRequests(keeper);
+  p.Run();
+  exit_code = front_end.ExitCode();
   if (!front_end.Error().empty()) ADD_FAILURE() << front_end.Error();
   final_state = std::make_unique<core::State>(p.State());
   program.reset();
