@@ -81,10 +81,6 @@ std::pair<int, int> FitShape(int width, int height) {
   return {steps * kShapeWide, steps * kShapeHigh};
 }
 
-int WholeFactor(const PictureRect& picture) {
-  return std::max(1, std::min(picture.w / machine::kPlaneWidth, picture.h / machine::kPlaneHeight));
-}
-
 std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int x, int y) {
   if (x < picture.x || y < picture.y || x >= picture.x + picture.w || y >= picture.y + picture.h) {
     return std::nullopt;
@@ -94,33 +90,31 @@ std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int 
       static_cast<int>(static_cast<int64_t>(y - picture.y) * machine::kPlaneHeight / picture.h)};
 }
 
-std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output, int factor) {
-  // The nearest-neighbour step makes `input` pixels `between` = input * factor wide; output
-  // pixel d then samples it at its centre, (d + 1/2) * between / output - 1/2, that is at
-  // `twice` / (2 * output), clamped to the edges. The two pixels of the enlarged picture
-  // around that point belong to one input pixel, except near an input pixel's edge.
-  const int64_t between = static_cast<int64_t>(input) * factor;
-  const int64_t denominator = 2 * static_cast<int64_t>(output);
+std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output) {
+  // Output pixel d covers the input from d * input / output to (d + 1) * input / output,
+  // counted here in 1/output of an input pixel: from d * input to (d + 1) * input. Enlarged
+  // (output >= input) it is at most one input pixel wide, so it meets one input pixel or
+  // two: the second weighs the share of the output pixel that lies on it. At a whole factor
+  // no output pixel meets two.
+  const int64_t in = input, out = output;
   std::vector<Tap> taps(output);
   for (int d = 0; d < output; ++d) {
-    const int64_t twice = (2 * static_cast<int64_t>(d) + 1) * between - output;
+    const int64_t left = d * in, right = (d + 1) * in;
+    const int64_t first = std::min(left / out, in - 1);
+    const int64_t boundary = (first + 1) * out;  // where the next input pixel starts
     Tap& tap = taps[d];
-    if (twice <= 0) {
-      tap = {0, 0, 0};
+    tap = {static_cast<int>(first), static_cast<int>(first), 0};
+    if (right <= boundary || first + 1 >= in) continue;
+    // Shown smaller than the picture, a pixel can cover more than two; the two it starts in
+    // stand for them.
+    const int64_t on_second = std::min(right - boundary, out);
+    const auto weight = static_cast<uint32_t>((on_second * 256 + (right - left) / 2) / (right - left));
+    if (weight == 0) continue;
+    tap.second = tap.first + 1;
+    if (weight >= 256) {
+      tap.first = tap.second;
       continue;
     }
-    int64_t left = twice / denominator;
-    uint32_t weight = static_cast<uint32_t>(((twice % denominator) * 256 + output) / denominator);
-    if (weight == 256) {
-      ++left;
-      weight = 0;
-    }
-    const int64_t right = std::min(left + 1, between - 1);
-    left = std::min(left, between - 1);
-    tap.first = static_cast<int>(left / factor);
-    tap.second = static_cast<int>(right / factor);
-    if (tap.first == tap.second) weight = 0;
-    if (weight == 0) tap.second = tap.first;
     tap.weight = weight;
   }
   return taps;
@@ -128,9 +122,8 @@ std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output, int f
 
 PictureScaler::PictureScaler(int width, int height, const PixelLayout& layout)
     : width_(width), height_(height), layout_(layout) {
-  const int factor = WholeFactor({0, 0, width, height});
-  across_ = Taps(machine::kPlaneWidth, width, factor);
-  down_ = Taps(machine::kPlaneHeight, height, factor);
+  across_ = Taps(machine::kPlaneWidth, width);
+  down_ = Taps(machine::kPlaneHeight, height);
   lines_[0].resize(width);
   lines_[1].resize(width);
   across_weights_.reserve(static_cast<size_t>(width) * 2);

@@ -1,9 +1,11 @@
 #pragma once
 // Where the 640 x 400 picture goes in a window or on a screen, and the scaling that gets
 // it there: the largest rectangle of its 16:10 shape that fits, centred, black around it.
-// The picture is enlarged with nearest-neighbour by the largest whole factor that does not
-// exceed that size, then smoothly (linear) to the exact size, so its pixels stay sharp and
-// only their edges are blended. No SDL here: the window front end hands in its pixels.
+// The picture is scaled by area: each shown pixel is the mix of the picture's pixels under
+// it, weighted by how much of it each covers. At a whole factor that is each pixel repeated;
+// between whole factors only the one shown pixel across each edge of a picture pixel is a
+// blend, so one-pixel strokes stay sharp. No SDL here: the window front end hands in its
+// pixels.
 
 #include <cstdint>
 #include <optional>
@@ -27,8 +29,6 @@ PictureRect FitPicture(int width, int height);
 // The largest size of the picture's 16:10 shape, in whole steps of 16 x 10, within
 // `width` x `height`; 0 x 0 when none fits.
 std::pair<int, int> FitShape(int width, int height);
-// The whole factor of the nearest-neighbour step for a picture of that size: at least 1.
-int WholeFactor(const PictureRect& picture);
 // The picture pixel (x, y) that the output pixel (x, y) shows; nothing on the bars.
 std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int x, int y);
 
@@ -73,14 +73,14 @@ class PictureScaler {
   void Scale(const machine::RgbFrame& frame, const Area& area, uint8_t* out, int pitch);
 
  private:
-  // One output pixel along an axis: the two input pixels it blends and the weight of the
-  // second in 1/256 (0 where both are the same pixel).
+  // One output pixel along an axis: the two input pixels it covers and the share of it on
+  // the second in 1/256 (0 where it covers the first alone, the second then the same).
   struct Tap {
     int first;
     int second;
     uint32_t weight;
   };
-  static std::vector<Tap> Taps(int input, int output, int factor);
+  static std::vector<Tap> Taps(int input, int output);
   static Span OutputOf(const std::vector<Tap>& taps, Span input);
   // The columns `columns` of frame row `y` scaled across into `line`.
   void ScaleAcross(const machine::RgbFrame& frame, int y, Span columns, uint32_t* line) const;

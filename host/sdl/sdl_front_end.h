@@ -1,10 +1,11 @@
 #pragma once
 // The window front end, on SDL2. It implements:
 //   - the picture at the largest size of its shape that fits the resizable window (or the
-//     screen, in full screen), black bars around it: enlarged with nearest-neighbour by a
-//     whole factor, then smoothly to the exact size (host/picture_scale.h), into a texture
-//     of that size in the window's own pixel format; a frame is converted, scaled and
-//     copied to the window only where it changed;
+//     screen, in full screen), black bars around it: scaled by area (host/sdl/picture_scale.h)
+//     into a texture of that size in the window's own pixel format; a frame is converted,
+//     scaled and copied to the window only where it changed;
+//   - the window's first size: the largest 16:10 size within 90 % of the screen's usable
+//     area, or N times the picture's with SdlOptions::scale;
 //   - full screen also without a window manager (a bare X server), the window then placed
 //     over the screen by the front end itself;
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12

@@ -19,27 +19,25 @@ TEST(FitPictureTest, LargestRectangleOfTheShapeCentred) {
   struct Case {
     int width, height;
     PictureRect want;
-    int factor;
   };
   const Case cases[] = {
-      {640, 400, {0, 0, 640, 400}, 1},
-      {1280, 800, {0, 0, 1280, 800}, 2},
-      {1920, 1080, {96, 0, 1728, 1080}, 2},  // bars of 96 left and right
-      {1920, 1200, {0, 0, 1920, 1200}, 3},
-      {1366, 768, {69, 0, 1228, 768}, 1},
-      {800, 600, {0, 50, 800, 500}, 1},  // bars above and below
-      {1000, 400, {180, 0, 640, 400}, 1},
-      {3840, 2160, {192, 0, 3456, 2160}, 5},
-      {320, 200, {0, 0, 320, 200}, 1},  // smaller than the picture
-      {17, 5, {4, 0, 8, 5}, 1},
-      {1, 1, {}, 1},  // too small for a single pixel of both sides
-      {0, 0, {}, 1},
+      {640, 400, {0, 0, 640, 400}},
+      {1280, 800, {0, 0, 1280, 800}},
+      {1920, 1080, {96, 0, 1728, 1080}},  // bars of 96 left and right
+      {1920, 1200, {0, 0, 1920, 1200}},
+      {1366, 768, {69, 0, 1228, 768}},
+      {800, 600, {0, 50, 800, 500}},  // bars above and below
+      {1000, 400, {180, 0, 640, 400}},
+      {3840, 2160, {192, 0, 3456, 2160}},
+      {320, 200, {0, 0, 320, 200}},  // smaller than the picture
+      {17, 5, {4, 0, 8, 5}},
+      {1, 1, {}},  // too small for a single pixel of both sides
+      {0, 0, {}},
   };
   for (const Case& c : cases) {
     const PictureRect got = FitPicture(c.width, c.height);
     EXPECT_EQ(got, c.want) << c.width << " x " << c.height << ": " << got.x << " " << got.y << " "
                            << got.w << " " << got.h;
-    EXPECT_EQ(WholeFactor(got), c.factor) << c.width << " x " << c.height;
   }
 }
 
@@ -97,9 +95,9 @@ TEST(PictureScalerTest, WholeFactorIsPlainNearestNeighbour) {
   }
 }
 
-// 1728 x 1080: twice by nearest-neighbour, then 1.35 times smoothly. Each frame pixel
-// covers 2.7 output pixels a side; those away from its edges show it exactly, and those at
-// an edge blend it with its neighbour only.
+// 1728 x 1080, 2.7 times: each frame pixel covers 2.7 output pixels a side; those away
+// from its edges show it exactly, and those across an edge blend it with its neighbour
+// only.
 TEST(PictureScalerTest, BetweenWholeFactorsOnlyTheEdgesOfPixelsAreBlended) {
   const auto frame = NoisyFrame(2);
   ScaledPicture picture(1728, 1080);
@@ -144,49 +142,53 @@ TEST(PictureScalerTest, BetweenWholeFactorsOnlyTheEdgesOfPixelsAreBlended) {
   EXPECT_EQ(picture.At(1727, 1079), Packed(frame->At(639, 399)));
 }
 
-// Against the scaling worked out pixel by pixel, in floating point: the frame enlarged by
-// the whole factor, sampled at each output pixel's centre, across then down. Rounding at
-// exact halves may differ by one step of the weight, so a channel may be off by one.
-TEST(PictureScalerTest, EveryPixelIsTheBlendOfItsNeighboursByDistance) {
+// Against the rule worked out in floating point: each output pixel is the mix of the frame
+// pixels under it, each weighing the share of the output pixel it covers, across and down.
+// The scaler keeps weights in 1/256 and drops the fraction after each of its two blends, so
+// a channel may be one or two below the exact mix, never more, never above it by more than
+// one.
+TEST(PictureScalerTest, EveryPixelIsTheMixOfTheFramePixelsUnderItByArea) {
   const auto frame = NoisyFrame(5);
-  struct Sample {
-    int low, high, weight;  // pixels of the enlarged frame, and the weight of `high`
+  // The frame pixels that output pixel d of `output` covers on an axis of `input`, with
+  // their shares.
+  auto cover = [](int d, int input, int output) {
+    std::vector<std::pair<int, double>> shares;
+    const double left = static_cast<double>(d) * input / output;
+    const double right = static_cast<double>(d + 1) * input / output;
+    for (int p = static_cast<int>(std::floor(left)); p < right && p < input; ++p) {
+      const double on = std::min<double>(right, p + 1) - std::max<double>(left, p);
+      if (on > 0) shares.emplace_back(p, on / (right - left));
+    }
+    return shares;
   };
-  auto sample = [](int d, int enlarged, int output) {
-    const double at = std::clamp((d + 0.5) * enlarged / output - 0.5, 0.0, enlarged - 1.0);
-    const int low = static_cast<int>(at);
-    return Sample{low, std::min(low + 1, enlarged - 1),
-                  static_cast<int>(std::floor((at - low) * 256 + 0.5))};
-  };
-  auto mix = [](int a, int b, int weight) { return (a * (256 - weight) + b * weight) >> 8; };
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{1728, 1080}, Size{1285, 803}, Size{1000, 625}}) {
+  for (const Size size : {Size{1728, 1080}, Size{1164, 728}, Size{1285, 803}, Size{1000, 625}}) {
     ScaledPicture picture(size.width, size.height);
     picture.ScaleAll(*frame);
-    const int factor = WholeFactor({0, 0, size.width, size.height});
-    int off_by_one = 0, wrong = 0;
+    int exact = 0, below = 0, wrong = 0;
     for (int y = 0; y < size.height; ++y) {
-      const Sample down = sample(y, kPlaneHeight * factor, size.height);
+      const auto down = cover(y, kPlaneHeight, size.height);
       for (int x = 0; x < size.width; ++x) {
-        const Sample across = sample(x, kPlaneWidth * factor, size.width);
+        const auto across = cover(x, kPlaneWidth, size.width);
         for (int shift : {0, 8, 16}) {
-          auto at = [&](int ex, int ey) {
-            return static_cast<int>(Packed(frame->At(ex / factor, ey / factor)) >> shift & 0xFF);
-          };
-          const int want =
-              mix(mix(at(across.low, down.low), at(across.high, down.low), across.weight),
-                  mix(at(across.low, down.high), at(across.high, down.high), across.weight),
-                  down.weight);
-          const int diff = std::abs(static_cast<int>(picture.At(x, y) >> shift & 0xFF) - want);
-          off_by_one += diff == 1;
-          wrong += diff > 1;
+          double want = 0;
+          for (const auto& [py, wy] : down) {
+            for (const auto& [px, wx] : across) {
+              want += wx * wy * static_cast<double>(Packed(frame->At(px, py)) >> shift & 0xFF);
+            }
+          }
+          const double diff = static_cast<int>(picture.At(x, y) >> shift & 0xFF) - want;
+          exact += std::abs(diff) < 1e-9;
+          below += diff < 0;
+          wrong += diff < -2.5 || diff > 1;
         }
       }
     }
     EXPECT_EQ(wrong, 0) << size.width << " x " << size.height;
-    EXPECT_LT(off_by_one, size.width * size.height / 100) << size.width << " x " << size.height;
+    EXPECT_GT(exact, size.width * size.height / 2) << size.width << " x " << size.height;
+    EXPECT_GT(below, 0) << size.width << " x " << size.height;
   }
 }
 
