@@ -62,7 +62,9 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
         ->check(Needs("a device path"));
   }
   app->add_option("--dev-root", o.dev_root)->group(kForTests)->check(Needs("a folder"));
-  app->add_option("--scale", o.scale, "window scale factor (default: the largest that fits)")
+  app->add_option("--scale", o.scale,
+                  "window scale factor (default: the largest 16:10 size within 90 % of the "
+                  "screen)")
       ->option_text("=N")
       ->check(CLI::Range(1, 16).description(""));
   app->add_flag("--fullscreen", o.fullscreen, "start in full screen (F11 switches)")
@@ -74,6 +76,8 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
   app->add_option("--open", o.open, "show a kept run, stopped; Start goes on in a new file")
       ->option_text("=RUN.csv")
       ->check(Needs("a run's file"));
+  app->add_flag("--show-runs", o.show_runs, "open the runs folder in the file manager, and end")
+      ->disable_flag_override();
   app->add_flag("--headless", o.headless, "no window: run a script on a virtual clock")
       ->disable_flag_override();
   app->add_flag("--real-clock", o.real_clock,

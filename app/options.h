@@ -18,7 +18,7 @@ struct Options {
   std::vector<std::string> faults;   // --sim-fault values, in order
   std::array<std::string, 4> com{};  // --com1..--com4 device paths; empty = the default
   std::string dev_root = "/dev";     // where the serial devices are looked for (--dev-root)
-  int scale = 0;                     // window scale factor; 0 = the largest that fits
+  int scale = 0;  // window scale factor; 0 = the largest 16:10 size within 90 % of the screen
   bool fullscreen = false;
   bool headless = false;
   bool real_clock = false;  // --real-clock: a headless run's waits take real time
@@ -26,6 +26,7 @@ struct Options {
   std::string save_dir;     // --save-dir: the runs folder; empty = the default (none headless)
   bool no_save = false;     // --no-save: keep no run
   std::string open;         // --open: a kept run to show at the start
+  bool show_runs = false;   // --show-runs: open the runs folder in the file manager
 };
 
 struct ParsedOptions {

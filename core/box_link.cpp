@@ -232,7 +232,7 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
     if (!AsksForPort(state.ErrorCode)) break;
     const std::optional<std::string> answer =
         input_box(PortPrompt(state.PortNumber), PortPromptTitle());
-    if (!answer) return;  // the program is ending: no port, no handshake
+    if (!answer) return;  // ending, or starting without the box: no port, no handshake
     if (!answer->empty()) state.PortNumber = AnswerToPortNumber(*answer);
   }
 

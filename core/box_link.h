@@ -124,7 +124,8 @@ class BoxLink {
 
 // The form runtime's input box: shows `prompt_sjis` under `title_sjis` with an empty entry
 // field and returns the typed text on OK, the empty text on Cancel, or nothing when the
-// program is ending while the box is open (ConnectBox then gives up at once).
+// program is ending while the box is open or the host asks for no port (ConnectBox then
+// gives up at once, without the box).
 using InputBoxFn = std::function<std::optional<std::string>(const std::string& prompt_sjis,
                                                             const std::string& title_sjis)>;
 // The input box's title and prompt (Shift-JIS) while the box cannot be reached on COMn.

@@ -77,6 +77,10 @@ inline constexpr MessageKind kBoxStopped{
     "this port?",
     "箱から返事がなくなりました（{2}"
     "）。箱の電源が入っていて、ケーブルがつながっているか確かめてください。"};
+// Started with a kept run to show: no port prompt. {1} where the box was looked for.
+inline constexpr MessageKind kNoBoxForRun{
+    kInform, kBox, "no box on {1}: the run is shown without one; a box plugged in later connects",
+    "箱がつながっていないので、記録だけを表示します（{1}）。箱をつなぐと、そのままつながります。"};
 inline constexpr MessageKind kBoxAnswers{kInform, kBox, "{1} answers",
                                          "箱とつながりました（{2}）。"};
 inline constexpr MessageKind kBoxAnswersAgain{kInform, kBox, "{1} answers again",

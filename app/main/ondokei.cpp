@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/script_file.h"
+#include "app/show_runs.h"
 #include "host/headless/headless_front_end.h"
 #include "host/headless/script.h"
 #include "host/sdl/sdl_front_end.h"
@@ -75,5 +76,6 @@ int main(int argc, char** argv) {
     std::cerr << "ondokei: " << simulation.error << "\n";
     return 2;
   }
+  if (options.show_runs) return app::ShowRunsFolder(options);
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -110,5 +110,36 @@ TEST(HostMessagesTest, EachFaultAndNewsIsShownAndLogged) {
   }
 }
 
+// Started with a kept run to show, the program does not stop at the port prompt: it shows
+// the run with the live value at its no-box mark, and the box, plugged in 3 s later,
+// connects as a lost one does.
+TEST(HostMessagesTest, ARunToShowStartsWithoutThePortPrompt) {
+  support::TempFolder folder;
+  ASSERT_TRUE(folder.Write("good.csv", kGoodRun));
+  RunHooks hooks;
+  hooks.capture_errors = true;
+  ProgramRun run(
+      "state start\nwait 5000\nstate later\n",
+      {"--sim", "--sim-fault=unplug=0-3", "--open=" + (folder.path() / "good.csv").string()}, {},
+      hooks);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const auto& start = run.State("start");
+  EXPECT_FALSE(start.Bool("InputBox.Visible"));
+  EXPECT_TRUE(start.Bool("Pirun.Visible"));
+  EXPECT_EQ(start.Num("SampleCount"), 2);
+  EXPECT_EQ(start.Num("DeviceMissing"), -1);
+  EXPECT_EQ(start.Str("Pirun.Text1.Text"), "  --");
+  const auto& later = run.State("later");
+  EXPECT_EQ(later.Num("DeviceMissing"), 0);
+  EXPECT_EQ(later.Num("SampleCount"), 2);
+  const std::vector<std::string> shown = later.Strings("HostMessages");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(shown[0].starts_with("箱がつながっていないので、記録だけを表示します")) << shown[0];
+  EXPECT_TRUE(shown[1].starts_with("記録 ")) << shown[1];
+  EXPECT_TRUE(shown[2].starts_with("箱とつながりました")) << shown[2];
+  EXPECT_NE(run.errors.find("no box on COM1: the run is shown without one"), std::string::npos)
+      << run.errors;
+}
+
 }  // namespace
 }  // namespace apptest
