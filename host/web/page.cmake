@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # ondokei_web_page(TARGET): makes TARGET the page. The build writes the whole site, static
 # files only, into build/web/page/: ondokei.html (also as index.html) with ondokei.js and
 # ondokei.wasm, the page's script (the ES modules of modules/, and program_constants.js,

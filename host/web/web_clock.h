@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The real clock of the page: the browser's monotonic clock (performance.now). A wait
 // hands the page back to the browser until it is over (ASYNCIFY), so the page never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/web/web_front_end.h"
 
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The page's front end: the canvas and the keyboard and mouse of the page. The page's
 // script (host/web/page/modules/) queues the input and draws the frames; this side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/web/web_serial_port.h"
 
 #include <emscripten.h>

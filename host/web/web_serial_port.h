@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A serial port of the page: the n-th box the user allowed the page to use (Web Serial,
 // navigator.serial), at 9600 baud, 8N1, no flow control, as a POSIX port is set up. The

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page by keyboard, touch and assistive tools: Tab leaves the picture for the toolbar
 // and comes back, the settings-file control is a named button, focus is always visible,
-// and a tap on the picture brings up the on-screen keyboard only for a text box.
+// and the picture takes the keys without a caret: a tap on it brings up the on-screen
+// keyboard only for a text box.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
@@ -23,26 +24,33 @@ const Focus = (page) =>
     const element = document.activeElement;
     const style = getComputedStyle(element);
     const stage = getComputedStyle(document.getElementById("stage"));
-    const shown = element.id === "keys" ? stage.boxShadow !== "none" : style.outlineStyle !== "none";
-    return { id: element.id, tag: element.tagName, shown };
+    const picture = element.id === "stage" || element.id === "keys";
+    const shown = picture ? stage.boxShadow !== "none" : style.outlineStyle !== "none";
+    // An editable element blinks a caret, and brings up a touch screen's keyboard.
+    return {
+      id: element.id,
+      tag: element.tagName,
+      shown,
+      editable: element.matches("textarea, input, [contenteditable]"),
+    };
   });
 
 test("Tab goes from the picture through the toolbar and back, the focus always shown", async () => {
   const page = await OpenPage(browser, `${server.origin}/?sim`);
   try {
     await FirstFrame(page);
-    assert.deepEqual(await Focus(page), { id: "keys", tag: "TEXTAREA", shown: true });
+    assert.deepEqual(await Focus(page), { id: "stage", tag: "MAIN", shown: true, editable: false });
     const seen = [];
     for (let i = 0; i < 20; ++i) {
       await page.keyboard.press("Tab");
       const focus = await Focus(page);
       assert.ok(focus.shown, `focus not shown on ${focus.tag}#${focus.id}`);
       seen.push(focus.id);
-      if (focus.id === "keys") break;
+      if (focus.id === "stage") break;
     }
     assert.equal(seen[0], "box");
     assert.ok(seen.includes("settings-button"), seen.join(" "));
-    assert.equal(seen[seen.length - 1], "keys", `never back to the picture: ${seen.join(" ")}`);
+    assert.equal(seen[seen.length - 1], "stage", `never back to the picture: ${seen.join(" ")}`);
     await page.keyboard.down("Shift");
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
@@ -90,15 +98,17 @@ test("a tap on the picture brings up the on-screen keyboard only where a text bo
     await page.touchscreen.tap(x, y);
     await StateAfterInput(page);
   };
-  const mode = () => page.$eval("#keys", (k) => k.inputMode);
   try {
     await FirstFrame(page);
     await tap(30, 10); // the chart
-    assert.equal(await mode(), "none");
-    await tap(71, 13); // せってい: the settings dialog, its first field in focus
+    assert.deepEqual(await Focus(page), { id: "stage", tag: "MAIN", shown: true, editable: false });
+    await tap(71, 13); // せってい: the settings dialog
     await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Visible"], "the settings dialog");
     await tap(47, 7); // its highest value's text box
-    await WaitFor(async () => (await mode()) === "text", "the keyboard for the text box");
+    await WaitFor(async () => (await Focus(page)).editable, "the text field for the text box");
+    // Typed text goes into the program's text box.
+    await page.keyboard.type("35");
+    await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Text1.Text"].endsWith("35"), "the typed text");
   } finally {
     await page.close();
   }

@@ -10,7 +10,7 @@ export default [
   { ignores: ["**/node_modules/", "build/"] },
   js.configs.recommended,
   {
-    files: ["host/web/page/**/*.js"],
+    files: ["host/web/page/**/*.js", "bench/web/*.js"],
     languageOptions: { sourceType: "module", globals: { ...globals.browser } },
   },
   {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's script runs give the native headless run's screens, pixel for pixel, and its
 // state files, for the same script.
 import assert from "node:assert/strict";

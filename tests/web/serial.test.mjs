@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The box on Web Serial, against a stand-in port: the handshake at 9600 8N1, readings,
 // bytes nobody asked for, the cable pulled and put back; the first visit, which asks how
 // to start before the program looks for a box; a browser without Web Serial; and the box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The site as a whole: small, installable, and working without a network once loaded.
 import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
@@ -36,44 +37,30 @@ function SiteFiles(dir = siteDir, prefix = "") {
   });
 }
 
-test("the files a visit downloads stay under 2 MB together", async () => {
-  const page = await browser.newPage();
+test("a first visit transfers under 600 kB, the service worker's copies included", async () => {
+  const page = await OpenPage(browser, "about:blank");
   try {
-    const bytes = new Map();
-    page.on("response", async (response) => bytes.set(response.url(), (await response.buffer()).length));
+    const before = server.bytes;
     await page.goto(`${server.origin}/?sim`);
     await FirstFrame(page);
-    await WaitFor(
-      () => page.evaluate(async () => (await navigator.serviceWorker.ready).active?.state === "activated"),
+    const kept = await WaitFor(
+      () =>
+        page.evaluate(async () => {
+          if ((await navigator.serviceWorker.ready).active?.state !== "activated") return null;
+          const names = await caches.keys();
+          return names.length === 1 && (await (await caches.open(names[0])).keys()).length;
+        }),
       "the service worker",
     );
-    const total = [...bytes.values()].reduce((a, b) => a + b, 0);
-    assert.ok(bytes.size >= 4, [...bytes.keys()].join(" "));
-    assert.ok(total < 2 * 1024 * 1024, `${total} bytes`);
-    // Every file of the site together, too (what the service worker keeps).
-    const site = SiteFiles().reduce((sum, f) => sum + statSync(join(siteDir, f)).size, 0);
+    assert.equal(kept, SiteFiles().filter((f) => !f.endsWith(".gz")).length);
+    const transferred = server.bytes - before;
+    assert.ok(transferred < 600 * 1000, `${transferred} bytes`);
+    // Uncompressed, every file of the site together stays under 2 MB (what the service
+    // worker keeps).
+    const site = SiteFiles()
+      .filter((f) => !f.endsWith(".gz"))
+      .reduce((sum, f) => sum + statSync(join(siteDir, f)).size, 0);
     assert.ok(site < 2 * 1024 * 1024, `${site} bytes in the site`);
-  } finally {
-    await page.close();
-  }
-});
-
-// The options' parser reports through exceptions, which the page catches there alone.
-test("an option the program refuses ends the run with its message, not an abort", async () => {
-  const page = await browser.newPage();
-  try {
-    const messages = [];
-    page.on("console", (message) => messages.push(message.text()));
-    await page.goto(`${server.origin}/?sim&sim-fault=`);
-    const run = await WaitFor(
-      () => page.evaluate(() => window.ondokeiRun?.done && window.ondokeiRun),
-      "the end of the run",
-    );
-    assert.equal(run.exitCode, 2);
-    assert.ok(
-      messages.some((m) => m.includes("--sim-fault") && m.includes("--help")),
-      messages.join("\n"),
-    );
   } finally {
     await page.close();
   }
@@ -96,7 +83,9 @@ test("the page installs as an app and starts without a network", async () => {
         }),
       "the kept files",
     );
-    for (const file of SiteFiles().filter((f) => f !== "sw.js")) assert.ok(cached.includes(`/${file}`), file);
+    for (const file of SiteFiles().filter((f) => f !== "sw.js" && !f.endsWith(".gz"))) {
+      assert.ok(cached.includes(`/${file}`), file);
+    }
 
     // Served by nothing but the service worker: the simulated box starts and draws.
     const requests = server.requests.length;

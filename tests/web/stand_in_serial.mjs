@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A stand-in for the browser's Web Serial (navigator.serial) with one box behind it, put
 // into the page before the page's own script runs. The box speaks the box's protocol: the
 // handshake 0, 0, 0, 255 (or its last three bytes) is answered by "PIRUN1", the read

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the browser tests share: the built page served on the loopback, headless Chromium
 // (Debian's, no browser download), and the native program for comparison.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
@@ -32,38 +33,53 @@ const kTypes = {
 };
 
 // Serves the site at / and `extra` (a map of path to bytes, for scripts and settings
-// files) beside it, on 127.0.0.1 at a free port. Counts the requests it answers: those of
-// the page in `requests`, and apart from them, in `workerChecks`, the browser's own fetches
-// of the service worker's script (marked by the header every browser sends with them),
-// which it makes on its own timetable to look for a new version of the site.
+// files) beside it, on 127.0.0.1 at a free port, as a static web server does: a file's
+// FILE.gz where the browser takes gzip, and "not modified" to a browser that has the file
+// already. Counts the requests it answers: those of the page in `requests`, and apart from
+// them, in `workerChecks`, the browser's own fetches of the service worker's script (marked
+// by the header every browser sends with them), which it makes on its own timetable to look
+// for a new version of the site; and in `bytes` the bodies it sent.
 export async function Serve(extra = {}) {
   const server = createServer((request, response) => {
     if (request.headers["service-worker"] === "script") server.workerChecks.push(request.url);
     else server.requests.push(request.url);
+    const send = (status, headers, body = "") => {
+      response.writeHead(status, headers);
+      server.bytes += body.length;
+      response.end(body);
+    };
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (Object.hasOwn(extra, path)) {
-      response.writeHead(200, { "content-type": "text/plain; charset=utf-8" });
-      response.end(extra[path]);
+      send(200, { "content-type": kTypes[extname(path)] || "text/plain; charset=utf-8" }, extra[path]);
       return;
     }
     const file = normalize(join(siteDir, path === "/" ? "index.html" : path));
     if (!file.startsWith(siteDir) || !existsSync(file)) {
-      response.writeHead(404);
-      response.end();
+      send(404, {});
       return;
     }
-    response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });
-    response.end(readFileSync(file));
+    const modified = statSync(file).mtime.toUTCString();
+    const headers = { "last-modified": modified, "cache-control": "no-cache", vary: "accept-encoding" };
+    if (request.headers["if-modified-since"] === modified) {
+      send(304, headers);
+      return;
+    }
+    headers["content-type"] = kTypes[extname(file)] || "application/octet-stream";
+    const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "") && existsSync(`${file}.gz`);
+    if (gzip) headers["content-encoding"] = "gzip";
+    send(200, headers, readFileSync(gzip ? `${file}.gz` : file));
   });
   server.requests = [];
   server.workerChecks = [];
+  server.bytes = 0;
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
   server.origin = `http://127.0.0.1:${server.address().port}`;
   return server;
 }
 
-// Headless Chromium with a fresh profile; --no-sandbox only where it must (as root).
-export async function Launch() {
+// Headless Chromium with a fresh profile, and `extra` flags; --no-sandbox only where it
+// must (as root).
+export async function Launch(extra = []) {
   const profile = mkdtempSync(join(tmpdir(), "ondokei-chromium-"));
   const args = [
     "--headless=new",
@@ -75,6 +91,7 @@ export async function Launch() {
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
+  args.push(...extra);
   const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
   const close = browser.close.bind(browser);
   browser.close = async () => {

@@ -1,7 +1,18 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes SITE/sw.js from TEMPLATE: the list of the site's files, and a cache name made from
-# their contents, so that each build that changes a file installs anew.
+# their contents, so that each build that changes a file installs anew. Beside each file
+# that compresses (the program, the scripts, the pages, the style) it writes FILE.gz, for a
+# server that answers with it where the browser takes gzip (scripts/web does): the files
+# themselves stay for the servers that do not.
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(FILTER files EXCLUDE REGEX "\\.gz$")
 list(REMOVE_ITEM files sw.js)
+foreach(file ${files})
+  if(file MATCHES "\\.(wasm|js|html|css|webmanifest|svg)$")
+    file(ARCHIVE_CREATE OUTPUT ${SITE}/${file}.gz PATHS ${SITE}/${file} FORMAT raw COMPRESSION GZip
+         COMPRESSION_LEVEL 9)
+  endif()
+endforeach()
 list(SORT files)
 set(hashes "")
 set(list "")
@@ -16,3 +27,4 @@ file(READ ${TEMPLATE} worker)
 string(CONFIGURE "${worker}" worker @ONLY)
 string(REPLACE "[/* the site's files */]" "[\n  \"./\",\n${list}]" worker "${worker}")
 file(WRITE ${SITE}/sw.js "${worker}")
+file(ARCHIVE_CREATE OUTPUT ${SITE}/sw.js.gz PATHS ${SITE}/sw.js FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's service worker: keeps every file of the site, so that the page starts
 // without a network, and answers from what it keeps. A new build has a new cache name.
 const cacheName = "ondokei-@ONDOKEI_CACHE_VERSION@";

@@ -66,7 +66,24 @@ function KeyName(event) {
 
 export const QueueKey = (name) => Queue({ kind: kPageKey, text: name, repeat: false });
 
-export const FocusPicture = () => $("keys").focus();
+// The picture takes the keys on the stage, which shows no caret (a blinking caret would
+// make the browser draw and compose the page twice a second); where the program takes
+// text (a text box has the focus) the stage's text field takes them, for an input method
+// and a touch screen's keyboard.
+const KeyTarget = () => $(TextFocused() ? "keys" : "stage");
+
+export const FocusPicture = () => KeyTarget().focus({ preventScroll: true });
+
+let composing = false;
+
+// After every frame: the key target follows the program's focus, while the picture has
+// the keys.
+export function FollowTextFocus() {
+  const active = document.activeElement;
+  if (composing || (active?.id !== "stage" && active?.id !== "keys")) return;
+  const target = KeyTarget();
+  if (active !== target) target.focus({ preventScroll: true });
+}
 
 // Tab and Shift+Tab leave the picture for the toolbar, as on the rest of the page.
 function LeavePicture(backwards) {
@@ -101,44 +118,38 @@ function OnTyped(text) {
   $("keys").value = "";
 }
 
-// On a touch screen the on-screen keyboard comes up only where the program takes text:
-// the picture's text field asks for none otherwise. Called after every frame, as the
-// program's focus may have moved.
-let touched = false;
-export function FollowTextFocus() {
-  if (!touched) return;
-  const mode = TextFocused() ? "text" : "none";
-  const keys = $("keys");
-  if (keys.inputMode !== mode) keys.inputMode = mode;
-}
-
-function OnPointerDown(event) {
-  touched = event.pointerType === "touch";
-  if (touched) FollowTextFocus();
-}
-
 function OnMouseDown(event) {
   if (event.button !== 0) return;
   const rect = screen.getBoundingClientRect();
   const x = ((event.clientX - rect.left) * kWidth) / rect.width;
   const y = ((event.clientY - rect.top) * kHeight) / rect.height;
   event.preventDefault();
-  $("keys").focus();
+  FocusPicture();
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   Queue({ kind: kPageMouse, col: Math.floor(x / kCellWidth), row: Math.floor(y / kCellHeight) });
 }
 
 export function ListenForInput() {
   const keys = $("keys");
-  keys.addEventListener("keydown", OnKeyDown);
-  keys.addEventListener("compositionend", (event) => OnTyped(event.data));
+  const stage = $("stage");
+  stage.addEventListener("keydown", OnKeyDown);
+  keys.addEventListener("compositionstart", () => {
+    composing = true;
+  });
+  keys.addEventListener("compositionend", (event) => {
+    composing = false;
+    OnTyped(event.data);
+  });
   keys.addEventListener("input", (event) => {
     if (!event.isComposing) OnTyped(keys.value);
   });
-  screen.addEventListener("pointerdown", OnPointerDown);
   screen.addEventListener("mousedown", OnMouseDown);
-  $("stage").addEventListener("mousedown", () => keys.focus());
-  keys.focus();
+  stage.addEventListener("mousedown", (event) => {
+    if (event.target.closest("#welcome")) return;
+    event.preventDefault();
+    FocusPicture();
+  });
+  FocusPicture();
 }
 
 // What a test asks of a running page: the state file or the screen, by name, as a

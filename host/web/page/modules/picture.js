@@ -19,6 +19,18 @@ const frameContext = frame.getContext("2d", { alpha: false });
 const screenContext = screen.getContext("2d", { alpha: false });
 let firstFrameMillis = null;
 let scale = 1;
+// At scale 1 the frames go straight onto the page's canvas, and the picture's own canvas
+// is brought up to date only when it is needed.
+let frameBehind = false;
+
+// The picture's canvas, up to date.
+export function Picture() {
+  if (frameBehind) {
+    frameContext.drawImage(screen, 0, 0);
+    frameBehind = false;
+  }
+  return frame;
+}
 
 // Draws the part x, y, width, height of the picture (all of it without arguments).
 function Draw(x = 0, y = 0, width = kWidth, height = kHeight) {
@@ -33,6 +45,7 @@ function Layout() {
   const ratio = window.devicePixelRatio || 1;
   const fit = Math.min((stage.clientWidth * ratio) / kWidth, (stage.clientHeight * ratio) / kHeight);
   if (!(fit > 0)) return;
+  Picture();
   scale = Math.max(1, Math.floor(fit));
   if (screen.width !== kWidth * scale) {
     screen.width = kWidth * scale;
@@ -51,6 +64,11 @@ export function FollowWindowSize() {
 // The program's frame as RGBA (a view of its memory), of which `rows` rows from `top` changed.
 export function Present(image, top, rows) {
   if (firstFrameMillis === null) firstFrameMillis = performance.now();
+  if (scale === 1) {
+    screenContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
+    frameBehind = true;
+    return;
+  }
   frameContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
   Draw(0, top, kWidth, rows);
 }

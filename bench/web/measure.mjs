@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page's figures for docs/performance.md: its first frame after loading, the CPU its
+// renderer process takes while recording, side by side with the peer page (peer.html: a
+// plain page with one chart canvas) in a second browser with the same flags and window,
+// and the bytes a first visit transfers. Run, after scripts/test-web has built the page:
+//   node bench/web/measure.mjs [SECONDS, default 60] [--long]
+// --long records on from a kept run of 9 900 samples, so that the run reaches 10 001.
+import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { ClickCell, FirstFrame, Launch, Serve, State, WaitFor, kStartCell } from "../../tests/web/support.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const seconds = Number(args.find((a) => /^\d+$/.test(a)) || 60);
+const long = args.includes("--long");
+const kWindow = { width: 1366, height: 768 };
+
+// The CPU time, in seconds, of the renderer processes (those that run pages) under the
+// browser process `rootPid`, from /proc (in ticks of 1/100 s on Linux).
+function RendererCpuSeconds(rootPid) {
+  const processes = new Map();
+  for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const renderer = readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+      processes.set(Number(pid), {
+        parent: Number(fields[1]),
+        cpu: (Number(fields[11]) + Number(fields[12])) / 100,
+        renderer,
+      });
+    } catch {
+      // The process has ended meanwhile.
+    }
+  }
+  const ours = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of processes) {
+      if (!ours.has(pid) && ours.has(p.parent)) {
+        ours.add(pid);
+        grew = true;
+      }
+    }
+  }
+  let renderer = 0;
+  for (const pid of ours) if (processes.get(pid)?.renderer) renderer += processes.get(pid).cpu;
+  return renderer;
+}
+
+// A run's file of `rows` samples, a reading every half second.
+function RunFile(rows) {
+  const start = Date.now() - rows * 500;
+  const lines = ["sample,time,seconds,celsius"];
+  for (let i = 0; i < rows; ++i) {
+    const t = new Date(start + i * 500);
+    const local = new Date(t.getTime() - t.getTimezoneOffset() * 60000).toISOString().slice(0, 19);
+    lines.push(`${i},${local},${(i / 2).toFixed(1)},${(20 + i / 1000).toFixed(2)}`);
+  }
+  return `${lines.join("\n")}\n`;
+}
+
+const server = await Serve({
+  "/bench/peer.html": readFileSync(join(here, "peer.html")),
+  "/bench/peer.js": readFileSync(join(here, "peer.js")),
+});
+const launchArgs = [`--window-size=${kWindow.width},${kWindow.height}`];
+const [ours, theirs] = await Promise.all([Launch(launchArgs), Launch(launchArgs)]);
+const page = await ours.newPage();
+const peer = await theirs.newPage();
+await page.setViewport(kWindow);
+await peer.setViewport(kWindow);
+
+const bytesBefore = server.bytes;
+await page.goto(`${server.origin}/?sim=heating`);
+const firstFrame = await FirstFrame(page);
+await page.evaluate(async () => await navigator.serviceWorker.ready);
+await new Promise((ok) => setTimeout(ok, 2000));
+const transferred = server.bytes - bytesBefore;
+const PageRequests = () => server.requests.filter((r) => !r.startsWith("/bench/")).length;
+const requestsAtLoad = PageRequests();
+
+if (long) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#settings-button")]);
+  const file = join(tmpdir(), `ondokei-9900-${process.pid}.csv`);
+  writeFileSync(file, RunFile(9900));
+  await chooser.accept([file]);
+  await WaitFor(async () => (await State(page)).SampleCount === 9900, "the run of 9 900 samples opened");
+  rmSync(file);
+}
+await ClickCell(page, ...kStartCell);
+await WaitFor(async () => (await State(page))["Pirun.Timer2.Enabled"], "recording");
+await peer.goto(`${server.origin}/bench/peer.html`);
+await new Promise((ok) => setTimeout(ok, 2000));
+
+const m0 = await page.metrics();
+const c0 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
+const samples0 = (await State(page)).SampleCount;
+await new Promise((ok) => setTimeout(ok, seconds * 1000));
+const m1 = await page.metrics();
+const c1 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
+const samples1 = (await State(page)).SampleCount;
+
+const percent = (a, b) => ((100 * (b - a)) / seconds).toFixed(2);
+const pageCpu = percent(c0[0], c1[0]);
+const peerCpu = percent(c0[1], c1[1]);
+console.log(
+  `window ${kWindow.width} x ${kWindow.height}, ${seconds} s${long ? ", from a kept run of 9 900 samples" : ""}`,
+);
+console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation start`);
+console.log(
+  `recording (samples ${samples0} to ${samples1}): renderer process ${pageCpu} % of a core, page main thread ${percent(m0.TaskDuration, m1.TaskDuration)} %`,
+);
+console.log(`peer page: renderer process ${peerCpu} % of a core`);
+console.log(`ratio: ${(pageCpu / peerCpu).toFixed(2)}`);
+console.log(`first visit transferred: ${transferred} bytes (bodies, service worker's fetches included)`);
+console.log(`the page's requests after loading: ${PageRequests() - requestsAtLoad}`);
+await Promise.all([ours.close(), theirs.close()]);
+server.close();
