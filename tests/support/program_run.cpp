@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/program.h"
@@ -13,15 +14,6 @@
 
 namespace support {
 namespace {
-
-std::string Value(const Snapshot& s, const std::string& key) {
-  const auto it = s.values.find(key);
-  if (it == s.values.end()) {
-    ADD_FAILURE() << "no key " << key << " in the state";
-    return "";
-  }
-  return it->second;
-}
 
 // The writer puts one key a line: `  "KEY": VALUE,`.
 std::map<std::string, std::string> SplitLines(const std::string& json) {
@@ -44,56 +36,55 @@ std::map<std::string, std::string> SplitLines(const std::string& json) {
 
 }  // namespace
 
+// The value of `key` in the state, read by nlohmann; null, with a test failure naming the
+// key, when the state is not JSON or has no such key.
+nlohmann::ordered_json Snapshot::Value(const std::string& key) const {
+  if (!parsed) parsed = nlohmann::ordered_json::parse(json, nullptr, false);
+  if (parsed->is_discarded()) {
+    ADD_FAILURE() << "the state is not JSON";
+    return nullptr;
+  }
+  if (!parsed->contains(key)) {
+    ADD_FAILURE() << "no key " << key << " in the state";
+    return nullptr;
+  }
+  return (*parsed)[key];
+}
+
 std::string Snapshot::Str(const std::string& key) const {
-  const std::string v = Value(*this, key);
-  if (v.size() < 2 || v.front() != '"') {
-    ADD_FAILURE() << key << " is not a string: " << v;
+  const nlohmann::ordered_json v = Value(key);
+  if (!v.is_string()) {
+    ADD_FAILURE() << key << " is not a string: " << v.dump();
     return "";
   }
-  std::string out;
-  for (size_t i = 1; i + 1 < v.size(); ++i) {
-    if (v[i] == '\\' && i + 2 < v.size()) {
-      const char c = v[++i];
-      out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
-    } else {
-      out += v[i];
-    }
-  }
-  return out;
+  return v.get<std::string>();
 }
 
 std::vector<std::string> Snapshot::Strings(const std::string& key) const {
-  const std::string v = Value(*this, key);
+  const nlohmann::ordered_json v = Value(key);
   std::vector<std::string> out;
-  if (v.empty() || v.front() != '[') {
-    ADD_FAILURE() << key << " is not an array: " << v;
-    return out;
+  for (const auto& item : v) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
   }
-  // Strings as the writer escapes them: \" \\ \r \n \t, and nothing else.
-  for (size_t i = 1; i < v.size(); ++i) {
-    if (v[i] != '"') continue;
-    std::string text;
-    for (++i; i < v.size() && v[i] != '"'; ++i) {
-      if (v[i] == '\\' && i + 1 < v.size()) {
-        const char c = v[++i];
-        text += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
-      } else {
-        text += v[i];
-      }
-    }
-    out.push_back(std::move(text));
+  if (!v.is_array() || out.size() != v.size()) {
+    ADD_FAILURE() << key << " is not an array of strings: " << v.dump();
   }
   return out;
 }
 
 double Snapshot::Num(const std::string& key) const {
-  return std::stod(Value(*this, key));
+  const nlohmann::ordered_json v = Value(key);
+  if (!v.is_number()) {
+    ADD_FAILURE() << key << " is not a number: " << v.dump();
+    return 0;
+  }
+  return v.get<double>();
 }
 
 bool Snapshot::Bool(const std::string& key) const {
-  const std::string v = Value(*this, key);
-  EXPECT_TRUE(v == "true" || v == "false") << key << " is not a boolean: " << v;
-  return v == "true";
+  const nlohmann::ordered_json v = Value(key);
+  EXPECT_TRUE(v.is_boolean()) << key << " is not a boolean: " << v.dump();
+  return v.is_boolean() && v.get<bool>();
 }
 
 ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
@@ -174,7 +165,11 @@ const Snapshot& ProgramRun::State(const std::string& name) const {
   const auto it = states.find(name);
   if (it == states.end()) {
     ADD_FAILURE() << "the script took no state " << name;
-    static const Snapshot empty{std::make_unique<core::State>(), "", {}};
+    static const Snapshot empty = [] {
+      Snapshot s;
+      s.state = std::make_unique<core::State>();
+      return s;
+    }();
     return empty;
   }
   return it->second;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct Snapshot {
   double Num(const std::string& key) const;
   bool Bool(const std::string& key) const;
   std::vector<std::string> Strings(const std::string& key) const;  // an array of strings
+
+ private:
+  nlohmann::ordered_json Value(const std::string& key) const;
+  mutable std::optional<nlohmann::ordered_json> parsed;  // json, read at the first question
 };
 
 // What a test may add to a run.
