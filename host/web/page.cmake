@@ -20,6 +20,8 @@ function(ondokei_web_page target)
     # each wait into a return to the browser and back.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    # The smaller allocator: the program allocates little, and the site's transfer counts.
+    -sMALLOC=emmalloc
     # The page starts the program itself, with the options it took from its address.
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js

@@ -4,19 +4,11 @@
 // and the picture takes the keys without a caret: a tap on it brings up the on-screen
 // keyboard only for a text box.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { CellPoint, FirstFrame, Launch, OpenPage, Serve, StateAfterInput, WaitFor } from "./support.mjs";
+import { CellPoint, FirstFrame, OpenPage, StateAfterInput, WaitFor, SharedBrowser } from "./support.mjs";
 
-let browser, server;
-before(async () => {
-  browser = await Launch();
-  server = await Serve();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = SharedBrowser();
 
 // The focused element, and whether the page shows where it is.
 const Focus = (page) =>
@@ -36,7 +28,7 @@ const Focus = (page) =>
   });
 
 test("Tab goes from the picture through the toolbar and back, the focus always shown", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
   try {
     await FirstFrame(page);
     assert.deepEqual(await Focus(page), { id: "stage", tag: "MAIN", shown: true, editable: false });
@@ -61,7 +53,7 @@ test("Tab goes from the picture through the toolbar and back, the focus always s
 });
 
 test("the settings-file control is a button named in the accessibility tree, and opens the file chooser", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
   try {
     await FirstFrame(page);
     const tree = await page.accessibility.snapshot({ interestingOnly: true });
@@ -90,7 +82,7 @@ test("the settings-file control is a button named in the accessibility tree, and
 });
 
 test("a tap on the picture brings up the on-screen keyboard only where a text box has the focus", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim`, {
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`, {
     viewport: { width: 800, height: 1280, hasTouch: true, isMobile: true },
   });
   const tap = async (col, row) => {

@@ -2,19 +2,11 @@
 // Nothing of a lesson is lost when the page goes: leaving while recording asks first, and
 // every sample recorded before a reload (at any moment) is in the kept run after it.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { ClickCell, FirstFrame, Launch, OpenPage, Serve, State, WaitFor, kStartCell } from "./support.mjs";
+import { ClickCell, FirstFrame, OpenPage, State, WaitFor, kStartCell, SharedBrowser } from "./support.mjs";
 
-let browser, server;
-before(async () => {
-  browser = await Launch();
-  server = await Serve();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = SharedBrowser();
 
 // Kept runs by name: the sample numbers of their lines.
 async function KeptSamples(page) {
@@ -32,7 +24,7 @@ async function KeptSamples(page) {
 }
 
 test("leaving the page while a run is recorded asks first; stopped, it does not", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   const asked = [];
   page.on("dialog", (dialog) => {
     asked.push(dialog.type());
@@ -65,7 +57,7 @@ test("leaving the page while a run is recorded asks first; stopped, it does not"
 });
 
 test("twenty reloads at random moments of a recording lose no recorded sample", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   page.on("dialog", (dialog) => dialog.accept());
   try {
     for (let round = 0; round < 20; ++round) {

@@ -6,22 +6,14 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { Launch, OpenPage, RunNative, Serve, State, StateAfterInput, WaitFor, dataDir } from "./support.mjs";
+import { OpenPage, RunNative, State, StateAfterInput, WaitFor, dataDir, SharedBrowser } from "./support.mjs";
 
 describe("the box on Web Serial", () => {
-  let browser, server;
-  before(async () => {
-    browser = await Launch();
-    server = await Serve();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const shared = SharedBrowser();
 
-  const OpenSerialPage = (standIn) => OpenPage(browser, `${server.origin}/ondokei.html`, { standIn });
+  const OpenSerialPage = (standIn) => OpenPage(shared.browser, `${shared.server.origin}/ondokei.html`, { standIn });
   const box = (page) => page.evaluate(() => ({ ...window.standIn }));
 
   test("connects, reads, ignores stray bytes, and finds the box again after unplugging", async () => {

@@ -4,14 +4,13 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
   ClickCell,
   FirstFrame,
-  Launch,
   OpenPage,
-  Serve,
+  SharedBrowser,
   State,
   StateAfterInput,
   WaitFor,
@@ -20,15 +19,7 @@ import {
   siteDir,
 } from "./support.mjs";
 
-let browser, server;
-before(async () => {
-  browser = await Launch();
-  server = await Serve();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = SharedBrowser();
 
 function SiteFiles(dir = siteDir, prefix = "") {
   return readdirSync(dir).flatMap((name) => {
@@ -38,10 +29,10 @@ function SiteFiles(dir = siteDir, prefix = "") {
 }
 
 test("a first visit transfers under 600 kB, the service worker's copies included", async () => {
-  const page = await OpenPage(browser, "about:blank");
+  const page = await OpenPage(shared.browser, "about:blank");
   try {
-    const before = server.bytes;
-    await page.goto(`${server.origin}/?sim`);
+    const before = shared.server.bytes;
+    await page.goto(`${shared.server.origin}/?sim`);
     await FirstFrame(page);
     const kept = await WaitFor(
       () =>
@@ -53,7 +44,7 @@ test("a first visit transfers under 600 kB, the service worker's copies included
       "the service worker",
     );
     assert.equal(kept, SiteFiles().filter((f) => !f.endsWith(".gz")).length);
-    const transferred = server.bytes - before;
+    const transferred = shared.server.bytes - before;
     assert.ok(transferred < 600 * 1000, `${transferred} bytes`);
     // Uncompressed, every file of the site together stays under 2 MB (what the service
     // worker keeps).
@@ -67,7 +58,7 @@ test("a first visit transfers under 600 kB, the service worker's copies included
 });
 
 test("the page installs as an app and starts without a network", async () => {
-  const page = await OpenPage(browser, `${server.origin}/`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/`);
   try {
     const manifest = JSON.parse(readFileSync(join(siteDir, "manifest.webmanifest"), "utf8"));
     assert.equal(manifest.display, "standalone");
@@ -88,37 +79,37 @@ test("the page installs as an app and starts without a network", async () => {
     }
 
     // Served by nothing but the service worker: the simulated box starts and draws.
-    const requests = server.requests.length;
+    const requests = shared.server.requests.length;
     await page.setOfflineMode(true);
-    await page.goto(`${server.origin}/?sim=cooling`);
+    await page.goto(`${shared.server.origin}/?sim=cooling`);
     await FirstFrame(page);
     const state = await State(page);
     assert.equal(state.DeviceMissing, 0);
-    assert.equal(server.requests.length, requests);
+    assert.equal(shared.server.requests.length, requests);
   } finally {
     await page.close();
   }
 });
 
 test("after loading, recording makes no network request", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   try {
     await FirstFrame(page);
     await page.evaluate(async () => await navigator.serviceWorker.ready);
-    const requests = server.requests.length;
+    const requests = shared.server.requests.length;
     await ClickCell(page, ...kStartCell);
     await WaitFor(async () => (await State(page)).SampleCount >= 4, "four samples");
-    assert.equal(server.requests.length, requests, server.requests.slice(requests).join(" "));
+    assert.equal(shared.server.requests.length, requests, shared.server.requests.slice(requests).join(" "));
     // The browser looks for a new version of the site when it likes; that fetch carries
     // nothing of the page and asks for the worker's script alone.
-    assert.deepEqual(new Set(server.workerChecks), new Set(["/sw.js"]));
+    assert.deepEqual(new Set(shared.server.workerChecks), new Set(["/sw.js"]));
   } finally {
     await page.close();
   }
 });
 
 test("settings files loaded into the page are read at the next start, until cleared", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
   const rules = () => StateAfterInput(page);
   try {
     assert.equal((await rules()).RuleCount, 0);
@@ -139,7 +130,7 @@ test("settings files loaded into the page are read at the next start, until clea
 });
 
 test("F12 offers the screen as a PNG download, named as the window names it", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=ice`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=ice`);
   try {
     await FirstFrame(page);
     await page.evaluate(() => {
@@ -176,7 +167,7 @@ const ClickInList = (page, label, index = 0) =>
   );
 
 test("a run is kept as it is recorded: listed, opened, never deleted while recorded, deleted only when confirmed", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=heating`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   const dialogs = [];
   try {
     await FirstFrame(page);
@@ -236,7 +227,7 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
 
 test("settings files saved twice by the browser are taken by their stem, and said so", async () => {
   const dir = mkdtempSync(join(tmpdir(), "ondokei-names-"));
-  const page = await OpenPage(browser, `${server.origin}/?sim`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
   try {
     const copy = join(dir, "ondo (1).txt");
     copyFileSync(join(dataDir, "ONDO.TXT"), copy);
@@ -254,7 +245,7 @@ test("settings files saved twice by the browser are taken by their stem, and sai
 });
 
 test("window.ondokeiState() is the running program's state, as the state file has it", async () => {
-  const page = await OpenPage(browser, `${server.origin}/?sim=cooling`);
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=cooling`);
   try {
     await FirstFrame(page);
     const [live, asked] = await page.evaluate(async () => [window.ondokeiState(), await ondokeiPage.requestState("x")]);

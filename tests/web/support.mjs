@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { inflateSync } from "node:zlib";
+import { after, before } from "node:test";
 import puppeteer from "puppeteer-core";
 
 import { InstallStandInSerial, RemoveSerial } from "./stand_in_serial.mjs";
@@ -99,6 +100,21 @@ export async function Launch(extra = []) {
     rmSync(profile, { recursive: true, force: true });
   };
   return browser;
+}
+
+// One browser and one server for the tests of a file (or of a describe block): started
+// before them and closed after them; the fields are there while the tests run.
+export function SharedBrowser() {
+  const shared = { browser: null, server: null };
+  before(async () => {
+    shared.browser = await Launch();
+    shared.server = await Serve();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
 }
 
 // A page at `url` in a fresh browser context (nothing kept, no box chosen); closing the
