@@ -36,7 +36,7 @@ std::filesystem::path RunsFolder(const Options& options, platform::Diagnostics& 
 
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
-  for (const std::string& f : options.faults) sim::AddFault(f, faults);
+  for (const std::string& f : options.faults) (void)sim::AddFault(f, faults);  // checked before
   return faults;
 }
 
@@ -49,11 +49,9 @@ platform::Status CheckSimulation(const Options& options) {
   }
   sim::Faults faults;
   for (const std::string& f : options.faults) {
-    std::string error = sim::AddFault(f, faults);
-    if (!error.empty()) return Status::Failure(std::move(error));
+    if (Status added = sim::AddFault(f, faults); !added.ok()) return added;
   }
-  std::string error = sim::LoadScenario(options.scenario).error;
-  return error.empty() ? Status::Ok() : Status::Failure(std::move(error));
+  return sim::LoadScenario(options.scenario).status();
 }
 
 Program::Program(const Options& options, platform::Clock& clock, machine::FrontEnd& front_end,
@@ -77,7 +75,10 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
   if (runs_->Keeping()) voice_.Tell(platform::says::kRunsKeptIn, {runs_->Folder().string()});
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
-  if (options.sim) scenario = sim::LoadScenario(options.scenario).scenario;
+  if (options.sim) {
+    platform::Result<sim::Scenario> loaded = sim::LoadScenario(options.scenario);
+    if (loaded.ok()) scenario = std::move(*loaded);
+  }
   const sim::Faults faults = ParseFaults(options);
   const platform::PortMap port_map =
       platform::ChoosePorts(options.com, options.sim, options.dev_root);
@@ -200,14 +201,12 @@ void Program::SaveFaultGone() {
 
 bool Program::OpenRun(const std::string& path) {
   namespace says = platform::says;
-  const platform::FileBytes file = platform::ReadWholeFile(path);
-  if (file.error != 0) {
-    voice_.Tell(
-        says::kRunRefused,
-        {path, file.error == ENOENT ? "no such file" : platform::RefusalReason(file.error)});
+  const platform::Result<std::string> file = platform::ReadWholeFile(path);
+  if (!file.ok()) {
+    voice_.Tell(says::kRunRefused, {path, file.error()});
     return false;
   }
-  records::RunParseResult parsed = records::ParseRun(file.bytes);
+  records::RunParseResult parsed = records::ParseRun(*file);
   if (!parsed.ok()) {
     if (parsed.error_row > 0) {
       voice_.Tell(says::kRunRowRefused,
@@ -256,13 +255,12 @@ bool Program::HostKey(const machine::InputEvent& ev) {
 }
 
 void Program::SaveScreenshot() {
-  std::string saved;
-  const platform::Status status = records::SaveScreenshot(
-      ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr), saved);
-  if (status.ok()) {
-    voice_.Tell(platform::says::kScreenshotSaved, {saved});
+  const platform::Result<std::string> saved =
+      records::SaveScreenshot(ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr));
+  if (saved.ok()) {
+    voice_.Tell(platform::says::kScreenshotSaved, {*saved});
   } else {
-    voice_.Tell(platform::says::kScreenshotFailed, {status.error});
+    voice_.Tell(platform::says::kScreenshotFailed, {saved.error()});
   }
 }
 

@@ -15,13 +15,12 @@ namespace {
 constexpr double kTwoBytesAt9600Ms = 2 * 10 * 1000.0 / 9600;
 
 void BM_ReadingThroughPseudoTerminal(benchmark::State& state) {
-  std::string error;
-  auto server =
-      sim::PtyServer::Start([](double) { return uint8_t{100}; }, sim::Faults{}, "", error);
-  if (!server) {
-    state.SkipWithError(error.c_str());
+  auto started = sim::PtyServer::Start([](double) { return uint8_t{100}; }, sim::Faults{}, "");
+  if (!started.ok()) {
+    state.SkipWithError(started.error().c_str());
     return;
   }
+  std::unique_ptr<sim::PtyServer> server = std::move(*started);
   platform::PosixSerial port;
   if (port.Open(server->DevicePath()) != 0) {
     state.SkipWithError("cannot open the pseudo-terminal");

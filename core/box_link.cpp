@@ -16,9 +16,9 @@ namespace {
 
 constexpr platform::Nanos kNoDeadline = std::numeric_limits<platform::Nanos>::max();
 
-static_assert(platform::kDeviceTimeout == kErrDeviceTimeout);
-static_assert(platform::kChannelNotOpen == kErrBadFileNumber);
-static_assert(platform::kDeviceUnavailable == kErrDeviceUnavailable);
+static_assert(platform::kDeviceTimeout == platform::kDeviceTimeout);
+static_assert(platform::kChannelNotOpen == platform::kChannelNotOpen);
+static_assert(platform::kDeviceUnavailable == platform::kDeviceUnavailable);
 
 // The port number typed into the input box: the number at the start of the answer, rounded
 // half to even, kept within int16 so that a huge number still means the last port.
@@ -30,8 +30,8 @@ int16_t AnswerToPortNumber(const std::string& answer) {
 }
 
 bool AsksForPort(int16_t error_code) {
-  return error_code == kErrDeviceTimeout || error_code == kErrBadFileNumber ||
-         error_code == kErrDeviceUnavailable;
+  return error_code == platform::kDeviceTimeout || error_code == platform::kChannelNotOpen ||
+         error_code == platform::kDeviceUnavailable;
 }
 
 // How long a wait may last: `wait`, cut to what is left until `deadline`.

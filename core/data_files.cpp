@@ -81,10 +81,9 @@ TextForm AdaptDataText(std::string& content) {
 DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& diagnostics) {
   DataFolders readable;
   for (const std::filesystem::path& folder : folders) {
-    const int error = platform::FolderAccessError(folder);
-    if (error != 0) {
-      diagnostics.Tell(platform::says::kSettingsFolderRefused,
-                       {folder.string(), platform::RefusalReason(error)});
+    const platform::Status access = platform::CheckFolderAccess(folder);
+    if (!access.ok()) {
+      diagnostics.Tell(platform::says::kSettingsFolderRefused, {folder.string(), access.error});
       continue;
     }
     readable.push_back(folder);
@@ -96,16 +95,17 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnosti
                                             const DataFolders& folders, const DataFile& file) {
   for (const std::filesystem::path& folder : folders) {
     const std::filesystem::path found = platform::FindFileAnyCase(folder, file.name);
-    platform::FileBytes bytes = platform::ReadWholeFile(found);
-    if (bytes.error == ENOENT || bytes.error == ENOTDIR) continue;
-    if (bytes.error != 0) {
-      diagnostics.Tell(platform::says::kSettingsRefused,
-                       {found.filename().string(), found.string(),
-                        platform::RefusalReason(bytes.error), std::string(file.instead)});
-      trap.Record(kErrPathFileAccess);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(found);
+    const int error = bytes.status().error_number;
+    if (!bytes.ok() && (error == ENOENT || error == ENOTDIR)) continue;
+    if (!bytes.ok()) {
+      diagnostics.Tell(
+          platform::says::kSettingsRefused,
+          {found.filename().string(), found.string(), bytes.error(), std::string(file.instead)});
+      trap.Record(platform::kPathAccessError);
       return std::nullopt;
     }
-    const TextForm form = AdaptDataText(bytes.bytes);
+    const TextForm form = AdaptDataText(*bytes);
     diagnostics.Tell(platform::says::kSettingsRead, {found.filename().string(), found.string(),
                                                      std::string(file.what), FormNote(form)});
     if (form.unconvertible != 0) {
@@ -120,9 +120,9 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnosti
           {found.string(), std::to_string(form.stray_bytes), std::to_string(form.first_stray_line),
            form.stray_bytes == 1 ? " byte that is" : " bytes that are"});
     }
-    return DataFileContent{found, std::move(bytes.bytes)};
+    return DataFileContent{found, std::move(*bytes)};
   }
-  trap.Record(kErrFileNotFound);
+  trap.Record(platform::kFileNotFound);
   return std::nullopt;
 }
 

@@ -4,22 +4,14 @@
 // failing file or port operation shows nothing and stops nothing: its error number goes to
 // State::ErrorCode (the last failure wins) and the code goes on with the next step. The
 // operations that may fail under the trap take the ErrorTrap by reference, so they cannot
-// be called while no trap is armed.
+// be called while no trap is armed. The error numbers are platform/error_numbers.h.
 
 #include <cstdint>
 
 #include "core/state.h"
+#include "platform/error_numbers.h"
 
 namespace core {
-
-// Error numbers. Callers test 24, 52 and 68 by value; the others only count as non-zero.
-inline constexpr int16_t kErrOverflow = 6;            // a number does not fit its variable
-inline constexpr int16_t kErrDeviceTimeout = 24;      // clear-to-send did not come in time
-inline constexpr int16_t kErrBadFileNumber = 52;      // an operation on a channel not open
-inline constexpr int16_t kErrFileNotFound = 53;       // no such file
-inline constexpr int16_t kErrInputPastEnd = 62;       // a read at the end of a file
-inline constexpr int16_t kErrDeviceUnavailable = 68;  // the serial port does not exist
-inline constexpr int16_t kErrPathFileAccess = 75;     // the file exists but cannot be read
 
 class ErrorTrap {
  public:

@@ -93,7 +93,7 @@ namespace {
 //   decimal digits; a result outside -32768..32767 fails.
 
 struct ValueRead {
-  int16_t error = 0;  // 0, kErrInputPastEnd or kErrOverflow
+  int16_t error = 0;  // 0, platform::kInputPastEnd or platform::kNumberOverflow
   int16_t value = 0;
 };
 
@@ -125,7 +125,7 @@ ValueRead FieldValue(std::string_view field) {
     ++whole;
   }
   const int64_t value = negative ? -whole : whole;
-  if (value < INT16_MIN || value > INT16_MAX) return {kErrOverflow, 0};
+  if (value < INT16_MIN || value > INT16_MAX) return {platform::kNumberOverflow, 0};
   return {0, static_cast<int16_t>(value)};
 }
 
@@ -145,7 +145,7 @@ class TableText {
 
   ValueRead NextValue() {
     SkipSpaces();
-    if (pos_ >= text_.size()) return {kErrInputPastEnd, 0};
+    if (pos_ >= text_.size()) return {platform::kInputPastEnd, 0};
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r') {
       ++pos_;
@@ -177,7 +177,7 @@ class TableText {
 
 int16_t ReadTableValues(std::string_view content, SensorTable& table) {
   TableText text(content);
-  int16_t error = text.SkipLine() ? 0 : kErrInputPastEnd;
+  int16_t error = text.SkipLine() ? 0 : platform::kInputPastEnd;
   for (int16_t& element : table) {
     const ValueRead read = text.NextValue();
     if (read.error != 0) {

@@ -167,7 +167,7 @@ void ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rul
                std::optional<std::span<const char>> text, ErrorTrap& trap) {
   state.RuleCount = std::min<int16_t>(state.RuleCount + 1, kRuleMax);
   const int slot = state.RuleCount;
-  if (trap.Record(text ? 0 : kErrInputPastEnd)) {
+  if (trap.Record(text ? 0 : platform::kInputPastEnd)) {
     state.RuleText[slot].assign(text->data(), text->size());  // one copy, into its slot
   }
 

@@ -57,7 +57,7 @@ std::string DescribeSettingsNote(const SettingsNote& note, std::string_view file
 
 // Applies the lines of a settings file's content: setting lines, comments and rule lines,
 // each rule line taking the next line as its text; every rule's threshold is printed on a
-// line of its own, and a rule line with no line after it records kErrInputPastEnd. A line
+// line of its own, and a rule line with no line after it records platform::kInputPastEnd. A line
 // ends at a CR, an LF right after it belonging to the line end; any other LF stays in the
 // line; NUL bytes are dropped; the content ends at its first byte 26 (Ctrl-Z), as a
 // sensor-table file does. Numbers beyond 16 bits, a threshold's hundredths included,

@@ -51,10 +51,10 @@ void CheckContinued(const std::vector<records::RunRow>& rows, std::time_t now) {
     FUZZ_CHECK(store.Error().empty());
     file = store.File();
   }
-  const platform::FileBytes bytes = platform::ReadWholeFile(file);
-  FUZZ_CHECK(bytes.error == 0);
+  const platform::Result<std::string> bytes = platform::ReadWholeFile(file);
+  FUZZ_CHECK(bytes.ok());
   ::unlink(file.c_str());
-  const records::RunParseResult again = records::ParseRun(bytes.bytes);
+  const records::RunParseResult again = records::ParseRun(*bytes);
   FUZZ_CHECK(again.ok());
   FUZZ_CHECK(again.rows.size() == std::min<size_t>(rows.size() + 2, records::kRunMaxRows));
   for (size_t i = 0; i < again.rows.size(); ++i) {

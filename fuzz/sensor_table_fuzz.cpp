@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   second.fill(-2222);
   const int16_t error = core::ReadTableValues(content, first);
   FUZZ_CHECK(core::ReadTableValues(content, second) == error);
-  FUZZ_CHECK(error == 0 || error == core::kErrOverflow || error == core::kErrInputPastEnd);
+  FUZZ_CHECK(error == 0 || error == platform::kNumberOverflow || error == platform::kInputPastEnd);
 
   int kept = 0;
   for (int i = 0; i < core::kTableSize; ++i) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(static_cast<std::size_t>(core::kTableSize - kept) <= size);
   // A content without a CR is all title line: nothing is read.
   if (content.substr(0, content.find('\x1a')).find('\r') == std::string_view::npos) {
-    FUZZ_CHECK(kept == core::kTableSize && error == core::kErrInputPastEnd);
+    FUZZ_CHECK(kept == core::kTableSize && error == platform::kInputPastEnd);
   }
   return 0;
 }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(state.ScaleMax > state.ScaleMin);
   FUZZ_CHECK(state.ScaleMax <= 130);
   FUZZ_CHECK(state.RuleCount >= 0 && state.RuleCount <= core::kRuleMax);
-  FUZZ_CHECK(state.ErrorCode == 0 || state.ErrorCode == core::kErrInputPastEnd);
+  FUZZ_CHECK(state.ErrorCode == 0 || state.ErrorCode == platform::kInputPastEnd);
   for (int slot = 0; slot < core::kRuleSlots; ++slot) {
     const auto& fields = state.RuleTable[static_cast<std::size_t>(slot)];
     FUZZ_CHECK(fields[0] == 0 || fields[0] == -1);

@@ -66,35 +66,44 @@ std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::str
   return best ? dir / *best : exact;
 }
 
-FileBytes ReadWholeFile(const std::filesystem::path& path) {
+namespace {
+
+// The failure of ReadWholeFile for the errno value `error`.
+Status ReadFailure(int error) {
+  return Status::Failure(error == ENOENT ? "no such file" : RefusalReason(error), error);
+}
+
+}  // namespace
+
+Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   // Looked at before the open, so that no FIFO or device is opened at all (opening some
   // devices does something); looked at again after it, on what was really opened.
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {errno, {}};
-  if (const int error = RegularFileError(info); error != 0) return {error, {}};
+  if (::stat(path.c_str(), &info) != 0) return ReadFailure(errno);
+  if (const int error = RegularFileError(info); error != 0) return ReadFailure(error);
 
   // O_NONBLOCK keeps a FIFO put in place meanwhile from holding the open.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return {errno, {}};
-  if (::fstat(fd.get(), &info) != 0) return {errno, {}};
-  if (const int error = RegularFileError(info); error != 0) return {error, {}};
+  if (fd.get() < 0) return ReadFailure(errno);
+  if (::fstat(fd.get(), &info) != 0) return ReadFailure(errno);
+  if (const int error = RegularFileError(info); error != 0) return ReadFailure(error);
 
-  FileBytes result;
-  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return {errno, {}};
+      return ReadFailure(errno);
     }
     if (n == 0) break;
     // The file may have grown since fstat.
-    if (result.bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return {EFBIG, {}};
-    result.bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return ReadFailure(EFBIG);
+    bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  if (const int error = fd.Close(); error != 0) return {error, {}};
-  return result;
+  if (const int error = fd.Close(); error != 0) return ReadFailure(error);
+  return bytes;
 }
 
 std::string RefusalReason(int error) {
@@ -111,11 +120,17 @@ std::string RefusalReason(int error) {
   }
 }
 
-int FolderAccessError(const std::filesystem::path& folder) {
+Status CheckFolderAccess(const std::filesystem::path& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-  if (!S_ISDIR(info.st_mode)) return 0;
-  return ::access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : errno;
+  if (::stat(folder.c_str(), &info) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return Status::Ok();
+    return Status::Failure(RefusalReason(error), error);
+  }
+  if (!S_ISDIR(info.st_mode)) return Status::Ok();
+  if (::access(folder.c_str(), R_OK | X_OK) == 0) return Status::Ok();
+  const int error = errno;
+  return Status::Failure(RefusalReason(error), error);
 }
 
 }  // namespace platform

@@ -1,16 +1,8 @@
 #pragma once
 // A serial port as the program uses it: one device, opened for reading and writing, single
-// bytes in both directions. Failures are error numbers, never exceptions.
-//
-// Error numbers (the one place where they are defined):
-//   0                       success
-//   kDeviceTimeout     24   clear-to-send was not raised within kClearToSendWait of a send
-//   kChannelNotOpen    52   an operation on a port that is not open (as after a failed open)
-//   kDeviceIoError     57   the device failed during a send or read, or hung up
-//   kDeviceUnavailable 68   the device does not exist (ENOENT, ENXIO, ENODEV) or is no
-//                           serial device (ENOTTY)
-//   kPermissionDenied  70   the device exists but may not be opened (EACCES, EPERM, EBUSY)
-//   kPathAccessError   75   any other failure to open the device
+// bytes in both directions. Failures are the old machine's error numbers of
+// platform/error_numbers.h (0 is success), never exceptions: kDeviceTimeout,
+// kChannelNotOpen, kDeviceIoError, kDeviceUnavailable, kPermissionDenied, kPathAccessError.
 // A read that ends without a byte is no error: ReadByte reports it as `timed_out`.
 
 #include <cstdint>
@@ -18,15 +10,9 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/error_numbers.h"
 
 namespace platform {
-
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kChannelNotOpen = 52;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kPathAccessError = 75;
 
 // How long a send waits for the clear-to-send line.
 inline constexpr Nanos kClearToSendWait = 1000 * kNanosPerMilli;

@@ -36,9 +36,8 @@ platform::Status WritePng(const std::string& path, const RgbImage& image);
 
 // Writes the frame as `base`.png, or as `base`-2.png, `base`-3.png ... when that name is
 // taken (by any kind of entry). An existing file is never replaced, not even by another
-// writer choosing a name at the same moment. On success `saved` holds the name used.
-platform::Status WriteNewPng(const std::string& base, const machine::RgbFrame& frame,
-                             std::string& saved);
+// writer choosing a name at the same moment. Returns the name used.
+platform::Result<std::string> WriteNewPng(const std::string& base, const machine::RgbFrame& frame);
 
 // Reads any PNG (palette, grey, with alpha, 16 bits, interlaced) as 8-bit RGB; alpha is
 // dropped. On failure `image` is left empty.

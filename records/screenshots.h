@@ -12,9 +12,9 @@
 
 namespace records {
 
-// Writes `frame` into `folder` under the name for `now`; on success `saved` holds the
-// file's name (without the folder).
-platform::Status SaveScreenshot(const std::filesystem::path& folder, const machine::RgbFrame& frame,
-                                std::time_t now, std::string& saved);
+// Writes `frame` into `folder` under the name for `now`; returns the file's name (without
+// the folder).
+platform::Result<std::string> SaveScreenshot(const std::filesystem::path& folder,
+                                             const machine::RgbFrame& frame, std::time_t now);
 
 }  // namespace records

@@ -17,24 +17,25 @@ bool ReadSeconds(std::string_view text, double& value) {
 
 }  // namespace
 
-std::string AddFault(std::string_view text, Faults& faults) {
+platform::Status AddFault(std::string_view text, Faults& faults) {
+  using platform::Status;
   if (text == "silent") {
     faults.silent = true;
-    return "";
+    return Status::Ok();
   }
   if (text == "wrong-id") {
     faults.wrong_id = true;
-    return "";
+    return Status::Ok();
   }
   if (text.starts_with("slow=")) {
     const std::string_view ms = text.substr(5);
     long long value = -1;
     const auto [end, ec] = std::from_chars(ms.data(), ms.data() + ms.size(), value);
     if (ec != std::errc() || end != ms.data() + ms.size() || value < 0 || value > 3'600'000) {
-      return "slow=MS needs a whole number of milliseconds from 0 to 3600000";
+      return Status::Failure("slow=MS needs a whole number of milliseconds from 0 to 3600000");
     }
     faults.delay = value * platform::kNanosPerMilli;
-    return "";
+    return Status::Ok();
   }
   if (text.starts_with("unplug=")) {
     const std::string_view range = text.substr(7);
@@ -43,14 +44,15 @@ std::string AddFault(std::string_view text, Faults& faults) {
     double to = 0;
     if (dash == std::string_view::npos || !ReadSeconds(range.substr(0, dash), from) ||
         !ReadSeconds(range.substr(dash + 1), to) || to <= from) {
-      return "unplug=S1-S2 needs two numbers of seconds, S1 below S2";
+      return Status::Failure("unplug=S1-S2 needs two numbers of seconds, S1 below S2");
     }
     faults.unplug = true;
     faults.unplug_from = from;
     faults.unplug_to = to;
-    return "";
+    return Status::Ok();
   }
-  return "unknown fault \"" + std::string(text) + "\" (silent, wrong-id, slow=MS, unplug=S1-S2)";
+  return Status::Failure("unknown fault \"" + std::string(text) +
+                         "\" (silent, wrong-id, slow=MS, unplug=S1-S2)");
 }
 
 }  // namespace sim

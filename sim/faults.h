@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/status.h"
 
 namespace sim {
 
@@ -29,7 +30,7 @@ struct Faults {
   }
 };
 
-// Adds the fault `text` to `faults`. Returns an error message, or the empty text.
-std::string AddFault(std::string_view text, Faults& faults);
+// Adds the fault `text` to `faults`; fails saying what the fault should look like.
+platform::Status AddFault(std::string_view text, Faults& faults);
 
 }  // namespace sim

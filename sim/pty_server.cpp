@@ -30,18 +30,16 @@ struct Pending {
 PtyServer::PtyServer(Scenario scenario, const Faults& faults, std::string link_path)
     : scenario_(std::move(scenario)), faults_(faults), link_path_(std::move(link_path)) {}
 
-std::unique_ptr<PtyServer> PtyServer::Start(Scenario scenario, const Faults& faults,
-                                            std::string link_path, std::string& error) {
+platform::Result<std::unique_ptr<PtyServer>> PtyServer::Start(Scenario scenario,
+                                                              const Faults& faults,
+                                                              std::string link_path) {
   std::unique_ptr<PtyServer> server(
       new PtyServer(std::move(scenario), faults, std::move(link_path)));
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = Failed("pipe2");
-    return nullptr;
-  }
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return platform::Status::Failure(Failed("pipe2"));
   server->wake_read_.Reset(wake[0]);
   server->wake_write_.Reset(wake[1]);
-  if (!server->Plug(error)) return nullptr;
+  if (std::string error; !server->Plug(error)) return platform::Status::Failure(std::move(error));
   server->thread_ = std::thread([s = server.get()] { s->Serve(); });
   return server;
 }

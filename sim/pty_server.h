@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/posix_serial.h"
+#include "platform/status.h"
 #include "sim/faults.h"
 #include "sim/scenario.h"
 
@@ -32,10 +33,10 @@ struct PseudoTerminal {
 
 class PtyServer {
  public:
-  // Makes the pseudo-terminal and starts serving it; nullptr and `error` on failure. The
-  // unplug fault unplugs and replugs on schedule. `link_path` may be empty.
-  static std::unique_ptr<PtyServer> Start(Scenario scenario, const Faults& faults,
-                                          std::string link_path, std::string& error);
+  // Makes the pseudo-terminal and starts serving it, or says why it could not. The unplug
+  // fault unplugs and replugs on schedule. `link_path` may be empty.
+  static platform::Result<std::unique_ptr<PtyServer>> Start(Scenario scenario, const Faults& faults,
+                                                            std::string link_path);
   ~PtyServer();  // stops the thread, closes the pseudo-terminal, removes the link
   PtyServer(const PtyServer&) = delete;
   PtyServer& operator=(const PtyServer&) = delete;

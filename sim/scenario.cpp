@@ -163,23 +163,23 @@ uint8_t InterpolateScenario(const std::vector<ScenarioPoint>& points, double sec
   return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
 }
 
-LoadedScenario LoadScenario(std::string_view name_or_path) {
+platform::Result<Scenario> LoadScenario(std::string_view name_or_path) {
   const core::SensorTable& air = core::BuiltInAirTable();
   auto curve = [&air](double (*temperature)(double)) -> Scenario {
     return [&air, temperature](double s) { return ByteForTemperature(air, temperature(s)); };
   };
-  if (name_or_path == "room") return {curve(RoomTemperature), ""};
-  if (name_or_path == "heating") return {curve(HeatingTemperature), ""};
-  if (name_or_path == "cooling") return {curve(CoolingTemperature), ""};
-  if (name_or_path == "ice") return {curve(IceTemperature), ""};
+  if (name_or_path == "room") return curve(RoomTemperature);
+  if (name_or_path == "heating") return curve(HeatingTemperature);
+  if (name_or_path == "cooling") return curve(CoolingTemperature);
+  if (name_or_path == "ice") return curve(IceTemperature);
 
   const std::string path(name_or_path);
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;
   if (file) content << file.rdbuf();
   if (!file || file.bad()) {
-    return {nullptr, "cannot read the scenario file " + path +
-                         " (built-in scenarios: room, heating, cooling, ice)"};
+    return platform::Status::Failure("cannot read the scenario file " + path +
+                                     " (built-in scenarios: room, heating, cooling, ice)");
   }
   ParsedScenario parsed = ParseScenarioFile(content.str());
   if (!parsed.problems.empty()) {
@@ -188,10 +188,10 @@ LoadedScenario LoadScenario(std::string_view name_or_path) {
       if (!error.empty()) error += '\n';
       error += path + ":" + std::to_string(p.line) + ": " + p.message;
     }
-    return {nullptr, error};
+    return platform::Status::Failure(std::move(error));
   }
-  return {[points = std::move(parsed.points)](double s) { return InterpolateScenario(points, s); },
-          ""};
+  return Scenario(
+      [points = std::move(parsed.points)](double s) { return InterpolateScenario(points, s); });
 }
 
 }  // namespace sim

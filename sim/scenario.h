@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "platform/status.h"
 
 namespace sim {
 
@@ -55,13 +56,8 @@ ParsedScenario ParseScenarioFile(std::string_view text);
 // `points` must not be empty.
 uint8_t InterpolateScenario(const std::vector<ScenarioPoint>& points, double seconds);
 
-struct LoadedScenario {
-  Scenario scenario;  // empty when `error` is set
-  std::string error;
-};
-
 // A built-in scenario by name, or else the scenario file at `name_or_path`. A file with
 // problems is refused, its error naming the lines.
-LoadedScenario LoadScenario(std::string_view name_or_path);
+platform::Result<Scenario> LoadScenario(std::string_view name_or_path);
 
 }  // namespace sim

@@ -8,7 +8,7 @@ set(ONDOKEI_WEB_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/page)
 # The headers whose constants the page's script shares: the error numbers, and what the
 # page and the program tell each other.
 set(ONDOKEI_WEB_SHARED_HEADERS
-  ${PROJECT_SOURCE_DIR}/platform/serial_port.h
+  ${PROJECT_SOURCE_DIR}/platform/error_numbers.h
   ${CMAKE_CURRENT_LIST_DIR}/page_interface.h)
 
 function(ondokei_web_page target)

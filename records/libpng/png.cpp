@@ -276,8 +276,7 @@ platform::Status WritePng(const std::string& path, const RgbImage& image) {
   return WritePng(path, image.width, image.height, image.bytes.data());
 }
 
-platform::Status WriteNewPng(const std::string& base, const machine::RgbFrame& frame,
-                             std::string& saved) {
+platform::Result<std::string> WriteNewPng(const std::string& base, const machine::RgbFrame& frame) {
   const std::string first = base + ".png";
   TemporaryFile temp(first);
   if (const platform::Status written =
@@ -291,8 +290,7 @@ platform::Status WriteNewPng(const std::string& base, const machine::RgbFrame& f
     return platform::Status::Failure("cannot write " + placed.error(),
                                      placed.status().error_number);
   }
-  saved = std::move(*placed);
-  return platform::Status::Ok();
+  return placed;
 }
 
 platform::Status ReadPng(const std::string& path, RgbImage& image) {

@@ -33,15 +33,13 @@ platform::Status WritePng(const std::string& path, const machine::RgbFrame& fram
   return platform::Status::Ok();
 }
 
-platform::Status WriteNewPng(const std::string& base, const machine::RgbFrame& frame,
-                             std::string& saved) {
+platform::Result<std::string> WriteNewPng(const std::string& base, const machine::RgbFrame& frame) {
   const std::string name = std::filesystem::path(base).filename().string() + ".png";
   if (ondokei_download_picture(name.c_str(), frame.bytes.data(), machine::kPlaneWidth,
                                machine::kPlaneHeight) == 0) {
     return platform::Status::Failure("cannot offer the picture " + name);
   }
-  saved = name;
-  return platform::Status::Ok();
+  return name;
 }
 
 }  // namespace records

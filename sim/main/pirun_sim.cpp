@@ -45,16 +45,16 @@ int main(int argc, char** argv) {
     if (arg.starts_with("--scenario=")) {
       scenario_name = arg.substr(11);
     } else if (arg.starts_with("--fault=")) {
-      if (const std::string error = sim::AddFault(arg.substr(8), faults); !error.empty()) {
-        return Fail(error);
+      if (const platform::Status added = sim::AddFault(arg.substr(8), faults); !added.ok()) {
+        return Fail(added.error);
       }
     } else {
       std::cerr << kUsage;
       return Fail("unknown argument " + std::string(arg));
     }
   }
-  sim::LoadedScenario scenario = sim::LoadScenario(scenario_name);
-  if (!scenario.scenario) return Fail(scenario.error);
+  platform::Result<sim::Scenario> scenario = sim::LoadScenario(scenario_name);
+  if (!scenario.ok()) return Fail(scenario.error());
 
   // The signals are taken by sigwait below; block them before the server thread starts so
   // that it inherits the mask.
@@ -83,13 +83,12 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    std::string error;
-    std::unique_ptr<sim::PtyServer> server =
-        sim::PtyServer::Start(scenario.scenario, faults, link_path, error);
-    if (!server) {
-      status = Fail(error);
+    platform::Result<std::unique_ptr<sim::PtyServer>> server =
+        sim::PtyServer::Start(*scenario, faults, link_path);
+    if (!server.ok()) {
+      status = Fail(server.error());
     } else {
-      std::cout << server->DevicePath() << std::endl;
+      std::cout << (*server)->DevicePath() << std::endl;
       int signal_number = 0;
       if (const int e = sigwait(&signals, &signal_number); e != 0) {
         status = Fail(std::string("sigwait: ") + std::strerror(e));

@@ -96,7 +96,7 @@ TEST_F(BoxLinkTest, ClearToSendNeverRaisedAsksForThePort) {
   Com(3).replies = Bytes(kBoxIdentification);
   ConnectBox(state, link, InputBox({"3"}));
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(codes_when_asked[0], kErrDeviceTimeout);
+  EXPECT_EQ(codes_when_asked[0], platform::kDeviceTimeout);
   EXPECT_EQ(prompts[0], PortPrompt(1));
   EXPECT_EQ(titles[0], PortPromptTitle());
   EXPECT_EQ(state.PortNumber, 3);

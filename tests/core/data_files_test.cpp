@@ -388,7 +388,7 @@ TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
     SCOPED_TRACE("in neither folder");
     const Read r = ReadSettingsFrom({missing, here.path()});
     EXPECT_EQ(r.state.PortNumber, 1);
-    EXPECT_EQ(r.state.ErrorCode, core::kErrFileNotFound);
+    EXPECT_EQ(r.state.ErrorCode, platform::kFileNotFound);
     EXPECT_TRUE(r.diagnostics.lines.empty());
     EXPECT_EQ(r.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
   }
@@ -397,7 +397,7 @@ TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
     ASSERT_TRUE(fs::create_directory(here.path() / "Ondo.txt"));
     const Read r = ReadSettingsFrom({here.path(), config.path()});
     EXPECT_EQ(r.state.PortNumber, 1);
-    EXPECT_EQ(r.state.ErrorCode, core::kErrPathFileAccess);
+    EXPECT_EQ(r.state.ErrorCode, platform::kPathAccessError);
     EXPECT_EQ(r.diagnostics.lines,
               std::vector<std::string>{(here.path() / "Ondo.txt").string() +
                                        ": not a regular file, using the defaults"});

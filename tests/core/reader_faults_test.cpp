@@ -190,7 +190,7 @@ TEST(ReaderFaultsTest, SettingsWithNulCtrlZAndBrokenShiftJis) {
        {.port = 3}},
       {"Ctrl-Z before a message",
        "U5\r\n\x1awarm\r\n"s,
-       {.rule_count = 1, .error = core::kErrInputPastEnd}},
+       {.rule_count = 1, .error = platform::kInputPastEnd}},
       {"lead byte alone at a line end", "Max=4\x82\r\nPort=3\r\n"s, {.scale_max = 4, .port = 3}},
       {"lead byte followed by CR in a message",
        "U5\r\n\x82\rPort=3\r\n"s,
@@ -267,7 +267,7 @@ TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   ASSERT_TRUE(fs::create_directory(dir / "ONDO.TXT"));
   ASSERT_TRUE(fs::create_directory(dir / "ekion.csv"));
   const Settings settings = ReadSettingsFrom(dir);
-  ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
+  ExpectOutcome(settings.state, {.error = platform::kPathAccessError}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
   Tables tables = ReadTablesFrom(dir);
@@ -275,13 +275,13 @@ TEST(ReaderFaultsTest, FolderInPlaceOfADataFile) {
   auto& printer = tables.printer;
   EXPECT_EQ(state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_TRUE(printer.lines.empty());
-  EXPECT_EQ(state.ErrorCode, core::kErrFileNotFound);  // KION.CSV, the second, is missing
+  EXPECT_EQ(state.ErrorCode, platform::kFileNotFound);  // KION.CSV, the second, is missing
 
   ASSERT_TRUE(fs::create_directory(dir / "KION.CSV"));
   core::ReadSensorFiles(state, printer, tables.diagnostics, {dir});
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
-  EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
+  EXPECT_EQ(state.ErrorCode, platform::kPathAccessError);
 }
 
 // A configuration folder that may not be read is said once, as the folder, whatever files
@@ -329,7 +329,7 @@ TEST(ReaderFaultsTest, UnreadableDataFiles) {
   ASSERT_EQ(::chmod((dir / "KION.CSV").c_str(), 0), 0);
 
   const Settings settings = ReadSettingsFrom(dir);
-  ExpectOutcome(settings.state, {.error = core::kErrPathFileAccess}, "ONDO.TXT");
+  ExpectOutcome(settings.state, {.error = platform::kPathAccessError}, "ONDO.TXT");
   EXPECT_EQ(settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
 
   Tables tables = ReadTablesFrom(dir);
@@ -337,7 +337,7 @@ TEST(ReaderFaultsTest, UnreadableDataFiles) {
   auto& printer = tables.printer;
   EXPECT_EQ(state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(printer.lines.empty());
-  EXPECT_EQ(state.ErrorCode, core::kErrPathFileAccess);
+  EXPECT_EQ(state.ErrorCode, platform::kPathAccessError);
 }
 
 }  // namespace
@@ -428,7 +428,7 @@ TEST(ReaderFaultsTest, FilesThatAreThereButNotReadAreNamed) {
         r->settings.diagnostics.lines,
         std::vector<std::string>{files[0].string() + ": " + c.reason + ", using the defaults"});
     EXPECT_EQ(r->settings.printer.lines, (std::vector<std::string>{kDefaultsLine, kDoneLine}));
-    ExpectOutcome(r->settings.state, {.error = core::kErrPathFileAccess}, c.name);
+    ExpectOutcome(r->settings.state, {.error = platform::kPathAccessError}, c.name);
     EXPECT_EQ(r->settings.state.OndokeiBack, 6);
 
     EXPECT_EQ(r->table_diagnostics.lines,
@@ -438,6 +438,6 @@ TEST(ReaderFaultsTest, FilesThatAreThereButNotReadAreNamed) {
     EXPECT_TRUE(r->table_printer.lines.empty());
     EXPECT_EQ(r->tables.LiquidTable, core::BuiltInLiquidTable());
     EXPECT_EQ(r->tables.AirTable, core::BuiltInAirTable());
-    EXPECT_EQ(r->tables.ErrorCode, core::kErrPathFileAccess);
+    EXPECT_EQ(r->tables.ErrorCode, platform::kPathAccessError);
   }
 }

@@ -63,48 +63,48 @@ struct ValuesCase {
 // Short contents: the table is never full, so the error is the end of the content unless
 // a later case says otherwise.
 const ValuesCase kValueCases[] = {
-    {"title line ignored", "9,9,9\r\n1,2", {1, 2}, core::kErrInputPastEnd},
-    {"lf after cr is part of the line end", "t\r\n1\r\n2\r\n", {1, 2}, core::kErrInputPastEnd},
-    {"cr alone ends a line", "t\r1\r2", {1, 2}, core::kErrInputPastEnd},
-    {"spaces separate", "t\r\n1 2   3", {1, 2, 3}, core::kErrInputPastEnd},
-    {"spaces before a value skipped", "t\r\n   4,  5", {4, 5}, core::kErrInputPastEnd},
-    {"blank then comma is one separator", "t\r\n1 ,2 , 3", {1, 2, 3}, core::kErrInputPastEnd},
-    {"blank then line end is one separator", "t\r\n1  \r\n2", {1, 2}, core::kErrInputPastEnd},
-    {"two commas", "t\r\n1,,2", {1, 0, 2}, core::kErrInputPastEnd},
-    {"comma, blank, comma", "t\r\n1, ,2", {1, 0, 2}, core::kErrInputPastEnd},
-    {"comma at end of line", "t\r\n1,\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
-    {"empty line", "t\r\n1\r\n\r\n2", {1, 0, 2}, core::kErrInputPastEnd},
-    {"comma at the start of a line", "t\r\n1\r\n ,2", {1, 0, 2}, core::kErrInputPastEnd},
-    {"comma at the end of the content adds nothing", "t\r\n1,", {1}, core::kErrInputPastEnd},
+    {"title line ignored", "9,9,9\r\n1,2", {1, 2}, platform::kInputPastEnd},
+    {"lf after cr is part of the line end", "t\r\n1\r\n2\r\n", {1, 2}, platform::kInputPastEnd},
+    {"cr alone ends a line", "t\r1\r2", {1, 2}, platform::kInputPastEnd},
+    {"spaces separate", "t\r\n1 2   3", {1, 2, 3}, platform::kInputPastEnd},
+    {"spaces before a value skipped", "t\r\n   4,  5", {4, 5}, platform::kInputPastEnd},
+    {"blank then comma is one separator", "t\r\n1 ,2 , 3", {1, 2, 3}, platform::kInputPastEnd},
+    {"blank then line end is one separator", "t\r\n1  \r\n2", {1, 2}, platform::kInputPastEnd},
+    {"two commas", "t\r\n1,,2", {1, 0, 2}, platform::kInputPastEnd},
+    {"comma, blank, comma", "t\r\n1, ,2", {1, 0, 2}, platform::kInputPastEnd},
+    {"comma at end of line", "t\r\n1,\r\n2", {1, 0, 2}, platform::kInputPastEnd},
+    {"empty line", "t\r\n1\r\n\r\n2", {1, 0, 2}, platform::kInputPastEnd},
+    {"comma at the start of a line", "t\r\n1\r\n ,2", {1, 0, 2}, platform::kInputPastEnd},
+    {"comma at the end of the content adds nothing", "t\r\n1,", {1}, platform::kInputPastEnd},
     {"field not starting with a number",
      "t\r\nabc,+,.,-,&H10,5",
      {0, 0, 0, 0, 0, 5},
-     core::kErrInputPastEnd},
+     platform::kInputPastEnd},
     {"junk after a number in the same field",
      "t\r\n12abc,1e5,7",
      {12, 1, 7},
-     core::kErrInputPastEnd},
-    {"bare lf is not a separator", "t\r\n1\n2,\n3,4", {1, 0, 4}, core::kErrInputPastEnd},
-    {"bare lf in the title keeps it one line", "t\n1,2", {}, core::kErrInputPastEnd},
+     platform::kInputPastEnd},
+    {"bare lf is not a separator", "t\r\n1\n2,\n3,4", {1, 0, 4}, platform::kInputPastEnd},
+    {"bare lf in the title keeps it one line", "t\n1,2", {}, platform::kInputPastEnd},
     {"ties to even",
      "t\r\n10.5,11.5,-0.5,-13.5,0.5,.5,-.5,1.5",
      {10, 12, 0, -14, 0, 0, 0, 2},
-     core::kErrInputPastEnd},
+     platform::kInputPastEnd},
     {"nearest",
      "t\r\n2.4999,2.5000001,-2.51,+3,5.,-0,.6,-.6",
      {2, 3, -3, 3, 5, 0, 1, -1},
-     core::kErrInputPastEnd},
+     platform::kInputPastEnd},
     {"limits",
      "t\r\n32767,-32768,32767.4,-32768.5",
      {32767, -32768, 32767, -32768},
-     core::kErrInputPastEnd},
+     platform::kInputPastEnd},
     {"long fraction",
      "t\r\n0." + std::string(400, '0') + "1," + "7." + std::string(400, '9'),
      {0, 8},
-     core::kErrInputPastEnd},
-    {"ctrl-z ends the content", "t\r\n1,2\x1a,3", {1, 2}, core::kErrInputPastEnd},
-    {"ctrl-z in the title", "t\x1a\r\n1", {}, core::kErrInputPastEnd},
-    {"empty content", "", {}, core::kErrInputPastEnd},
+     platform::kInputPastEnd},
+    {"ctrl-z ends the content", "t\r\n1,2\x1a,3", {1, 2}, platform::kInputPastEnd},
+    {"ctrl-z in the title", "t\x1a\r\n1", {}, platform::kInputPastEnd},
+    {"empty content", "", {}, platform::kInputPastEnd},
 };
 
 TEST(ReadTableValuesTest, ByteLevelRules) {
@@ -154,7 +154,7 @@ TEST(ReadTableValuesTest, OutOfRangeKeepsTheElementAndReadsOn) {
     for (int i = 0; i < 257; ++i) content += (i == 7 ? bad : std::to_string(i)) + ",";
     core::SensorTable table;
     table.fill(kKept);
-    EXPECT_EQ(core::ReadTableValues(content, table), core::kErrOverflow) << bad;
+    EXPECT_EQ(core::ReadTableValues(content, table), platform::kNumberOverflow) << bad;
     EXPECT_EQ(table[6], 6);
     EXPECT_EQ(table[7], kKept) << bad;
     EXPECT_EQ(table[8], 8);
@@ -197,7 +197,7 @@ TEST(ReadSensorFilesTest, MissingLiquidFileLowerCaseAirFileWithValueOutOfRange) 
     ASSERT_EQ(files.state.AirTable[i], i == 7 ? core::BuiltInAirTable()[7] : 100 + i) << i;
   }
   EXPECT_EQ(files.printer.lines, (std::vector{kAirLine, kShortLine}));
-  EXPECT_EQ(files.state.ErrorCode, core::kErrOverflow);
+  EXPECT_EQ(files.state.ErrorCode, platform::kNumberOverflow);
 }
 
 TEST(ReadSensorFilesTest, EmptyFileShortFileAndNoFiles) {
@@ -213,7 +213,7 @@ TEST(ReadSensorFilesTest, EmptyFileShortFileAndNoFiles) {
   EXPECT_EQ(none.state.LiquidTable, core::BuiltInLiquidTable());
   EXPECT_EQ(none.state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(none.printer.lines.empty());
-  EXPECT_EQ(none.state.ErrorCode, core::kErrFileNotFound);
+  EXPECT_EQ(none.state.ErrorCode, platform::kFileNotFound);
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST(RuleLinesTest, RuleAsTheLastLineKeepsTheOldTextAndRecordsTheFailure) {
     EXPECT_EQ(a.state.RuleCount, 1) << content;
     EXPECT_EQ(a.state.RuleTable[1], (Fields{-1, 100, 7, 7})) << content;
     EXPECT_EQ(a.state.RuleText[1], "old") << content;
-    EXPECT_EQ(a.state.ErrorCode, core::kErrInputPastEnd) << content;
+    EXPECT_EQ(a.state.ErrorCode, platform::kInputPastEnd) << content;
   }
 }
 

@@ -50,29 +50,41 @@ TEST(FindFileAnyCaseTest, ExactSpellingFirstThenByteOrder) {
   EXPECT_EQ(platform::FindFileAnyCase(dir / "missing", "A"), dir / "missing" / "A");
 }
 
-TEST(ReadWholeFileTest, BytesOrAnErrorNumber) {
+TEST(ReadWholeFileTest, BytesOrAnErrorNumberAndItsReason) {
   TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string bytes(
       "a\0b\r\n\x1a\xff"
       "end",
       9);
-  const platform::FileBytes ok = platform::ReadWholeFile(folder.Write("data", bytes));
-  EXPECT_EQ(ok.error, 0);
-  EXPECT_EQ(ok.bytes, bytes);
+  const platform::Result<std::string> ok = platform::ReadWholeFile(folder.Write("data", bytes));
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(*ok, bytes);
 
-  EXPECT_EQ(platform::ReadWholeFile(folder.path() / "missing").error, ENOENT);
   fs::create_directory(folder.path() / "folder");
-  EXPECT_EQ(platform::ReadWholeFile(folder.path() / "folder").error, EISDIR);
   ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(platform::ReadWholeFile(folder.path() / "fifo").error, ENODEV);  // does not block
+  const struct {
+    const char* name;
+    int error_number;
+    const char* error;
+  } cases[] = {
+      {"missing", ENOENT, "no such file"},
+      {"folder", EISDIR, "not a regular file"},
+      {"fifo", ENODEV, "not a regular file"},  // does not block
+  };
+  for (const auto& c : cases) {
+    const platform::Result<std::string> failed = platform::ReadWholeFile(folder.path() / c.name);
+    ASSERT_FALSE(failed.ok()) << c.name;
+    EXPECT_EQ(failed.status().error_number, c.error_number) << c.name;
+    EXPECT_EQ(failed.error(), c.error) << c.name;
+  }
 
   const fs::path locked = folder.Write("locked", "x");
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   if (::geteuid() != 0) {  // root reads it all the same
-    const platform::FileBytes denied = platform::ReadWholeFile(locked);
-    EXPECT_EQ(denied.error, EACCES);
-    EXPECT_TRUE(denied.bytes.empty());
+    const platform::Result<std::string> denied = platform::ReadWholeFile(locked);
+    ASSERT_FALSE(denied.ok());
+    EXPECT_EQ(denied.status().error_number, EACCES);
   }
 }
 

@@ -218,10 +218,9 @@ TEST_F(PngTest, NewNamesCountOnAndNeverReplaceAnything) {
   std::vector<std::string> names;
   for (uint8_t shade : {10, 20, 30}) {
     frame->bytes[0] = shade;
-    std::string saved;
-    const platform::Status result = WriteNewPng(base, *frame, saved);
-    ASSERT_TRUE(result.ok()) << result.error;
-    names.push_back(saved);
+    const platform::Result<std::string> saved = WriteNewPng(base, *frame);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    names.push_back(*saved);
   }
   EXPECT_EQ(names, (std::vector<std::string>{base + ".png", base + "-2.png", base + "-4.png"}));
   for (uint8_t shade : {10, 20, 30}) {

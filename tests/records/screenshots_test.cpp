@@ -52,10 +52,9 @@ TEST_F(ScreenshotsTest, NamedAfterTheLocalTimeAndNumberedWithinASecond) {
   std::vector<std::string> names;
   for (const std::time_t at : {kMorning, kMorning, kMorning, kMorning + 1}) {
     frame->bytes[0] = static_cast<uint8_t>(names.size() + 1);
-    std::string saved;
-    const platform::Status status = SaveScreenshot(folder_, *frame, at, saved);
-    ASSERT_TRUE(status.ok()) << status.error;
-    names.push_back(saved);
+    const platform::Result<std::string> saved = SaveScreenshot(folder_, *frame, at);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    names.push_back(*saved);
   }
   EXPECT_EQ(names, (std::vector<std::string>{
                        "ondokei-20261220-091502.png", "ondokei-20261220-091502-2.png",
@@ -70,13 +69,11 @@ TEST_F(ScreenshotsTest, NamedAfterTheLocalTimeAndNumberedWithinASecond) {
 
 TEST_F(ScreenshotsTest, AMissingFolderIsAFailureNamingTheFile) {
   auto frame = std::make_unique<machine::RgbFrame>();
-  std::string saved = "untouched";
-  const platform::Status status = SaveScreenshot(folder_ / "gone", *frame, kMorning, saved);
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.error_number, ENOENT);
-  EXPECT_NE(status.error.find("gone/ondokei-20261220-091502.png"), std::string::npos)
-      << status.error;
-  EXPECT_EQ(saved, "untouched");
+  const platform::Result<std::string> saved = SaveScreenshot(folder_ / "gone", *frame, kMorning);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.status().error_number, ENOENT);
+  EXPECT_NE(saved.error().find("gone/ondokei-20261220-091502.png"), std::string::npos)
+      << saved.error();
 }
 
 }  // namespace

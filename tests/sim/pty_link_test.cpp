@@ -140,10 +140,9 @@ void PointAt(const std::string& path, const std::string& target) {
 }
 
 std::unique_ptr<PtyServer> Serve(const Faults& faults, const std::string& link = "") {
-  std::string error;
-  auto server = PtyServer::Start([](double) { return uint8_t{77}; }, faults, link, error);
-  EXPECT_TRUE(server) << error;
-  return server;
+  auto server = PtyServer::Start([](double) { return uint8_t{77}; }, faults, link);
+  EXPECT_TRUE(server.ok()) << server.error();
+  return server.ok() ? std::move(*server) : nullptr;
 }
 
 TEST(PtyLinkTest, GoodHandshakeThenReadings) {

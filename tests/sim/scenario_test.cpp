@@ -58,12 +58,12 @@ TEST(ScenarioTest, TemperatureToByteRoundTripsThroughTheAirTable) {
 TEST(ScenarioTest, BuiltInScenariosByName) {
   const core::SensorTable& air = core::BuiltInAirTable();
   for (const std::string& name : BuiltInScenarioNames()) {
-    const LoadedScenario loaded = LoadScenario(name);
-    ASSERT_TRUE(loaded.scenario) << name << loaded.error;
+    const platform::Result<Scenario> loaded = LoadScenario(name);
+    ASSERT_TRUE(loaded.ok()) << name << loaded.error();
   }
-  EXPECT_EQ(air[LoadScenario("ice").scenario(60)], 0);
-  EXPECT_GT(air[LoadScenario("heating").scenario(600)], 90);
-  EXPECT_FALSE(LoadScenario("no-such-scenario-file").scenario);
+  EXPECT_EQ(air[(*LoadScenario("ice"))(60)], 0);
+  EXPECT_GT(air[(*LoadScenario("heating"))(600)], 90);
+  EXPECT_FALSE(LoadScenario("no-such-scenario-file").ok());
 }
 
 TEST(ScenarioFileTest, ParsesPointsAndReportsBadLines) {
@@ -120,19 +120,19 @@ TEST(ScenarioFileTest, InterpolatesLinearlyBetweenPoints) {
 TEST(ScenarioFileTest, LoadRefusesAFileWithProblemsNamingTheLine) {
   const std::string path = std::string(ONDOKEI_BINARY_DIR) + "/scenario_test_bad.txt";
   { std::ofstream(path) << "0 10\n1 300\n"; }
-  const LoadedScenario bad = LoadScenario(path);
-  EXPECT_FALSE(bad.scenario);
-  EXPECT_NE(bad.error.find(path + ":2:"), std::string::npos) << bad.error;
+  const platform::Result<Scenario> bad = LoadScenario(path);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find(path + ":2:"), std::string::npos) << bad.error();
   { std::ofstream(path) << "0 10\n10 20\n"; }
-  const LoadedScenario good = LoadScenario(path);
-  ASSERT_TRUE(good.scenario) << good.error;
-  EXPECT_EQ(good.scenario(5), 15);
+  const platform::Result<Scenario> good = LoadScenario(path);
+  ASSERT_TRUE(good.ok()) << good.error();
+  EXPECT_EQ((*good)(5), 15);
 }
 
 TEST(FaultsTest, ParsesEveryFaultAndRefusesOthers) {
   Faults faults;
   for (const char* text : {"silent", "wrong-id", "slow=250", "unplug=5-12.5"}) {
-    EXPECT_EQ(AddFault(text, faults), "") << text;
+    EXPECT_TRUE(AddFault(text, faults).ok()) << text;
   }
   EXPECT_TRUE(faults.silent);
   EXPECT_TRUE(faults.wrong_id);
@@ -145,7 +145,7 @@ TEST(FaultsTest, ParsesEveryFaultAndRefusesOthers) {
        {"", "loud", "slow=", "slow=-1", "slow=1.5", "slow=x", "unplug=5", "unplug=5-", "unplug=7-3",
         "unplug=-1-3", "unplug=a-b", "unplug=3-3", "unplug=1-inf"}) {
     Faults f;
-    EXPECT_NE(AddFault(text, f), "") << text;
+    EXPECT_FALSE(AddFault(text, f).ok()) << text;
   }
 }
 

@@ -95,7 +95,7 @@ struct SimBox {
 
 TEST(SimPortTest, ConnectsAndReadsTheScenarioOnTheProgramClock) {
   const core::SensorTable& air = core::BuiltInAirTable();
-  SimBox box(Faults{}, LoadScenario("heating").scenario);
+  SimBox box(Faults{}, *LoadScenario("heating"));
   box.Connect();
   EXPECT_EQ(box.state.DeviceMissing, 0);
   EXPECT_EQ(box.asked, 0);
