@@ -108,7 +108,8 @@ std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output) {
     // Shown smaller than the picture, a pixel can cover more than two; the two it starts in
     // stand for them.
     const int64_t on_second = std::min(right - boundary, out);
-    const auto weight = static_cast<uint32_t>((on_second * 256 + (right - left) / 2) / (right - left));
+    const auto weight =
+        static_cast<uint32_t>((on_second * 256 + (right - left) / 2) / (right - left));
     if (weight == 0) continue;
     tap.second = tap.first + 1;
     if (weight >= 256) {
