@@ -206,13 +206,13 @@ bool Program::OpenRun(const std::string& path) {
     voice_.Tell(says::kRunRefused, {path, file.error()});
     return false;
   }
-  records::RunParseResult parsed = records::ParseRun(*file);
+  platform::Result<std::vector<records::RunRow>> parsed = records::ParseRun(*file);
   if (!parsed.ok()) {
-    if (parsed.error_row > 0) {
+    if (parsed.status().line > 0) {
       voice_.Tell(says::kRunRowRefused,
-                  {path, parsed.status.error, std::to_string(parsed.error_row)});
+                  {path, parsed.error(), std::to_string(parsed.status().line)});
     } else {
-      voice_.Tell(says::kRunRefused, {path, parsed.status.error});
+      voice_.Tell(says::kRunRefused, {path, parsed.error()});
     }
     return false;
   }
@@ -225,8 +225,8 @@ bool Program::OpenRun(const std::string& path) {
     return false;
   }
   std::vector<float> hundredths;
-  hundredths.reserve(parsed.rows.size());
-  for (const records::RunRow& row : parsed.rows) {
+  hundredths.reserve(parsed->size());
+  for (const records::RunRow& row : *parsed) {
     hundredths.push_back(static_cast<float>(row.hundredths));
   }
   if (!main_window_->ShowKeptRun(hundredths)) {
@@ -234,7 +234,7 @@ bool Program::OpenRun(const std::string& path) {
     return false;
   }
   voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
-  runs_->ContinueRun(std::move(parsed.rows));
+  runs_->ContinueRun(std::move(*parsed));
   SaveFaultGone();
   return true;
 }

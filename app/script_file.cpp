@@ -14,12 +14,12 @@ std::optional<std::vector<host::ScriptCommand>> ReadScriptFile(const std::string
   }
   std::ostringstream text;
   text << in.rdbuf();
-  host::ScriptParseResult parsed = host::ParseScript(text.str());
+  platform::Result<std::vector<host::ScriptCommand>> parsed = host::ParseScript(text.str());
   if (!parsed.ok()) {
-    std::cerr << "ondokei: " << path << ": " << parsed.status.error << "\n";
+    std::cerr << "ondokei: " << path << ": " << parsed.error() << "\n";
     return std::nullopt;
   }
-  return std::move(parsed.commands);
+  return std::move(*parsed);
 }
 
 }  // namespace app

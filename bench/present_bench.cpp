@@ -73,8 +73,13 @@ struct Window {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     host::SdlOptions options;
     options.scale = 1;
-    front_end = host::SdlFrontEnd::Create(clock, options, error);
-    if (!front_end) return;
+    platform::Result<std::unique_ptr<host::SdlFrontEnd>> created =
+        host::SdlFrontEnd::Create(clock, options);
+    if (!created.ok()) {
+      error = created.error();
+      return;
+    }
+    front_end = std::move(*created);
     SDL_SetWindowSize(OnlyWindow(), width, height);
     front_end->WaitEvent(clock.Now());  // the resize
     // Two frames that differ where a reading changes the picture.

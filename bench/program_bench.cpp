@@ -19,8 +19,8 @@ double RunFor(int64_t ms) {
   app::Options options;
   options.sim = true;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(host::ParseScript("wait " + std::to_string(ms) + "\n").commands,
-                                   clock, nullptr);
+  host::HeadlessFrontEnd front_end(*host::ParseScript("wait " + std::to_string(ms) + "\n"), clock,
+                                   nullptr);
   const auto start = std::chrono::steady_clock::now();
   app::Program program(options, clock, front_end, {std::filesystem::temp_directory_path()});
   program.Run();

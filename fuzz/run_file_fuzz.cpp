@@ -54,12 +54,12 @@ void CheckContinued(const std::vector<records::RunRow>& rows, std::time_t now) {
   const platform::Result<std::string> bytes = platform::ReadWholeFile(file);
   FUZZ_CHECK(bytes.ok());
   ::unlink(file.c_str());
-  const records::RunParseResult again = records::ParseRun(*bytes);
+  const auto again = records::ParseRun(*bytes);
   FUZZ_CHECK(again.ok());
-  FUZZ_CHECK(again.rows.size() == std::min<size_t>(rows.size() + 2, records::kRunMaxRows));
-  for (size_t i = 0; i < again.rows.size(); ++i) {
-    if (i < rows.size()) FUZZ_CHECK(again.rows[i] == rows[i]);
-    if (i > 0) FUZZ_CHECK(again.rows[i].tenths >= again.rows[i - 1].tenths);
+  FUZZ_CHECK(again->size() == std::min<size_t>(rows.size() + 2, records::kRunMaxRows));
+  for (size_t i = 0; i < again->size(); ++i) {
+    if (i < rows.size()) FUZZ_CHECK((*again)[i] == rows[i]);
+    if (i > 0) FUZZ_CHECK((*again)[i].tenths >= (*again)[i - 1].tenths);
   }
 }
 
@@ -67,31 +67,30 @@ void CheckContinued(const std::vector<records::RunRow>& rows, std::time_t now) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const records::RunParseResult result = records::ParseRun(text);
+  const auto result = records::ParseRun(text);
   if (!result.ok()) {
-    FUZZ_CHECK(result.rows.empty());
-    FUZZ_CHECK(result.error_row >= 1);
-    const std::string prefix = "row " + std::to_string(result.error_row) + ": ";
-    FUZZ_CHECK(result.status.error.compare(0, prefix.size(), prefix) == 0);
+    FUZZ_CHECK(result.status().line >= 1);
+    const std::string prefix = "row " + std::to_string(result.status().line) + ": ";
+    FUZZ_CHECK(result.error().compare(0, prefix.size(), prefix) == 0);
     return 0;
   }
-  FUZZ_CHECK(!result.rows.empty());
-  FUZZ_CHECK(result.rows.size() <= static_cast<std::size_t>(records::kRunMaxRows));
+  FUZZ_CHECK(!result->empty());
+  FUZZ_CHECK(result->size() <= static_cast<std::size_t>(records::kRunMaxRows));
   std::string written = std::string(records::kRunHeader) + "\n";
-  for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    if (i > 0) FUZZ_CHECK(result.rows[i].tenths >= result.rows[i - 1].tenths);
-    const records::RunRow& row = result.rows[i];
+  for (std::size_t i = 0; i < result->size(); ++i) {
+    if (i > 0) FUZZ_CHECK((*result)[i].tenths >= (*result)[i - 1].tenths);
+    const records::RunRow& row = (*result)[i];
     FUZZ_CHECK(row.hundredths >= records::kRunMinHundredths);
     FUZZ_CHECK(row.hundredths <= records::kRunMaxHundredths);
     written += records::RunLine(static_cast<int>(i), row);
   }
-  const records::RunParseResult again = records::ParseRun(written);
+  const auto again = records::ParseRun(written);
   FUZZ_CHECK(again.ok());
-  FUZZ_CHECK(again.rows == result.rows);
-  if (result.rows.size() < records::kRunMaxRows) {
+  FUZZ_CHECK((*again) == *result);
+  if (result->size() < records::kRunMaxRows) {
     constexpr std::time_t kToday = 1798174904;  // 2026-12-21 05:01:44 UTC
-    CheckContinued(result.rows, kToday);
-    CheckContinued(result.rows, records::MomentOf(result.rows.back().time) - 3600);
+    CheckContinued(*result, kToday);
+    CheckContinued(*result, records::MomentOf(result->back().time) - 3600);
   }
   return 0;
 }

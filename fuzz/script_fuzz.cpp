@@ -27,21 +27,20 @@ bool HasBlankOrLineEnd(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const host::ScriptParseResult result = host::ParseScript(text);
+  const platform::Result<std::vector<host::ScriptCommand>> result = host::ParseScript(text);
 
   std::size_t line_count = 1;
   for (const char c : text) line_count += c == '\n';
 
   if (!result.ok()) {
-    FUZZ_CHECK(result.commands.empty());
-    FUZZ_CHECK(result.error_line >= 1 && static_cast<std::size_t>(result.error_line) <= line_count);
-    FUZZ_CHECK(result.status.error.starts_with("line " + std::to_string(result.error_line) + ": "));
-    FUZZ_CHECK(IsPrintableAscii(result.status.error));
+    const int line = result.status().line;
+    FUZZ_CHECK(line >= 1 && static_cast<std::size_t>(line) <= line_count);
+    FUZZ_CHECK(result.error().starts_with("line " + std::to_string(line) + ": "));
+    FUZZ_CHECK(IsPrintableAscii(result.error()));
     return 0;
   }
-  FUZZ_CHECK(result.error_line == 0);
   int previous_line = 0;
-  for (const host::ScriptCommand& command : result.commands) {
+  for (const host::ScriptCommand& command : *result) {
     FUZZ_CHECK(command.line > previous_line);
     FUZZ_CHECK(static_cast<std::size_t>(command.line) <= line_count);
     previous_line = command.line;

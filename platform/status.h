@@ -20,6 +20,7 @@ namespace platform {
 struct [[nodiscard]] Status {
   std::string error;     // empty when the operation succeeded
   int error_number = 0;  // the errno value behind the failure, or 0
+  int line = 0;          // where a reader of a text found the fault: its line or row from 1
 
   bool ok() const { return error.empty(); }
 
@@ -28,6 +29,11 @@ struct [[nodiscard]] Status {
   static Status Failure(std::string error, int error_number = 0) {
     assert(!error.empty());
     return {std::move(error), error_number};
+  }
+  // A reader's failure at `line` of its text.
+  static Status FailureAt(int line, std::string error) {
+    assert(!error.empty());
+    return {std::move(error), 0, line};
   }
 };
 

@@ -243,15 +243,12 @@ std::string RunLine(int index, const RunRow& row) {
          "," + FixedText(row.hundredths, 2) + "\n";
 }
 
-RunParseResult ParseRun(std::string_view text) {
-  RunParseResult result;
+platform::Result<std::vector<RunRow>> ParseRun(std::string_view text) {
+  std::vector<RunRow> parsed;
   int row_number = 0;
   auto fail = [&](std::string message) {
-    result.rows.clear();
-    result.error_row = row_number;
-    result.status =
-        platform::Status::Failure("row " + std::to_string(row_number) + ": " + std::move(message));
-    return result;
+    return platform::Status::FailureAt(
+        row_number, "row " + std::to_string(row_number) + ": " + std::move(message));
   };
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
@@ -295,7 +292,7 @@ RunParseResult ParseRun(std::string_view text) {
       row_number = empty_row;
       return fail("the row is empty");
     }
-    const int index = static_cast<int>(result.rows.size());
+    const int index = static_cast<int>(parsed.size());
     if (index >= kRunMaxRows) {
       return fail("more than " + std::to_string(kRunMaxRows) + " samples");
     }
@@ -328,7 +325,7 @@ RunParseResult ParseRun(std::string_view text) {
       return fail("the seconds are not a number with one decimal: " +
                   Quoted(field(*columns.seconds)));
     }
-    if (!result.rows.empty() && row.tenths < result.rows.back().tenths) {
+    if (!parsed.empty() && row.tenths < parsed.back().tenths) {
       return fail("the seconds go back: " + Quoted(field(*columns.seconds)));
     }
     int64_t hundredths = 0;
@@ -341,13 +338,13 @@ RunParseResult ParseRun(std::string_view text) {
                   Quoted(field(*columns.celsius)));
     }
     row.hundredths = static_cast<int32_t>(hundredths);
-    result.rows.push_back(row);
+    parsed.push_back(row);
   }
-  if (result.rows.empty()) {
+  if (parsed.empty()) {
     row_number = 2;
     return fail("no samples");
   }
-  return result;
+  return parsed;
 }
 
 }  // namespace records

@@ -65,13 +65,6 @@ struct RunRow {
 // One line of a run's file, with its LF.
 std::string RunLine(int index, const RunRow& row);
 
-struct RunParseResult {
-  std::vector<RunRow> rows;  // empty when there is an error
-  int error_row = 0;         // the file's row (the header is row 1) that is wrong, or 0
-  platform::Status status;   // fails with "row 3: the time is not a date and time: \"x\""
-  bool ok() const { return status.ok(); }
-};
-
 // Reads the text of a run's file. Besides what RunLine writes it takes what a spreadsheet
 // saves: a UTF-8 byte-order mark, CR LF line ends, `;` between the fields, quoted fields,
 // decimal commas, fewer decimals ("21", "21.5"), the columns in any order and others
@@ -81,6 +74,8 @@ struct RunParseResult {
 // there; the sample numbers, where they are, must count 0, 1, 2, ...; the seconds must not
 // go back; the temperatures must lie within kRunMinHundredths..kRunMaxHundredths; and there
 // must be one sample at least and kRunMaxRows at most.
-RunParseResult ParseRun(std::string_view text);
+// A failure names the file's row (the header is row 1) in its `line` and its text: "row 3:
+// the time is not a date and time: \"x\"".
+platform::Result<std::vector<RunRow>> ParseRun(std::string_view text);
 
 }  // namespace records

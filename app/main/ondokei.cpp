@@ -38,12 +38,13 @@ int RunWindow(const app::Options& options) {
   host::SdlOptions sdl_options;
   sdl_options.scale = options.scale;
   sdl_options.full_screen = options.fullscreen;
-  std::string error;
-  auto front_end = host::SdlFrontEnd::Create(clock, sdl_options, error);
-  if (!front_end) {
-    std::cerr << "ondokei: cannot open the window: " << error << "\n";
+  platform::Result<std::unique_ptr<host::SdlFrontEnd>> created =
+      host::SdlFrontEnd::Create(clock, sdl_options);
+  if (!created.ok()) {
+    std::cerr << "ondokei: cannot open the window: " << created.error() << "\n";
     return 1;
   }
+  std::unique_ptr<host::SdlFrontEnd> front_end = std::move(*created);
   if (front_end->IsInvisible()) {
     std::cerr << "ondokei: there is no display here (SDL fell back to its '"
               << front_end->VideoDriver()

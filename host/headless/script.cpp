@@ -63,15 +63,12 @@ bool IsControlPath(std::string_view s) {
 
 }  // namespace
 
-ScriptParseResult ParseScript(std::string_view text) {
-  ScriptParseResult result;
+platform::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
+  std::vector<ScriptCommand> commands;
   int line_number = 0;
   auto fail = [&](std::string message) {
-    result.commands.clear();
-    result.error_line = line_number;
-    result.status = platform::Status::Failure("line " + std::to_string(line_number) + ": " +
-                                              std::move(message));
-    return result;
+    return platform::Status::FailureAt(
+        line_number, "line " + std::to_string(line_number) + ": " + std::move(message));
   };
   size_t pos = 0;
   while (pos < text.size()) {
@@ -97,7 +94,7 @@ ScriptParseResult ParseScript(std::string_view text) {
       cmd.kind = ScriptCommand::Kind::kType;
       if (word_end < line.size()) cmd.text = std::string(line.substr(word_end + 1));
       if (cmd.text.empty()) return fail("type needs a text");
-      result.commands.push_back(std::move(cmd));
+      commands.push_back(std::move(cmd));
       continue;
     }
 
@@ -125,9 +122,9 @@ ScriptParseResult ParseScript(std::string_view text) {
     } else {
       return fail("unknown command " + Quoted(word));
     }
-    result.commands.push_back(std::move(cmd));
+    commands.push_back(std::move(cmd));
   }
-  return result;
+  return commands;
 }
 
 }  // namespace host

@@ -43,14 +43,9 @@ struct ScriptCommand {
   }
 };
 
-struct ScriptParseResult {
-  std::vector<ScriptCommand> commands;  // empty when there is an error
-  int error_line = 0;                   // 0 when the whole script was read
-  platform::Status status;              // fails with "line 3: unknown command 'jump'"
-  bool ok() const { return status.ok(); }
-};
-
-ScriptParseResult ParseScript(std::string_view text);
+// The commands, or a failure naming the line in its `line` and its text: "line 3: unknown
+// command 'jump'".
+platform::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text);
 
 // The longest wait a script may ask for: about 31 years, far below any overflow.
 inline constexpr int64_t kMaxScriptWaitMillis = 1'000'000'000'000;

@@ -235,8 +235,8 @@ struct SdlFrontEnd::Sdl {
   bool overlay_current = false;  // plan and texture follow the items and the output
 };
 
-std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const SdlOptions& options,
-                                                 std::string& error) {
+platform::Result<std::unique_ptr<SdlFrontEnd>> SdlFrontEnd::Create(platform::Clock& clock,
+                                                                   const SdlOptions& options) {
   // Closing the window is a request the program answers; it must not become SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The picture is scaled here, once per change and only where it changed, so drawing needs
@@ -249,8 +249,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   auto sdl = std::make_unique<Sdl>();
   if (!sdl->video.ok()) {
-    error = SdlError("cannot start SDL video");
-    return nullptr;
+    return platform::Status::Failure(SdlError("cannot start SDL video"));
   }
   const auto [width, height] = options.scale > 0 ? std::pair{machine::kPlaneWidth * options.scale,
                                                              machine::kPlaneHeight * options.scale}
@@ -259,8 +258,7 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
   sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height, flags));
   if (!sdl->window) {
-    error = SdlError("cannot open the window");
-    return nullptr;
+    return platform::Status::Failure(SdlError("cannot open the window"));
   }
   SDL_SetWindowMinimumSize(sdl->window.get(), machine::kPlaneWidth, machine::kPlaneHeight);
   sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
@@ -268,13 +266,11 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(platform::Clock& clock, const S
     sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
   }
   if (!sdl->renderer) {
-    error = SdlError("cannot create a renderer");
-    return nullptr;
+    return platform::Status::Failure(SdlError("cannot create a renderer"));
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl->renderer.get(), &info) != 0) {
-    error = SdlError("cannot ask the renderer what it is");
-    return nullptr;
+    return platform::Status::Failure(SdlError("cannot ask the renderer what it is"));
   }
   sdl->keeps_drawing = std::string_view(info.name) == "software";
   // The window's own pixel format spares a conversion on every copy to it.

@@ -42,9 +42,9 @@ struct SdlOptions {
 
 class SdlFrontEnd : public machine::FrontEnd {
  public:
-  // Opens the window, or returns nothing with `error` set.
-  static std::unique_ptr<SdlFrontEnd> Create(platform::Clock& clock, const SdlOptions& options,
-                                             std::string& error);
+  // Opens the window, or says why it could not.
+  static platform::Result<std::unique_ptr<SdlFrontEnd>> Create(platform::Clock& clock,
+                                                               const SdlOptions& options);
   ~SdlFrontEnd() override;
   SdlFrontEnd(const SdlFrontEnd&) = delete;
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;

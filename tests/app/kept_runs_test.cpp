@@ -174,9 +174,9 @@ TEST_F(KeptRunsTest, AFailingFolderIsMarkedAndTheRecordingGoesOn) {
   EXPECT_TRUE(saved.Strings("HostMessages").back().starts_with("また保存できるようになりました"))
       << saved.Strings("HostMessages").back();
   EXPECT_EQ(saved.Num("SampleCount"), 5);
-  const records::RunParseResult kept = records::ParseRun(support::ReadFile(saved.Str("RunFile")));
-  ASSERT_TRUE(kept.ok()) << kept.status.error;
-  EXPECT_EQ(kept.rows.size(), 5u);
+  const auto kept = records::ParseRun(support::ReadFile(saved.Str("RunFile")));
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  EXPECT_EQ(kept->size(), 5u);
 }
 
 // A run opened again looks as it did when it was recorded and stopped; a start goes on
@@ -227,16 +227,16 @@ TEST_F(KeptRunsTest, AnOpenedRunLooksAsRecordedAndGoesOnInANewFile) {
   EXPECT_EQ(opened.State("continued").Str("RunFile"), next.string());
   const std::string text = support::ReadFile(next);
   ASSERT_EQ(text.substr(0, recorded.size()), recorded);
-  const records::RunParseResult rows = records::ParseRun(text);
-  ASSERT_TRUE(rows.ok()) << rows.status.error;
-  ASSERT_EQ(rows.rows.size(), static_cast<size_t>(continued));
+  const auto rows = records::ParseRun(text);
+  ASSERT_TRUE(rows.ok()) << rows.error();
+  ASSERT_EQ(rows->size(), static_cast<size_t>(continued));
   // The first new sample's seconds go on from the last loaded one by the local time
   // between them; the next by the clock.
-  const records::RunRow& last = rows.rows[n - 1];
-  const records::RunRow& first_new = rows.rows[n];
+  const records::RunRow& last = (*rows)[n - 1];
+  const records::RunRow& first_new = (*rows)[n];
   EXPECT_EQ(first_new.tenths,
             last.tenths + 10 * (records::MomentOf(first_new.time) - records::MomentOf(last.time)));
-  EXPECT_EQ(rows.rows[n + 1].tenths, first_new.tenths + 5);
+  EXPECT_EQ((*rows)[n + 1].tenths, first_new.tenths + 5);
   EXPECT_EQ(records::LocalTimeText(first_new.time), "2026-12-20T09:30:09");
 }
 

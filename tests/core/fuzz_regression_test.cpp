@@ -30,16 +30,16 @@ std::string Fixture(const std::string& name) {
 // A lone CR and NUL bytes inside a line are bytes of the line, not line ends: the click
 // keeps them, and the line numbers stay those of the LF-separated lines.
 TEST(FuzzRegressionTest, ScriptControlBytesInAClickPath) {
-  const host::ScriptParseResult result =
+  const platform::Result<std::vector<host::ScriptCommand>> result =
       host::ParseScript(Fixture("script_control_bytes_in_click.txt"));
-  ASSERT_TRUE(result.ok()) << result.status.error;
-  ASSERT_EQ(result.commands.size(), 2u);
-  EXPECT_EQ(result.commands[0].kind, host::ScriptCommand::Kind::kState);
-  EXPECT_EQ(result.commands[0].line, 2);
-  EXPECT_EQ(result.commands[0].text, "1000000000000");
-  EXPECT_EQ(result.commands[1].kind, host::ScriptCommand::Kind::kClick);
-  EXPECT_EQ(result.commands[1].line, 3);
-  EXPECT_EQ(result.commands[1].text, "Ms\0\0`@\0\rpzgBox.Yes"s);
+  ASSERT_TRUE(result.ok()) << result.error();
+  ASSERT_EQ(result->size(), 2u);
+  EXPECT_EQ((*result)[0].kind, host::ScriptCommand::Kind::kState);
+  EXPECT_EQ((*result)[0].line, 2);
+  EXPECT_EQ((*result)[0].text, "1000000000000");
+  EXPECT_EQ((*result)[1].kind, host::ScriptCommand::Kind::kClick);
+  EXPECT_EQ((*result)[1].line, 3);
+  EXPECT_EQ((*result)[1].text, "Ms\0\0`@\0\rpzgBox.Yes"s);
 }
 
 // The box-link sessions replay as fuzz/box_link_session.h describes their bytes, so that a

@@ -48,8 +48,9 @@ struct Requests : machine::HostRequests {
 struct Harness {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
-    EXPECT_TRUE(parsed.ok()) << parsed.status.error;
-    front = std::make_unique<host::HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    front = std::make_unique<host::HeadlessFrontEnd>(
+        parsed.ok() ? std::move(*parsed) : std::vector<host::ScriptCommand>{}, clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
     front->SetControls(*runtime);
     front->SetHostRequests(requests);

@@ -24,8 +24,9 @@ constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 struct Script : machine::HostRequests {
   explicit Script(const char* script) {
     auto parsed = ParseScript(script);
-    EXPECT_TRUE(parsed.ok()) << parsed.status.error;
-    fe = std::make_unique<HeadlessFrontEnd>(std::move(parsed.commands), clock, nullptr);
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    fe = std::make_unique<HeadlessFrontEnd>(
+        parsed.ok() ? std::move(*parsed) : std::vector<ScriptCommand>{}, clock, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *fe, *graphics, text, console);
     forms::Form& form = runtime->AddForm({.name = "F", .height = 10, .width = 20});
     form.Add({.name = "B", .kind = forms::ControlKind::kCommandButton}).on_click = [this] {

@@ -24,26 +24,26 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
       "state s.json\n"
       "key shift+TAB\n"
       "drop runs/20261220-091502.csv  # onto the window\n");
-  ASSERT_TRUE(r.ok()) << r.status.error;
-  ASSERT_EQ(r.commands.size(), 8u);
-  EXPECT_EQ(r.commands[0].kind, Kind::kWait);
-  EXPECT_EQ(r.commands[0].millis, 5'000'000);
-  EXPECT_EQ(r.commands[0].line, 3);
-  EXPECT_EQ(r.commands[1].kind, Kind::kClick);
-  EXPECT_EQ(r.commands[1].text, "Fsettei.Option3(1)");
-  EXPECT_EQ(r.commands[1].line, 4);
-  EXPECT_EQ(r.commands[2].key.key, machine::Key::kCharacter);
-  EXPECT_EQ(r.commands[2].key.ch, 'y');
-  EXPECT_TRUE(r.commands[2].key.alt);
-  EXPECT_EQ(r.commands[3].kind, Kind::kType);
-  EXPECT_EQ(r.commands[3].text, " 12 # not a comment") << "typed text is kept as it is";
-  EXPECT_EQ(r.commands[4].text, "out/a b.png");
-  EXPECT_EQ(r.commands[5].kind, Kind::kState);
-  EXPECT_EQ(r.commands[6].key.key, machine::Key::kTab);
-  EXPECT_TRUE(r.commands[6].key.shift);
-  EXPECT_EQ(r.commands[6].line, 9);
-  EXPECT_EQ(r.commands[7].kind, Kind::kDrop);
-  EXPECT_EQ(r.commands[7].text, "runs/20261220-091502.csv");
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_EQ(r->size(), 8u);
+  EXPECT_EQ((*r)[0].kind, Kind::kWait);
+  EXPECT_EQ((*r)[0].millis, 5'000'000);
+  EXPECT_EQ((*r)[0].line, 3);
+  EXPECT_EQ((*r)[1].kind, Kind::kClick);
+  EXPECT_EQ((*r)[1].text, "Fsettei.Option3(1)");
+  EXPECT_EQ((*r)[1].line, 4);
+  EXPECT_EQ((*r)[2].key.key, machine::Key::kCharacter);
+  EXPECT_EQ((*r)[2].key.ch, 'y');
+  EXPECT_TRUE((*r)[2].key.alt);
+  EXPECT_EQ((*r)[3].kind, Kind::kType);
+  EXPECT_EQ((*r)[3].text, " 12 # not a comment") << "typed text is kept as it is";
+  EXPECT_EQ((*r)[4].text, "out/a b.png");
+  EXPECT_EQ((*r)[5].kind, Kind::kState);
+  EXPECT_EQ((*r)[6].key.key, machine::Key::kTab);
+  EXPECT_TRUE((*r)[6].key.shift);
+  EXPECT_EQ((*r)[6].line, 9);
+  EXPECT_EQ((*r)[7].kind, Kind::kDrop);
+  EXPECT_EQ((*r)[7].text, "runs/20261220-091502.csv");
 }
 
 TEST(ScriptTest, KeyNames) {
@@ -105,8 +105,8 @@ TEST(ScriptTest, ErrorsNameTheLine) {
   for (const auto& c : cases) {
     const auto r = ParseScript(c.text);
     EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.status.error, c.error) << c.text;
-    EXPECT_TRUE(r.commands.empty());
+    EXPECT_EQ(r.error(), c.error) << c.text;
+    EXPECT_GT(r.status().line, 0) << c.text;
   }
 }
 
@@ -119,9 +119,9 @@ TEST(ScriptTest, AnyBytesGiveAResultNeverACrash) {
     for (int i = 0; i < n; ++i) text += alphabet[random() % alphabet.size()];
     const auto r = ParseScript(text);
     if (!r.ok()) {
-      EXPECT_GT(r.error_line, 0);
-      EXPECT_EQ(r.status.error.rfind("line " + std::to_string(r.error_line) + ": ", 0), 0u)
-          << r.status.error;
+      EXPECT_GT(r.status().line, 0);
+      EXPECT_EQ(r.error().rfind("line " + std::to_string(r.status().line) + ": ", 0), 0u)
+          << r.error();
     }
   }
 }

@@ -25,9 +25,9 @@ class SdlFrontEndTest : public ::testing::Test {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
     SdlOptions options;
     options.scale = 2;
-    std::string error;
-    front_end_ = SdlFrontEnd::Create(clock_, options, error);
-    ASSERT_NE(front_end_, nullptr) << error;
+    platform::Result<std::unique_ptr<SdlFrontEnd>> created = SdlFrontEnd::Create(clock_, options);
+    ASSERT_TRUE(created.ok()) << created.error();
+    front_end_ = std::move(*created);
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
     window_id_ = SDL_GetWindowID(window);
@@ -341,9 +341,8 @@ TEST(SdlFrontEndHangUpTest, IgnoredHangUpStaysIgnored) {
   ASSERT_NE(old_handler, SIG_ERR);
   {
     platform::SteadyClock clock;
-    std::string error;
-    std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
-    ASSERT_NE(front_end, nullptr) << error;
+    platform::Result<std::unique_ptr<SdlFrontEnd>> front_end = SdlFrontEnd::Create(clock, {});
+    ASSERT_TRUE(front_end.ok()) << front_end.error();
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGHUP, nullptr, &current), 0);
     EXPECT_EQ(current.sa_handler, SIG_IGN);
@@ -413,10 +412,9 @@ TEST(SdlFrontEndNoDisplayTest, FallbackIsReportedAsInvisible) {
       {
         unsetenv("SDL_VIDEODRIVER");
         platform::SteadyClock clock;
-        std::string error;
-        std::unique_ptr<SdlFrontEnd> front_end = SdlFrontEnd::Create(clock, {}, error);
-        if (front_end == nullptr) std::_Exit(error.empty() ? 3 : 1);
-        std::_Exit(front_end->IsInvisible() ? 0 : 2);
+        platform::Result<std::unique_ptr<SdlFrontEnd>> front_end = SdlFrontEnd::Create(clock, {});
+        if (!front_end.ok()) std::_Exit(1);
+        std::_Exit((*front_end)->IsInvisible() ? 0 : 2);
       },
       [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 1; }, "");
 }

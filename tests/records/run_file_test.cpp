@@ -59,10 +59,10 @@ TEST(RunFileTest, ReadsBackWhatItWritesInEveryTimeZone) {
     support::TimeZone in_zone(zone);
     const std::string text = Written(rows);
     EXPECT_NE(text.find(",2026-03-08T02:30:00,1482297701.5,1000.00\n"), std::string::npos) << text;
-    const RunParseResult parsed = ParseRun(text);
-    ASSERT_TRUE(parsed.ok()) << zone << ": " << parsed.status.error;
-    EXPECT_EQ(parsed.rows, rows) << zone;
-    EXPECT_EQ(Written(parsed.rows), text) << zone;
+    const auto parsed = ParseRun(text);
+    ASSERT_TRUE(parsed.ok()) << zone << ": " << parsed.error();
+    EXPECT_EQ(*parsed, rows) << zone;
+    EXPECT_EQ(Written(*parsed), text) << zone;
   }
 }
 
@@ -85,9 +85,9 @@ TEST(RunFileTest, ReadsWhatSpreadsheetsSave) {
     const std::vector<RunRow> expected = {{{2026, 12, 21, 5, 1, s}, 0, 2100},
                                           {{2026, 12, 21, 5, 1, s}, 5, 2150},
                                           {{2026, 12, 21, 5, 1, c.seconds ? 45 : 0}, 10, -25}};
-    const RunParseResult parsed = ParseRun(text);
-    ASSERT_TRUE(parsed.ok()) << c.file << ": " << parsed.status.error;
-    EXPECT_EQ(parsed.rows, expected) << c.file;
+    const auto parsed = ParseRun(text);
+    ASSERT_TRUE(parsed.ok()) << c.file << ": " << parsed.error();
+    EXPECT_EQ(*parsed, expected) << c.file;
   }
 }
 
@@ -122,9 +122,9 @@ TEST(RunFileTest, ReadsEachFormASpreadsheetGives) {
        {{{2026, 12, 20, 9, 15, 0}, 0, 2100}}},
   };
   for (const auto& c : cases) {
-    const RunParseResult parsed = ParseRun(c.text);
-    ASSERT_TRUE(parsed.ok()) << c.text << "\n" << parsed.status.error;
-    EXPECT_EQ(parsed.rows, c.rows) << c.text;
+    const auto parsed = ParseRun(c.text);
+    ASSERT_TRUE(parsed.ok()) << c.text << "\n" << parsed.error();
+    EXPECT_EQ(*parsed, c.rows) << c.text;
   }
 }
 
@@ -180,13 +180,12 @@ TEST(RunFileTest, WhatIsNotARunIsRefusedWithItsRow) {
       {too_long, kRunMaxRows + 2, "more than 10001 samples"},
   };
   for (const auto& c : cases) {
-    const RunParseResult r = ParseRun(c.text);
+    const auto r = ParseRun(c.text);
     const std::string shown = c.text.substr(0, 80);
     EXPECT_FALSE(r.ok()) << shown;
-    EXPECT_TRUE(r.rows.empty()) << shown;
-    EXPECT_EQ(r.error_row, c.row) << shown << ": " << r.status.error;
-    EXPECT_EQ(r.status.error.rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
-        << shown << ": " << r.status.error;
+    EXPECT_EQ(r.status().line, c.row) << shown << ": " << r.error();
+    EXPECT_EQ(r.error().rfind("row " + std::to_string(c.row) + ": " + c.message, 0), 0u)
+        << shown << ": " << r.error();
   }
   // The longest run there is reads, and so do the temperatures at the limits.
   const size_t last_line = too_long.rfind('\n', too_long.size() - 2);

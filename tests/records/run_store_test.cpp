@@ -147,14 +147,14 @@ TEST(RunStoreTest, AContinuedRunReadsBackAsLoaded) {
   ASSERT_EQ(store.Error(), "");
   const std::string text = support::ReadFile(store.File());
   EXPECT_NE(text.find("\n1,2026-03-08T02:30:00,0.5,22.00\n"), std::string::npos) << text;
-  const RunParseResult parsed = ParseRun(text);
-  ASSERT_TRUE(parsed.ok()) << parsed.status.error << "\n" << text;
-  ASSERT_EQ(parsed.rows.size(), 4u);
-  EXPECT_EQ(std::vector<RunRow>(parsed.rows.begin(), parsed.rows.begin() + 2), loaded);
+  const auto parsed = ParseRun(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error() << "\n" << text;
+  ASSERT_EQ(parsed->size(), 4u);
+  EXPECT_EQ(std::vector<RunRow>(parsed->begin(), parsed->begin() + 2), loaded);
   const int64_t passed = today - MomentOf(loaded[1].time);
-  EXPECT_EQ(parsed.rows[2].tenths, 5 + 10 * passed);
-  EXPECT_EQ(parsed.rows[3].tenths, 10 + 10 * passed);
-  EXPECT_EQ(parsed.rows[3].time, (LocalTime{2026, 12, 21, 5, 1, 44}));
+  EXPECT_EQ((*parsed)[2].tenths, 5 + 10 * passed);
+  EXPECT_EQ((*parsed)[3].tenths, 10 + 10 * passed);
+  EXPECT_EQ((*parsed)[3].time, (LocalTime{2026, 12, 21, 5, 1, 44}));
 
   // Seconds that would go beyond what a run holds stay at the last tenth.
   const RunRow far{{1900, 1, 1, 0, 0, 0}, kRunMaxTenths - 20, 0};

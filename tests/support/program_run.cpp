@@ -106,16 +106,16 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     return;
   }
 
-  host::ScriptParseResult commands = host::ParseScript(script);
+  platform::Result<std::vector<host::ScriptCommand>> commands = host::ParseScript(script);
   if (!commands.ok()) {
-    ADD_FAILURE() << commands.status.error;
+    ADD_FAILURE() << commands.error();
     return;
   }
   platform::VirtualClock virtual_clock;
   platform::SteadyClock real_clock{platform::SteadyClock::StartingNow{}};
   platform::Clock& clock = parsed.options.real_clock ? static_cast<platform::Clock&>(real_clock)
                                                      : static_cast<platform::Clock&>(virtual_clock);
-  host::HeadlessFrontEnd front_end(std::move(commands.commands), clock, nullptr);
+  host::HeadlessFrontEnd front_end(std::move(*commands), clock, nullptr);
   front_end.SetFramesOnDemand(true);
   if (hooks.capture_errors) testing::internal::CaptureStderr();
   auto program =
