@@ -62,6 +62,7 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
         ->check(Needs("a device path"));
   }
   app->add_option("--dev-root", o.dev_root)->group(kForTests)->check(Needs("a folder"));
+  app->add_option("--sys-root", o.sys_root)->group(kForTests)->check(Needs("a folder"));
   app->add_option("--scale", o.scale,
                   "window scale factor (default: the largest 16:10 size within 90 % of the "
                   "screen)")

@@ -18,6 +18,7 @@ struct Options {
   std::vector<std::string> faults;   // --sim-fault values, in order
   std::array<std::string, 4> com{};  // --com1..--com4 device paths; empty = the default
   std::string dev_root = "/dev";     // where the serial devices are looked for (--dev-root)
+  std::string sys_root = "/sys";     // where the kernel's tty list is read (--sys-root)
   int scale = 0;  // window scale factor; 0 = the largest 16:10 size within 90 % of the screen
   bool fullscreen = false;
   bool headless = false;

@@ -81,7 +81,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
   }
   const sim::Faults faults = ParseFaults(options);
   const platform::PortMap port_map =
-      platform::ChoosePorts(options.com, options.sim, options.dev_root);
+      platform::ChoosePorts(options.com, options.sim, {options.dev_root, options.sys_root});
   for (int n = 1; n <= platform::kPortCount; ++n) {
     const platform::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
     if (choice.source == platform::PortChoice::Source::kSimulated) {

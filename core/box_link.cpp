@@ -92,7 +92,7 @@ void StrayBytes(BoxLink& link, int16_t n) {
 // Whether a command may go out on COMn now: what came unasked is dropped first; then no
 // answer may still be on its way, and where the line must be quiet it has been for
 // kQuietTime, seen from the last look or watched now for the rest of that time (never past
-// `deadline`, less a read wait). Bytes seen make the line wait for quiet again.
+// `deadline`). Bytes seen make the line wait for quiet again.
 bool ReadyForCommand(BoxLink& link, int16_t n, platform::Nanos deadline) {
   platform::SerialPort& port = link.Port(n);
   LinkWatch& watch = link.Watch(n);
@@ -107,11 +107,12 @@ bool ReadyForCommand(BoxLink& link, int16_t n, platform::Nanos deadline) {
   if (!watch.needs_quiet) return true;
   const platform::Nanos rest = watch.quiet_since + kQuietTime - link.Now();
   if (rest > 0) {
-    if (rest > deadline - kReadWait - link.Now()) return false;
-    if (!port.StaysQuiet(rest)) {
+    const platform::Nanos watch_for = Within(link, rest, deadline);
+    if (!port.StaysQuiet(watch_for)) {
       StrayBytes(link, n);
       return false;
     }
+    if (watch_for < rest) return false;
   }
   watch.needs_quiet = false;
   return true;
@@ -289,9 +290,10 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   watch.unanswered = false;
   watch.answered = true;
   watch.answer_was_command = *answer == command;
+  // The answer on a line where bytes that answered no command came a moment ago is no
+  // reading: such a byte may come again inside a read wait.
+  if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return false;
   if (watch.unreliable) {
-    // The answer of a line that was not quiet long enough is no reading.
-    if (link.Now() - watch.last_strays < kQuietAgain) return false;
     watch.unreliable = false;
     link.Tell(platform::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
   }

@@ -53,9 +53,9 @@ inline constexpr platform::Nanos kLateAnswerLimit = 500 * platform::kNanosPerMil
 inline constexpr platform::Nanos kReadingBudget = 100 * platform::kNanosPerMilli;
 static_assert(kQuietTime + kReadWait <= kReadingBudget);
 
-// Bytes that answer no command coming again within this time of the last ones make the
-// line unreliable; an unreliable line gives readings again once none has come for
-// kQuietAgain and the box has answered a command.
+// Answers are no readings until no byte that answered no command has come for kQuietAgain.
+// Such bytes coming again within kStrayMemory of the last ones make the line unreliable, which
+// is said, as is its being quiet again.
 inline constexpr platform::Nanos kStrayMemory = 1000 * platform::kNanosPerMilli;
 inline constexpr platform::Nanos kQuietAgain = 400 * platform::kNanosPerMilli;
 
@@ -154,10 +154,10 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 // until its late answer has come (and was dropped) or kLateAnswerLimit has passed; after
 // such a command, after a handshake and after bytes that answered no command, none goes
 // out until the line has been quiet for kQuietTime. A reading that cannot send for these
-// reasons fails as one without an answer does. When bytes that answer no command keep
-// coming (again within kStrayMemory) the line is unreliable: its answers are no readings
-// until no such byte has come for kQuietAgain. The diagnostics hear when the line becomes
-// unreliable and when it is quiet again.
+// reasons fails as one without an answer does. After bytes that answered no command, answers
+// are no readings until no such byte has come for kQuietAgain; when they keep coming (again
+// within kStrayMemory) the line is unreliable, and the diagnostics hear when it becomes so
+// and when it is quiet again.
 //
 // A line that echoes sends the command back before the answer. It shows itself by a first
 // byte equal to the command with another right behind it, or by an answer that was the

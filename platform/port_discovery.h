@@ -6,13 +6,15 @@
 // this order:
 // - USB serial adapters, by their stable names under DEV/serial/by-id/, sorted by name;
 // - the built-in ports DEV/ttyS0, DEV/ttyS1, ... (in number order) that have a real UART.
+// Only tty devices count: character devices whose major and minor numbers the kernel lists
+// under SYS/class/tty. Finding them opens no device (opening a port raises its modem lines):
+// each is looked at with stat(), and a UART's type is read from SYS/class/tty/ttySn/type.
 // A port left over gets its old default DEV/ttyS(N-1), or, when a device found or named
-// already took that one, the lowest DEV/ttySk still free. DEV is the device root, /dev
-// except in tests (--dev-root=DIR).
+// already took that one, the lowest DEV/ttySk still free. DEV is the device root and SYS
+// the sysfs root, /dev and /sys except in tests (--dev-root=DIR, --sys-root=DIR).
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,16 +23,14 @@
 
 namespace platform {
 
-// Whether the built-in port `device` (a ttyS node) has a UART behind it.
-using UartProbe = std::function<bool(const std::string& device)>;
+// Where ports are looked for.
+struct DeviceRoots {
+  std::filesystem::path dev = "/dev";
+  std::filesystem::path sys = "/sys";
+};
 
-// True when `device` opens and TIOCGSERIAL names a UART type other than PORT_UNKNOWN. A
-// device that cannot be opened (no permission, say) counts as none.
-bool HasUart(const std::string& device);
-
-// The serial devices present under `dev_root`, in the order above, at most `limit` of them.
-std::vector<std::string> FindSerialDevices(const std::filesystem::path& dev_root,
-                                           const UartProbe& has_uart, size_t limit);
+// The serial devices present, in the order above, at most `limit` of them.
+std::vector<std::string> FindSerialDevices(const DeviceRoots& roots, size_t limit);
 
 struct PortChoice {
   enum class Source { kOption, kFound, kDefault, kSimulated };
@@ -42,10 +42,11 @@ using PortMap = std::array<PortChoice, platform::kPortCount>;
 // The choice for every port. `named` are the --comN paths (empty: none). The device tree
 // is looked at only when some port is neither named nor simulated.
 PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, bool simulated,
-                    const std::filesystem::path& dev_root, const UartProbe& has_uart = HasUart);
+                    const DeviceRoots& roots);
 
 // One line per port: "COM1 = /dev/serial/by-id/usb-...", "COM2 = /dev/pts/3 (--com2)",
-// "COM3 = /dev/ttyS2 (default)", "COM4 = the simulated box".
+// "COM3 = /dev/ttyS2 (default)", "COM4 = the simulated box". Device names are printed as
+// PrintableDevice gives them.
 void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics);
 
 }  // namespace platform

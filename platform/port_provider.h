@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/diagnostics.h"
@@ -16,6 +17,11 @@
 namespace platform {
 
 inline constexpr int kPortCount = 4;
+
+// `device` as it may be printed: control characters, DEL, a backslash and bytes that are not
+// UTF-8 written as \xNN, so that a device's name cannot move the terminal's cursor or hide
+// what it is.
+std::string PrintableDevice(std::string_view device);
 
 class PortProvider {
  public:

@@ -1,14 +1,15 @@
 #include "platform/port_discovery.h"
 
-#include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <set>
 #include <utility>
-
-#include "platform/posix_serial.h"
 
 namespace platform {
 namespace {
@@ -46,32 +47,67 @@ std::string BuiltInPort(const fs::path& dev_root, int n) {
   return (dev_root / ("ttyS" + std::to_string(n))).string();
 }
 
-}  // namespace
-
-bool HasUart(const std::string& device) {
-  const platform::UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) return false;
-  serial_struct info{};
-  if (::ioctl(fd.Get(), TIOCGSERIAL, &info) != 0) return false;
-  return info.type != PORT_UNKNOWN;
+// The first line of a small sysfs file, or nothing when it cannot be read.
+std::optional<std::string> FirstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  return line;
 }
 
-std::vector<std::string> FindSerialDevices(const fs::path& dev_root, const UartProbe& has_uart,
-                                           size_t limit) {
-  std::vector<std::string> devices;
-  const fs::path by_id = dev_root / "serial" / "by-id";
-  // A name whose device has gone (a link left dangling) is no adapter.
-  std::vector<std::string> adapters = NamesIn(by_id, [](const fs::path& path, const std::string&) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+// The device numbers of the tty devices the kernel knows: the `dev` ("MAJOR:MINOR") of each
+// SYS/class/tty/NAME.
+using TtyNumbers = std::set<dev_t>;
+TtyNumbers TtyNumbersOf(const fs::path& sys_root) {
+  TtyNumbers numbers;
+  (void)NamesIn(sys_root / "class" / "tty", [&](const fs::path& path, const std::string&) {
+    const std::optional<std::string> dev = FirstLine(path / "dev");
+    unsigned major_number = 0;
+    unsigned minor_number = 0;
+    if (dev && std::sscanf(dev->c_str(), "%u:%u", &major_number, &minor_number) == 2) {
+      numbers.insert(makedev(major_number, minor_number));
+    }
+    return false;
   });
+  return numbers;
+}
+
+// Whether `device` (its link followed) is a character device that the kernel lists as a
+// tty. Looked at with stat(): a device is never opened to find out.
+bool IsTty(const fs::path& device, const TtyNumbers& ttys) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return ttys.count(st.st_rdev) != 0;
+}
+
+// Whether the built-in port NAME (ttySn) has a UART: the kernel's SYS/class/tty/NAME/type
+// is the TIOCGSERIAL type, 0 (PORT_UNKNOWN) when no UART answered at its address.
+bool HasUart(const fs::path& sys_root, const std::string& name) {
+  const std::optional<std::string> type = FirstLine(sys_root / "class" / "tty" / name / "type");
+  int number = 0;
+  if (!type) return false;
+  const char* end = type->data() + type->size();
+  const auto [p, ec] = std::from_chars(type->data(), end, number);
+  return ec == std::errc() && p == end && number != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> FindSerialDevices(const DeviceRoots& roots, size_t limit) {
+  std::vector<std::string> devices;
+  const TtyNumbers ttys = TtyNumbersOf(roots.sys);
+  const fs::path by_id = roots.dev / "serial" / "by-id";
+  // A name whose device has gone (a link left dangling), or that is no tty (a FIFO, a file,
+  // a link to /dev/null), is no adapter.
+  std::vector<std::string> adapters =
+      NamesIn(by_id, [&](const fs::path& path, const std::string&) { return IsTty(path, ttys); });
   std::sort(adapters.begin(), adapters.end());
   for (const std::string& name : adapters) {
     if (devices.size() >= limit) return devices;
     devices.push_back((by_id / name).string());
   }
 
-  std::vector<std::string> names = NamesIn(dev_root, [](const fs::path&, const std::string& name) {
+  std::vector<std::string> names = NamesIn(roots.dev, [](const fs::path&, const std::string& name) {
     return BuiltInPortNumber(name) >= 0;
   });
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -79,14 +115,14 @@ std::vector<std::string> FindSerialDevices(const fs::path& dev_root, const UartP
   });
   for (const std::string& name : names) {
     if (devices.size() >= limit) break;
-    std::string device = (dev_root / name).string();
-    if (has_uart(device)) devices.push_back(std::move(device));
+    const fs::path device = roots.dev / name;
+    if (IsTty(device, ttys) && HasUart(roots.sys, name)) devices.push_back(device.string());
   }
   return devices;
 }
 
 PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, bool simulated,
-                    const fs::path& dev_root, const UartProbe& has_uart) {
+                    const DeviceRoots& roots) {
   PortMap map;
   std::vector<std::string> taken;
   bool left_over = false;
@@ -104,7 +140,7 @@ PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, 
 
   // Every port is free or named, so kPortCount devices are enough even when named ones
   // are among them.
-  const std::vector<std::string> found = FindSerialDevices(dev_root, has_uart, map.size());
+  const std::vector<std::string> found = FindSerialDevices(roots, map.size());
   auto next = found.begin();
   for (size_t i = 0; i < map.size(); ++i) {
     if (!named[i].empty()) continue;
@@ -116,8 +152,8 @@ PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, 
   for (size_t i = 0; i < map.size(); ++i) {
     if (!named[i].empty() || map[i].source == PortChoice::Source::kFound) continue;
     // The old default, else the lowest ttySk that is still free.
-    std::string device = BuiltInPort(dev_root, static_cast<int>(i));
-    for (int k = 0; Taken(taken, device); ++k) device = BuiltInPort(dev_root, k);
+    std::string device = BuiltInPort(roots.dev, static_cast<int>(i));
+    for (int k = 0; Taken(taken, device); ++k) device = BuiltInPort(roots.dev, k);
     map[i] = {PortChoice::Source::kDefault, device};
     taken.push_back(device);
   }
@@ -130,13 +166,13 @@ void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics) {
     std::string line = "COM" + std::to_string(i + 1) + " = ";
     switch (choice.source) {
       case PortChoice::Source::kOption:
-        line += choice.device + " (--com" + std::to_string(i + 1) + ")";
+        line += PrintableDevice(choice.device) + " (--com" + std::to_string(i + 1) + ")";
         break;
       case PortChoice::Source::kFound:
-        line += choice.device;
+        line += PrintableDevice(choice.device);
         break;
       case PortChoice::Source::kDefault:
-        line += choice.device + " (default)";
+        line += PrintableDevice(choice.device) + " (default)";
         break;
       case PortChoice::Source::kSimulated:
         line += "the simulated box";

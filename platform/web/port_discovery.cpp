@@ -7,7 +7,7 @@
 namespace platform {
 
 PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, bool simulated,
-                    const std::filesystem::path&, const UartProbe&) {
+                    const DeviceRoots&) {
   PortMap map;
   for (int n = 1; n <= platform::kPortCount; ++n) {
     PortChoice& choice = map[static_cast<size_t>(n - 1)];
@@ -23,16 +23,13 @@ PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, 
   return map;
 }
 
-bool HasUart(const std::string&) {
-  return false;
-}
-
 void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics) {
   for (int n = 1; n <= platform::kPortCount; ++n) {
     const PortChoice& choice = map[static_cast<size_t>(n - 1)];
-    diagnostics.Say(
-        "COM" + std::to_string(n) + " = " +
-        (choice.source == PortChoice::Source::kSimulated ? "the simulated box" : choice.device));
+    diagnostics.Say("COM" + std::to_string(n) + " = " +
+                    (choice.source == PortChoice::Source::kSimulated
+                         ? "the simulated box"
+                         : PrintableDevice(choice.device)));
   }
 }
 

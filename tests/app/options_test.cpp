@@ -28,10 +28,13 @@ TEST(OptionsTest, HeadlessNeedsAScriptBothSpellings) {
   EXPECT_EQ(Parse({"--sim"}).options.scenario, "room");
 }
 
-// The device root is for tests: it works, and the usage keeps quiet about it.
+// The device and sysfs roots are for tests: they work, and the usage keeps quiet about them.
 TEST(OptionsTest, DeviceRootIsAHiddenOption) {
   EXPECT_EQ(Parse({}).options.dev_root, "/dev");
   EXPECT_EQ(Parse({"--dev-root=/tmp/dev"}).options.dev_root, "/tmp/dev");
+  EXPECT_EQ(Parse({}).options.sys_root, "/sys");
+  EXPECT_EQ(Parse({"--sys-root=/tmp/sys"}).options.sys_root, "/tmp/sys");
+  EXPECT_EQ(app::UsageText().find("--sys-root"), std::string::npos);
   EXPECT_EQ(app::UsageText().find("--dev-root"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -325,9 +326,9 @@ TEST(StateFileTest, GarbageScenarioFileIsRefused) {
   fs::remove_all(tmpl, ignored);
 }
 
-// Without --comN the ports are the devices found under the device root, USB adapters first;
-// standard error lists them, then names the port of Port=2 that cannot be used, and the
-// input box leads to COM1.
+// Without --comN the ports are the tty devices found under the device root, USB adapters
+// first (a by-id link to a plain file is none); standard error lists them, then names the
+// port of Port=2 that cannot be used, and the input box leads to COM1.
 TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
   sim::PseudoTerminal adapter;
   std::string error;
@@ -335,10 +336,15 @@ TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
   const std::string ftdi = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
   const std::string prolific = "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0";
   Binary run("state asked.json\ntype 1\nclick InputBox.OK\nwait 300\nstate s.json\n",
-             "--dev-root=dev", [&](const fs::path& folder) {
+             "--dev-root=dev --sys-root=sys", [&](const fs::path& folder) {
                const fs::path by_id = folder / "dev" / "serial" / "by-id";
                fs::create_directories(by_id);
                fs::create_symlink(adapter.path, by_id / ftdi);
+               struct stat st {};
+               ASSERT_EQ(::stat(adapter.path.c_str(), &st), 0);
+               const fs::path tty = folder / "sys" / "class" / "tty" / "ttyUSB0";
+               fs::create_directories(tty);
+               std::ofstream(tty / "dev") << major(st.st_rdev) << ":" << minor(st.st_rdev) << "\n";
                std::ofstream(folder / "dev" / "ttyUSB1") << "";  // no terminal at all
                fs::create_symlink("../../ttyUSB1", by_id / prolific);
                for (const char* name : {"ttyS0", "ttyS1", "ttyS2", "ttyS3"}) {
@@ -348,12 +354,11 @@ TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
              });
   EXPECT_EQ(run.exit_code, 0) << run.messages;
   EXPECT_EQ(run.messages, "ondokei: COM1 = dev/serial/by-id/" + ftdi + "\n" +
-                              "ondokei: COM2 = dev/serial/by-id/" + prolific + "\n" +
+                              "ondokei: COM2 = dev/ttyS1 (default)\n"
                               "ondokei: COM3 = dev/ttyS2 (default)\n"
                               "ondokei: COM4 = dev/ttyS3 (default)\n"
                               "ondokei: settings from ./ONDO.TXT\n"
-                              "ondokei: COM2 (dev/serial/by-id/" +
-                              prolific + ") cannot be used: it is no serial device\n" +
+                              "ondokei: COM2 (dev/ttyS1) cannot be used: it is no serial device\n" +
                               "ondokei: nothing answers on dev/serial/by-id/" + ftdi +
                               ": is the box switched on and plugged into this port?\n");
   EXPECT_EQ(Keys(ReadAll(run.folder / "asked.json"))["InputBox.Visible"], "true");

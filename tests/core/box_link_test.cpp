@@ -246,8 +246,8 @@ TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
   EXPECT_EQ(state.PortReply, 26);
 }
 
-// Bytes that came unasked before a command are dropped; while they keep coming the line is
-// watched until it is quiet. Either way the reading is the answer to its own command.
+// Bytes that came unasked before a command are dropped and the line is watched until it is
+// quiet; answers count again once it has been quiet for kQuietAgain.
 TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
@@ -256,22 +256,26 @@ TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
 
   Com(1).input = {7, 8, 9};  // noise, or answers that came too late
   Com(1).replies = {40};
-  ASSERT_TRUE(ReadChannel(state, link, 1));
-  EXPECT_EQ(state.PortReply, 40);
+  EXPECT_FALSE(ReadChannel(state, link, 1));
+  EXPECT_EQ(state.PortReply, 0);
   EXPECT_EQ(Com(1).dropped, 3);
-
-  // Nothing waiting: no watch, no time lost.
-  const int reads = Com(1).reads;
+  clock.Advance(kQuietAgain);
   Com(1).replies = {41};
   ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 41);
+
+  // Nothing waiting: no watch, no time lost.
+  const int reads = Com(1).reads;
+  Com(1).replies = {42};
+  ASSERT_TRUE(ReadChannel(state, link, 1));
+  EXPECT_EQ(state.PortReply, 42);
   EXPECT_EQ(Com(1).reads - reads, 1);
 }
 
 // The box answers a command too late: its answer comes while the next command would be on
 // its way, with that command's own answer behind it. No command goes out while the late
-// answer may still come; once it has come it is dropped, and the line is watched until it
-// is quiet before the next command, whose own answer is the reading.
+// answer may still come; once it has come it is dropped, and once the line has settled the
+// next command's own answer is the reading.
 TEST_F(BoxLinkTest, LateAnswerIsNeverTakenForTheNextCommands) {
   constexpr uint8_t kLate = 150;
   constexpr uint8_t kGenuine = 40;
@@ -289,15 +293,19 @@ TEST_F(BoxLinkTest, LateAnswerIsNeverTakenForTheNextCommands) {
   Com(1).replies = {kGenuine};
   Com(1).input = {kLate};  // the late answer has come
   clock.Advance(kTick);
-  ASSERT_TRUE(ReadChannel(state, link, 1));  // dropped; the line watched, then read
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // dropped; the line has to settle
   EXPECT_EQ(Com(1).dropped, 1);
+  EXPECT_EQ(state.PortReply, 0);
+  clock.Advance(kQuietAgain);
+  Com(1).replies = {kGenuine};
+  ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, kGenuine);
-  EXPECT_EQ(Com(1).sent, std::vector<uint8_t>{242});
+  EXPECT_EQ(Com(1).sent, (std::vector<uint8_t>{242, 242}));
 }
 
-// Noise before every command: the first lot is dropped, the next within kStrayMemory make
-// the line unreliable, and its answers are no readings until no noise has come for
-// kQuietAgain. Each change is said once.
+// Noise before every command: each lot is dropped, the second within kStrayMemory makes the
+// line unreliable, and its answers are no readings until no noise has come for kQuietAgain.
+// Each change is said once.
 TEST_F(BoxLinkTest, LineWhereNoiseKeepsComingGivesNoReadingsUntilQuiet) {
   constexpr uint8_t kNoise = 200;
   constexpr uint8_t kGenuine = 40;
@@ -315,10 +323,7 @@ TEST_F(BoxLinkTest, LineWhereNoiseKeepsComingGivesNoReadingsUntilQuiet) {
     clock.Advance(kTick);
     return ReadChannel(state, link, 1);
   };
-  EXPECT_TRUE(read(true));  // one lot of noise: dropped, the line watched, then read
-  EXPECT_EQ(state.PortReply, kGenuine);
-  state.PortReply = 7;
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(read(true)) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(read(true)) << i;
   EXPECT_FALSE(read(false));  // quiet for one tick only
   EXPECT_EQ(state.PortReply, 7);
   EXPECT_TRUE(read(false));
@@ -358,9 +363,12 @@ TEST_F(BoxLinkTest, EchoFoundByTheByteLeftBehindIt) {
   ASSERT_TRUE(ReadChannel(state, link, 1));
   Com(1).input = {61};
   Com(1).replies = {242, 62};
-  ASSERT_TRUE(ReadChannel(state, link, 1));
-  EXPECT_EQ(state.PortReply, 62);
+  EXPECT_FALSE(ReadChannel(state, link, 1));  // the line has to settle after the stray 61
   EXPECT_EQ(Com(1).dropped, 1);
+  clock.Advance(kQuietAgain);
+  Com(1).replies = {242, 63};
+  ASSERT_TRUE(ReadChannel(state, link, 1));
+  EXPECT_EQ(state.PortReply, 63);
 }
 
 // The link of a box that identified itself, on COM2, and what the diagnostics heard.

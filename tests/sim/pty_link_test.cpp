@@ -51,7 +51,22 @@ class TempDir {
   std::string path_;
 };
 
-// COM1 on a device path, the program's clock virtual so the reopen spacing can be stepped.
+// The program's clock for a link to a real pseudo-terminal: the real time, since the device
+// answers in real time, which a test may step forward to pass a reopen turn or a second of
+// silence at once.
+class SteppedClock : public platform::Clock {
+ public:
+  platform::Nanos Now() const override { return real_.Now() + offset_; }
+  void SleepUntil(platform::Nanos t) override { real_.SleepUntil(t - offset_); }
+  void Advance(platform::Nanos d) { offset_ += d; }
+  void Set(platform::Nanos t) { Advance(std::max<platform::Nanos>(t - Now(), 0)); }
+
+ private:
+  platform::SteadyClock real_{platform::SteadyClock::StartingNow{}};
+  platform::Nanos offset_ = 0;
+};
+
+// COM1 on a device path.
 struct Link {
   explicit Link(const std::string& device) { ports.SetDevice(1, device); }
   void Connect() {
@@ -63,7 +78,8 @@ struct Link {
   }
   // One reading, a live reading's period after the last, as the program's timer reads.
   bool Read() {
-    clock.Advance(200 * kNanosPerMilli);
+    clock.SleepUntil(next_reading);
+    next_reading = clock.Now() + 200 * kNanosPerMilli;
     return core::ReadChannel(state, link, 1);
   }
   // The server answers on a thread of its own; on a loaded machine one reading's wait may
@@ -74,7 +90,8 @@ struct Link {
     }
     return false;
   }
-  platform::VirtualClock clock{0};
+  SteppedClock clock;
+  platform::Nanos next_reading = 0;
   platform::PortProvider ports;
   core::BoxLink link{ports, clock};
   core::State state;
@@ -103,8 +120,8 @@ struct Protocol {
   std::atomic<bool> answers{true};     // false: silent
   std::atomic<bool> late_next{false};  // the next read command is answered 55 ms late
   std::atomic<Echo> echo{kNoEcho};
-  int zeros = 0;  // on the box's thread only
-  int commands = 0;
+  int zeros = 0;                 // on the box's thread only
+  std::atomic<int> commands{0};  // the read commands received
 
   std::vector<ByteBox::Piece> operator()(uint8_t byte) {
     using std::chrono::milliseconds;
@@ -180,7 +197,7 @@ TEST(PtyLinkTest, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
 }
 
 // The box answers the first command with two bytes, 26 (the end-of-file character of text
-// mode) and 4: the reading takes one byte, and the other is no answer to the next command.
+// mode) and 4: the reading takes one byte, and the other is no answer to a later command.
 TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
   int commands = 0;
   ByteBox device([&commands](uint8_t) {
@@ -193,9 +210,12 @@ TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
   EXPECT_EQ(link.state.PortReply, 26);
   EXPECT_EQ(link.state.PortCommand, 1);
   ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 1; }));
-  ASSERT_TRUE(core::ReadChannel(link.state, link.link, 1));
+  // The 4 left behind is dropped; once the line has settled the readings count again.
+  EXPECT_FALSE(link.Read());
+  ASSERT_TRUE(link.ReadSoon());
   EXPECT_EQ(link.state.PortReply, 4);
-  EXPECT_EQ(device.Received(), "\xf2\xf2");
+  const std::string received = device.Received();
+  EXPECT_EQ(received, std::string(received.size(), '\xf2'));
 }
 
 // Noise, a late answer, an echo of every command and a burst: each reading that counts is
@@ -207,13 +227,12 @@ TEST(PtyLinkTest, EveryReadingIsTheAnswerToItsOwnCommand) {
   Link link(device.Path());
   link.Connect();
   ASSERT_EQ(link.state.DeviceMissing, 0);
-  int commands = 0;
-  // One reading; when it counts it must be the answer to its own command.
+  // One reading; when it counts it must be the answer to its own command, the last that
+  // the box received (a reading that does not send one gives no reading).
   const auto read = [&] {
-    ++commands;
     const bool got = link.Read();
     if (got) {
-      EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
+      EXPECT_EQ(link.state.PortReply, Value(box.commands)) << "command " << box.commands;
     }
     return got;
   };
@@ -259,16 +278,14 @@ TEST(PtyLinkTest, EchoAheadOfTheAnswerIsFoundWithinOneReading) {
   link.Connect();
   ASSERT_EQ(link.state.DeviceMissing, 0);
   box.echo = Protocol::kEchoBeforeTheAnswer;
-  int commands = 1;
   if (core::ReadChannel(link.state, link.link, 1)) {
-    EXPECT_TRUE(link.state.PortReply == 242 || link.state.PortReply == Value(commands));
+    EXPECT_TRUE(link.state.PortReply == 242 || link.state.PortReply == Value(box.commands));
   }
   ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 4 + 1; }));  // the handshake's four
   int counted = 0;
   for (int i = 0; i < 40 && counted < 5; ++i) {
-    ++commands;
-    if (!core::ReadChannel(link.state, link.link, 1)) continue;
-    EXPECT_EQ(link.state.PortReply, Value(commands)) << "reading " << commands;
+    if (!link.Read()) continue;
+    EXPECT_EQ(link.state.PortReply, Value(box.commands)) << "command " << box.commands;
     ++counted;
   }
   EXPECT_EQ(counted, 5);
