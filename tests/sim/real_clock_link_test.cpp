@@ -10,6 +10,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/box_link.h"
@@ -80,9 +81,17 @@ TEST(RealClockLinkTest, LateAnswersAndNoiseAreNeverReadings) {
     FaultyBox box;
     box.late_ms = c.late_ms;
     support::ByteBox device([&box](uint8_t byte) { return box(byte); });
+    // The noise starts before the program goes on: its first byte is on the line, not held
+    // back by a busy machine until a command wakes the box.
     const auto go_wrong = [&] {
       box.mode = c.fault;
-      if (c.fault == FaultyBox::kNoiseOnly) device.SetNoise(kNoise, milliseconds(70));
+      if (c.fault != FaultyBox::kNoiseOnly) return;
+      const int written = device.NoiseWritten();
+      device.SetNoise(kNoise, milliseconds(70));
+      const auto give_up = Clock::now() + std::chrono::seconds(10);
+      while (device.NoiseWritten() == written && Clock::now() < give_up) {
+        std::this_thread::sleep_for(milliseconds(1));
+      }
     };
     const auto go_right = [&](uint8_t genuine) {
       device.SetNoise(0, milliseconds(0));

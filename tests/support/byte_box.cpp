@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace support {
 
 ByteBox::ByteBox(Answer answer) : answer_(std::move(answer)) {
@@ -63,6 +65,7 @@ void ByteBox::Serve() {
       const auto now = std::chrono::steady_clock::now();
       if (noise_every_.count() > 0 && now >= next_noise_) {
         unasked_ += static_cast<char>(noise_byte_);
+        ++noise_queued_;
         next_noise_ = now + noise_every_;
       }
     }
@@ -73,6 +76,10 @@ void ByteBox::Serve() {
       std::lock_guard lock(mutex_);
       while (!unasked_.empty() && WriteSome(unasked_)) {
       }
+      // The noise was queued last: what is left of the queue is the noise not yet written.
+      const size_t still_queued = std::min(noise_queued_, unasked_.size());
+      noise_written_ += static_cast<int>(noise_queued_ - still_queued);
+      noise_queued_ = still_queued;
     }
     if (!(p.revents & POLLIN)) continue;
     uint8_t bytes[256];

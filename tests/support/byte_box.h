@@ -37,7 +37,8 @@ class ByteBox {
   // From now on `byte` is sent unasked every `every`; a zero `every` stops it.
   void SetNoise(uint8_t byte, std::chrono::milliseconds every);
   std::string Received() const;
-  int Answered() const { return answered_; }  // answers written to the end
+  int Answered() const { return answered_; }           // answers written to the end
+  int NoiseWritten() const { return noise_written_; }  // noise bytes written
 
  private:
   // Writes what the pseudo-terminal takes now; false when it takes nothing.
@@ -53,7 +54,9 @@ class ByteBox {
   uint8_t noise_byte_ = 0;
   std::chrono::milliseconds noise_every_{0};
   std::chrono::steady_clock::time_point next_noise_;
+  size_t noise_queued_ = 0;  // noise bytes at the end of unasked_, not written yet
   std::atomic<int> answered_{0};
+  std::atomic<int> noise_written_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
