@@ -55,6 +55,11 @@ describe("the box on Web Serial", () => {
         page.messages.some((m) => m.includes("the box on COM1 stopped answering")),
         page.messages.join("\n"),
       );
+      // The teacher reads it in the status line, as the window shows it in its band.
+      await WaitFor(
+        () => page.$eval("#message", (m) => !m.hidden && m.textContent.startsWith("箱から返事がなくなりました")),
+        "the lost box in the status line",
+      );
       await page.evaluate(() => {
         window.standIn.value = 160;
         window.standIn.plug();
@@ -67,6 +72,14 @@ describe("the box on Web Serial", () => {
         page.messages.some((m) => m.includes("the box on COM1 answers again")),
         page.messages.join("\n"),
       );
+      // The lost box's fault leaves the status line once the box is back.
+      await WaitFor(
+        () => page.$eval("#message", (m) => !m.textContent.startsWith("箱から返事がなくなりました")),
+        "the lost box gone from the status line",
+      );
+      const shown = (await State(page)).HostMessages;
+      const lost = shown.findIndex((m) => m.startsWith("箱から返事がなくなりました"));
+      assert.ok(lost >= 0 && shown[lost + 1].startsWith("箱とまたつながりました"), shown.join("\n"));
       assert.equal((await box(page)).handshakes, 2);
     } finally {
       await page.close();
