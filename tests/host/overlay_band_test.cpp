@@ -89,5 +89,38 @@ TEST(OverlayBandTest, WrapsAndDrawsTheFontScaled) {
   EXPECT_EQ(light + dark + between, static_cast<int>(pixels.size()));
 }
 
+// A corner item (the share's address and QR code) stands at the picture's top right: its
+// modules as squares of whole pixels, black on white with four light modules around them,
+// the text below.
+TEST(OverlayBandTest, CornerItemsShowTheirModulesAtTheTopRight) {
+  const PictureRect picture = FitPicture(1920, 1080);
+  OverlayItem item = Message(9, "http://192.0.2.1:8765/abcd");
+  item.place = OverlayItem::Place::kCorner;
+  item.modules_wide = 21;
+  item.modules.assign(21 * 21, 0);
+  item.modules[0] = 1;            // the top left module
+  item.modules[21 * 21 - 1] = 1;  // the bottom right one
+  const OverlayPlan plan = PlanOverlay(picture, 1920, 1080, {&item});
+  ASSERT_EQ(plan.items.size(), 1u);
+  const PlacedItem& p = plan.items[0];
+  EXPECT_EQ(p.x + p.w, picture.x + picture.w);
+  EXPECT_EQ(p.y, picture.y);
+  ASSERT_GT(p.module_pixels, 0);
+  std::vector<uint32_t> pixels(static_cast<size_t>(plan.w) * plan.h, 0);
+  DrawOverlay(plan, PixelLayout{}, reinterpret_cast<uint8_t*>(pixels.data()), plan.w * 4);
+  const int size = (21 + 8) * p.module_pixels;
+  const int left = p.w - size;
+  auto at = [&](int module_x, int module_y) {
+    const int x = left + (module_x + 4) * p.module_pixels + p.module_pixels / 2;
+    const int y = (module_y + 4) * p.module_pixels + p.module_pixels / 2;
+    return pixels[static_cast<size_t>(y) * plan.w + x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(0, 0), 0u);
+  EXPECT_EQ(at(20, 20), 0u);
+  EXPECT_EQ(at(1, 0), 0xFFFFFFu);
+  EXPECT_EQ(at(-1, -1), 0xFFFFFFu);  // the light border
+  EXPECT_EQ(OverlayItemAt(plan, p.x + p.w - 1, p.y), std::optional<uint64_t>(9));
+}
+
 }  // namespace
 }  // namespace host
