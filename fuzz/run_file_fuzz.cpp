@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/files.h"
@@ -22,7 +23,7 @@ namespace {
 
 class Quiet final : public platform::Diagnostics {
  public:
-  void Say(std::string_view) override {}
+  void Tell(const platform::MessageKind&, std::vector<std::string>) override {}
 };
 
 // A folder for the files of the runs that go on, in memory where the system has it.
