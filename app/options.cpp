@@ -43,7 +43,7 @@ CLI::Validator Needs(const std::string& what) {
 // The parser over `o`; a run file given as a plain argument lands in `run_file`.
 // Options in the group kForTests stay out of the help. A flag takes no value ("--headless=0"
 // is refused); --sim takes one only after '=', so "--sim run.csv" is the room and a run file.
-std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
+std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file, std::string& share) {
   auto app = std::make_unique<CLI::App>("", "ondokei");
   app->formatter(std::make_shared<HelpFormat>());
   app->get_formatter()->column_width(20);
@@ -87,6 +87,9 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
   app->add_option("--script", o.script, "the headless script")
       ->option_text("=FILE")
       ->check(Needs("a file"));
+  app->add_flag("--share{:8765}", share, "share the screen with the class (F9 switches)")
+      ->option_text("[=ADDRESS:PORT]")
+      ->check(Needs("ADDRESS:PORT"));
   app->add_option("RUN.csv", run_file, "as --open=RUN.csv")->check(Needs("a run's file"));
   app->footer(
       "SCENARIO is room (the default), heating, cooling, ice, or a file of 'seconds byte'\n"
@@ -95,12 +98,31 @@ std::unique_ptr<CLI::App> Parser(Options& o, std::string& run_file) {
       "Runs are kept in $XDG_DATA_HOME/ondokei/runs (~/.local/share/ondokei/runs), in\n"
       "a headless run only with --save-dir.\n"
       "\n"
-      "Keys in the window: F11 full screen, F12 screenshot, Tab/Shift+Tab move the focus,\n"
-      "Enter or Space press a button, Alt+letter an access key. A run's file dropped onto\n"
-      "the window while stopped is shown as --open shows it.\n"
+      "--share serves a read-only view of the screen on the school network, at every\n"
+      "address of this computer (standard error lists them), port 8765 unless given.\n"
+      "\n"
+      "Keys in the window: F9 share (again: stop), F11 full screen, F12 screenshot,\n"
+      "Tab/Shift+Tab move the focus, Enter or Space press a button, Alt+letter an access\n"
+      "key. A run's file dropped onto the window while stopped is shown as --open shows it.\n"
       "Settings are read from ONDO.TXT, EKION.CSV and KION.CSV in the current folder, or\n"
       "else in $XDG_CONFIG_HOME/ondokei (~/.config/ondokei).");
   return app;
+}
+
+// "ADDRESS:PORT" of --share: a port of 0..65535 after the last ':', the address before it
+// (empty for every interface; the share checks it when it starts).
+bool ParseShareAt(const std::string& text, std::string& address, int& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 == text.size() || colon + 6 < text.size()) {
+    return false;
+  }
+  port = 0;
+  for (char c : text.substr(colon + 1)) {
+    if (c < '0' || c > '9') return false;
+    port = port * 10 + (c - '0');
+  }
+  address = text.substr(0, colon);
+  return port <= 65535;
 }
 
 // CLI11 reports a missing value as "--open: 1 required RUN.csv missing"; said plainly.
@@ -131,10 +153,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   std::string run_file;
+  std::string share;
   std::unique_ptr<CLI::App> app;
   // CLI11 reports through exceptions; none leaves here.
   try {
-    app = Parser(o, run_file);
+    app = Parser(o, run_file, share);
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them so
     app->parse(reversed);
   } catch (const CLI::CallForHelp&) {
@@ -146,6 +169,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return fail(e.what());
   }
   o.sim = app->count("--sim") > 0;
+  o.share = app->count("--share") > 0;
+  if (o.share && !ParseShareAt(share, o.share_address, o.share_port)) {
+    return fail("--share=" + share + ": give ADDRESS:PORT, as --share=192.168.1.23:8765");
+  }
   if (!run_file.empty()) {
     if (!o.open.empty()) return fail("a run file and --open name two runs; give one");
     o.open = run_file;
@@ -159,9 +186,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   Options o;
-  std::string run_file;
+  std::string run_file, share;
   try {
-    std::string help = Parser(o, run_file)->help();
+    std::string help = Parser(o, run_file, share)->help();
     // CLI11 puts two empty lines before the footer; one is enough.
     if (const size_t at = help.find("\n\n\n"); at != std::string::npos) help.erase(at, 1);
     return help;

@@ -22,12 +22,15 @@ struct Options {
   int scale = 0;  // window scale factor; 0 = the largest 16:10 size within 90 % of the screen
   bool fullscreen = false;
   bool headless = false;
-  bool real_clock = false;  // --real-clock: a headless run's waits take real time
-  std::string script;       // the headless script file
-  std::string save_dir;     // --save-dir: the runs folder; empty = the default (none headless)
-  bool no_save = false;     // --no-save: keep no run
-  std::string open;         // --open: a kept run to show at the start
-  bool show_runs = false;   // --show-runs: open the runs folder in the file manager
+  bool real_clock = false;    // --real-clock: a headless run's waits take real time
+  std::string script;         // the headless script file
+  std::string save_dir;       // --save-dir: the runs folder; empty = the default (none headless)
+  bool no_save = false;       // --no-save: keep no run
+  std::string open;           // --open: a kept run to show at the start
+  bool show_runs = false;     // --show-runs: open the runs folder in the file manager
+  bool share = false;         // --share: the class share from the start
+  std::string share_address;  // where it listens: an IPv4 address, empty for every interface
+  int share_port = 8765;      // and its port; 0 picks a free one
 };
 
 struct ParsedOptions {

@@ -173,7 +173,13 @@ platform::Status Program::WriteState(const std::string& path) {
 }
 
 records::HostStatus Program::Status() const {
-  return {runs_->Error(), runs_->File().string(), {voice_.Shown().begin(), voice_.Shown().end()}};
+  records::HostStatus status;
+  status.save_error = runs_->Error();
+  status.run_file = runs_->File().string();
+  status.host_messages.assign(voice_.Shown().begin(), voice_.Shown().end());
+  if (share_.address) status.share_address = share_.address();
+  if (share_.viewers) status.share_viewers = share_.viewers();
+  return status;
 }
 
 std::time_t Program::LocalNow() const {
@@ -186,10 +192,12 @@ std::time_t Program::LocalNow() const {
 void Program::SampleRecorded(const core::State& state, int index) {
   const float hundredths = std::nearbyint(state.TempSeries[static_cast<size_t>(index)]);
   runs_->Record(index, clock_.Now(), LocalNow(), static_cast<int32_t>(hundredths));
+  if (share_.run_changed) share_.run_changed();
 }
 
 void Program::RunErased() {
   runs_->EndRun();
+  if (share_.run_changed) share_.run_changed();
   SaveFaultGone();
 }
 
@@ -235,6 +243,7 @@ bool Program::OpenRun(const std::string& path) {
   }
   voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
   runs_->ContinueRun(std::move(*parsed));
+  if (share_.run_changed) share_.run_changed();
   SaveFaultGone();
   return true;
 }
@@ -244,9 +253,13 @@ platform::Status Program::WriteScreenshot(const std::string& path) {
 }
 
 bool Program::HostKey(const machine::InputEvent& ev) {
-  if (ev.key != machine::Key::kF11 && ev.key != machine::Key::kF12) return false;
+  if (ev.key != machine::Key::kF9 && ev.key != machine::Key::kF11 && ev.key != machine::Key::kF12) {
+    return false;
+  }
   if (ev.repeat) return true;
-  if (ev.key == machine::Key::kF12) {
+  if (ev.key == machine::Key::kF9) {
+    if (share_.toggle) share_.toggle();
+  } else if (ev.key == machine::Key::kF12) {
     SaveScreenshot();
   } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {
     voice_.Say(status.error);

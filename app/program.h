@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ class Program : public core::StartUpHost,
 
   // Starts the program and runs it until it ends.
   void Run();
+
+  // The class share, where the program has one (the page has none): F9 switches it, each
+  // recorded sample and each new or loaded run reach it, the state file shows it.
+  struct ShareHooks {
+    std::function<void()> toggle;
+    std::function<void()> run_changed;
+    std::function<std::string()> address;
+    std::function<int()> viewers;
+  };
+  void SetShare(ShareHooks hooks) { share_ = std::move(hooks); }
+  // The runs kept on disk, the current one's rows included.
+  const records::RunStore& Runs() const { return *runs_; }
 
   // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
   // chose: the web page's ports.
@@ -94,8 +107,9 @@ class Program : public core::StartUpHost,
   void RunErased() override;
 
  private:
-  // F11 switches full screen, F12 saves a screenshot into the first data directory (the
-  // current folder), whatever the modifiers; a held key does it once. True for those two keys.
+  // F9 shares the screen with the class or stops, F11 switches full screen, F12 saves a
+  // screenshot into the first data directory (the current folder), whatever the modifiers;
+  // a held key does it once. True for those three keys.
   bool HostKey(const machine::InputEvent& ev);
   void SaveScreenshot();
   std::filesystem::path ScreenshotFolder() const {
@@ -129,6 +143,7 @@ class Program : public core::StartUpHost,
   bool unsaved_may_go_ = false;
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
+  ShareHooks share_;
 };
 
 // Checks the simulated box's scenario and faults of `options`.

@@ -21,6 +21,7 @@ enum class Key {
   kHome,
   kEnd,
   kCharacter,  // a letter or digit key; `ch` holds it in lower case ('a', '7')
+  kF9,
   kF11,
   kF12,
 };

@@ -25,7 +25,7 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-constexpr std::array<std::pair<std::string_view, Key>, 14> kKeyNames = {{
+constexpr std::array<std::pair<std::string_view, Key>, 15> kKeyNames = {{
     {"enter", Key::kEnter},
     {"tab", Key::kTab},
     {"space", Key::kSpace},
@@ -38,6 +38,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 14> kKeyNames = {{
     {"down", Key::kDown},
     {"home", Key::kHome},
     {"end", Key::kEnd},
+    {"f9", Key::kF9},
     {"f11", Key::kF11},
     {"f12", Key::kF12},
 }};

@@ -23,7 +23,7 @@ enum class Tone {
 
 // What a message is about: a newer message about the same subject takes the place of the
 // one shown before it (saving works again ends "saving failed"). kNone stands alone.
-enum class Subject { kNone, kBox, kSaving, kRunFile, kScreenshot };
+enum class Subject { kNone, kBox, kSaving, kRunFile, kScreenshot, kShare };
 
 struct MessageKind {
   Tone tone;
@@ -166,6 +166,18 @@ inline constexpr MessageKind kScreenshotSaved{kInform, kScreenshot, "screenshot 
 // {1} what went wrong, naming the file.
 inline constexpr MessageKind kScreenshotFailed{kFault, kScreenshot, "{1}",
                                                "画面を保存できませんでした（{1}）。"};
+
+// The class share: {1} the address shown with its QR code (http://HOST:PORT/CODE).
+inline constexpr MessageKind kShareStarted{
+    kInform, kShare, "sharing the screen with the class at {1}",
+    "クラスに見せています。生徒は QR コードを読み取るか、{1} を開いてください。"};
+// {1} another address of this computer that reaches the share.
+inline constexpr MessageKind kShareAlsoAt{kLog, kNone, "the share is also at {1}", ""};
+inline constexpr MessageKind kShareStopped{kInform, kShare, "the class share has ended",
+                                           "クラスに見せるのをやめました。"};
+// {1} why, naming the address.
+inline constexpr MessageKind kShareFailed{kFault, kShare, "cannot share the screen: {1}",
+                                          "クラスに見せられません（{1}）。"};
 
 }  // namespace says
 }  // namespace platform

@@ -63,6 +63,8 @@ class RunStore {
   const std::string& Error() const { return error_; }
   // The file of the current run, or the empty path before its first sample.
   const std::filesystem::path& File() const { return path_; }
+  // The whole current run, the loaded rows included: what its file holds once saved.
+  const std::vector<RunRow>& Rows() const { return rows_; }
   bool Keeping() const { return !folder_.empty(); }
   const std::filesystem::path& Folder() const { return folder_; }
   // The samples of the current run that no file holds: those recorded since the run began

@@ -128,6 +128,8 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   w["SaveError"] = host.save_error;
   w["RunFile"] = host.run_file;
   w["HostMessages"] = host.host_messages;
+  w["ShareAddress"] = host.share_address;
+  w["ShareViewers"] = host.share_viewers;
   return JsonText(w);
 }
 

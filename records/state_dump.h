@@ -19,10 +19,14 @@ namespace records {
 // well), and "RunFile", the current run's file (empty before its first sample or when runs
 // are not kept).
 // "HostMessages" are the teacher's messages shown since the start, oldest first (UTF-8).
+// "ShareAddress" is the class share's address (http://HOST:PORT/CODE), empty when the screen
+// is not shared, and "ShareViewers" the number of pupils' browsers watching.
 struct HostStatus {
   std::string save_error;
   std::string run_file;
   std::vector<std::string> host_messages;
+  std::string share_address;
+  int share_viewers = 0;
 };
 
 std::string StateJson(const core::State& state, const forms::Runtime& runtime,

@@ -14,8 +14,20 @@
 #include "host/headless/headless_front_end.h"
 #include "host/headless/script.h"
 #include "host/sdl/sdl_front_end.h"
+#include "host/share/class_share.h"
 
 namespace {
+
+// The class share beside the program: F9 and --share start it.
+void Share(const app::Options& options, app::Program& program, share::ClassShare& shared) {
+  shared.Attach(program.Diagnostics(), program.Runs(), [&program]() -> const machine::RgbFrame& {
+    return program.Runtime().CurrentFrame();
+  });
+  program.SetShare({[&shared] { shared.Toggle(); }, [&shared] { shared.RunChanged(); },
+                    [&shared] { return shared.Address(); },
+                    [&shared] { return shared.Viewers(); }});
+  if (options.share) shared.Start();
+}
 
 int RunHeadless(const app::Options& options) {
   std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
@@ -26,9 +38,12 @@ int RunHeadless(const app::Options& options) {
                                               : static_cast<platform::Clock&>(virtual_clock);
   host::HeadlessFrontEnd front_end(std::move(*commands), clock);
   front_end.SetFramesOnDemand(true);
-  app::Program program(options, clock, front_end, app::DataDirectoriesOfEnvironment());
+  share::ClassShare shared(front_end, clock, options.share_address,
+                           static_cast<uint16_t>(options.share_port));
+  app::Program program(options, clock, shared, app::DataDirectoriesOfEnvironment());
   front_end.SetControls(program.Runtime());
   front_end.SetHostRequests(program);
+  Share(options, program, shared);
   program.Run();
   return front_end.ExitCode();
 }
@@ -53,7 +68,10 @@ int RunWindow(const app::Options& options) {
                  "  ondokei --headless --sim --script FILE\n";
     return 1;
   }
-  app::Program program(options, clock, *front_end, app::DataDirectoriesOfEnvironment());
+  share::ClassShare shared(*front_end, clock, options.share_address,
+                           static_cast<uint16_t>(options.share_port));
+  app::Program program(options, clock, shared, app::DataDirectoriesOfEnvironment());
+  Share(options, program, shared);
   program.Run();
   return 0;
 }

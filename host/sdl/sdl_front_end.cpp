@@ -199,6 +199,8 @@ std::optional<machine::Key> NamedKey(SDL_Keycode code) {
       return machine::Key::kEnd;
     case SDLK_F11:
       return machine::Key::kF11;
+    case SDLK_F9:
+      return machine::Key::kF9;
     case SDLK_F12:
       return machine::Key::kF12;
     default:

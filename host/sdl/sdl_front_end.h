@@ -8,7 +8,7 @@
 //     area, or N times the picture's with SdlOptions::scale;
 //   - full screen also without a window manager (a bare X server), the window then placed
 //     over the screen by the front end itself;
-//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F11 and F12
+//   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F9, F11 and F12
 //     are kKey, and so is every letter or digit key (kCharacter, in lower case), with the
 //     Shift, Alt and Ctrl flags and `repeat` for the keyboard's own repeat; what a key
 //     stroke types (a letter, a blank, kana from an input method) comes besides as kText
