@@ -26,8 +26,14 @@ const kTexts = {
   failed: "ほぞん できませんでした",
 };
 
-// For tests: how many pictures came, and whether the share is open now.
-const viewer = { messages: 0, open: false };
+// For tests: how many pictures came, whether the share is open now, and with ?keep=N the
+// last N pictures as the canvas held them (RGBA).
+const viewer = {
+  messages: 0,
+  open: false,
+  keep: Number(new URLSearchParams(location.search).get("keep")) || 0,
+  history: [],
+};
 window.ondokeiViewer = viewer;
 
 // ------------------------------------------------------------------ scaling by area
@@ -168,6 +174,10 @@ function Show(message) {
     ScaleDown(top, end);
   }
   viewer.messages++;
+  if (viewer.keep > 0) {
+    viewer.history.push(pictureContext.getImageData(0, 0, kWidth, kHeight).data);
+    if (viewer.history.length > viewer.keep) viewer.history.shift();
+  }
 }
 
 function Say(text) {
