@@ -31,7 +31,7 @@ struct OverlayItem {
   enum class Place {
     kBand,    // the message band: in the black bars below the picture, else over its bottom
               // text row, the newest item lowest
-    kCorner,  // the picture's top right corner
+    kCorner,  // a QR code at the picture's top right; text alone in a corner clear of controls
   };
   enum class Look {
     kInform,  // light text on dark

@@ -127,7 +127,8 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
       band.push_back(std::move(placed));
       continue;
     }
-    // The corner: a quarter of the picture's height for the modules, the text below.
+    // The corner: two thirds of the picture's height for a QR code's modules (pupils scan it
+    // from their seats), the text below.
     placed.modules_wide = item->modules_wide;
     placed.modules = &item->modules;
     placed.line_height = text;
@@ -136,7 +137,8 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
       longest = std::max(longest, machine::TextCells(line));
     const int text_w = longest * (text / 2);
     if (item->modules_wide > 0) {
-      placed.module_pixels = std::max(1, picture.h / 4 / (item->modules_wide + 8));
+      placed.module_pixels =
+          std::max(1, std::min(picture.h * 2 / 3, picture.w) / (item->modules_wide + 8));
     }
     const int modules_w = (item->modules_wide + 8) * placed.module_pixels;  // 4 light around
     placed.w = std::min(picture.w, std::max(text_w + 2 * margin, modules_w));
@@ -169,6 +171,20 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
   }
   int corner_y = picture.y;
   for (PlacedItem& placed : corner) {
+    if (placed.modules_wide == 0) {
+      // Text alone (the share's badge): in the black bars, where they hold it, else over the
+      // picture's top left, the gauge's background, where no control stands.
+      const int right_bar = width - (picture.x + picture.w);
+      if (right_bar >= placed.w || picture.x >= placed.w || picture.y >= placed.h) {
+        placed.x = right_bar >= placed.w || picture.x < placed.w ? width - placed.w : 0;
+        placed.y = 0;
+      } else {
+        placed.x = picture.x;
+        placed.y = picture.y;
+      }
+      plan.items.push_back(std::move(placed));
+      continue;
+    }
     placed.x = picture.x + picture.w - placed.w;
     placed.y = corner_y;
     corner_y += placed.h;

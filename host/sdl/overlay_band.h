@@ -8,7 +8,10 @@
 // 1/25), growing upward when there is more to say than one line holds. Its text is the
 // program's font (Unifont) scaled to at least one text row of the shown picture and at
 // least kMinTextPixels; each item wraps at whole characters, the newest item lowest.
-// Corner items (the share's address and QR code) stand in the picture's top right corner.
+// Corner items with a QR code (the share's address) stand in the picture's top right corner,
+// the code two thirds of the picture's height; corner items of text alone (the share's
+// badge) in a top corner of the black bars where they hold it, else over the picture's top
+// left, where the main window has no control.
 
 #include <cstdint>
 #include <optional>

@@ -22,11 +22,13 @@ std::string RunText(const std::vector<records::RunRow>& rows, size_t from) {
   return text;
 }
 
-// Any key but F9 (which shares and stops), or a click.
+// A key of the program's (not the host's F9, F11 and F12), or a click.
 bool TakesTheCodeAway(const machine::InputEvent& event) {
   using Kind = machine::InputEvent::Kind;
-  return (event.kind == Kind::kKey && event.key != machine::Key::kF9) ||
-         event.kind == Kind::kMouseDown || event.kind == Kind::kScriptClick;
+  using machine::Key;
+  const bool host_key = event.key == Key::kF9 || event.key == Key::kF11 || event.key == Key::kF12;
+  return (event.kind == Kind::kKey && !host_key) || event.kind == Kind::kMouseDown ||
+         event.kind == Kind::kScriptClick;
 }
 
 }  // namespace

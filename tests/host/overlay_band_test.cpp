@@ -124,3 +124,55 @@ TEST(OverlayBandTest, CornerItemsShowTheirModulesAtTheTopRight) {
 
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// The share's items: the address with its QR code large at the picture's top right (at
+// least 6 screen pixels a module on a 1366 x 768 screen), the badge in the bars where they
+// hold it, else over the picture's top left, where the main window has no control.
+TEST(OverlayBandTest, ShareCodeIsLargeAndItsBadgeKeepsClearOfControls) {
+  OverlayItem code;
+  code.id = 7;
+  code.place = OverlayItem::Place::kCorner;
+  code.text = "http://192.168.100.200:8765/k7m2qa";
+  code.modules_wide = 29;
+  code.modules.assign(29 * 29, 1);
+  OverlayItem badge;
+  badge.id = 8;
+  badge.place = OverlayItem::Place::kCorner;
+  badge.text = "見せています　3人";
+  struct Case {
+    int width, height;
+    bool badge_in_bars;
+  };
+  for (const Case& c : {Case{1366, 768, false}, Case{640, 400, false}, Case{1920, 1080, false},
+                        Case{2560, 1080, true}, Case{1280, 1024, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const PictureRect picture = FitPicture(c.width, c.height);
+    const OverlayPlan plan = PlanOverlay(picture, c.width, c.height, {&code, &badge});
+    ASSERT_EQ(plan.items.size(), 2u);
+    const PlacedItem& shown_code = plan.items[0];
+    const PlacedItem& shown_badge = plan.items[1];
+    if (c.width == 1366) {
+      EXPECT_GE(shown_code.module_pixels, 6);
+    }
+    EXPECT_EQ(shown_code.x + shown_code.w, picture.x + picture.w);
+    EXPECT_EQ(shown_code.y, picture.y);
+    const bool over_picture =
+        shown_badge.x < picture.x + picture.w && shown_badge.x + shown_badge.w > picture.x &&
+        shown_badge.y < picture.y + picture.h && shown_badge.y + shown_badge.h > picture.y;
+    EXPECT_EQ(over_picture, !c.badge_in_bars);
+    if (over_picture) {
+      // The gauge's side: the left quarter of the picture's top.
+      EXPECT_EQ(shown_badge.x, picture.x);
+      EXPECT_EQ(shown_badge.y, picture.y);
+      EXPECT_LE(shown_badge.w, picture.w / 2);
+    }
+    EXPECT_GE(shown_badge.x, 0);
+    EXPECT_LE(shown_badge.x + shown_badge.w, c.width);
+  }
+}
+
+}  // namespace
+}  // namespace host
