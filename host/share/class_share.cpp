@@ -27,8 +27,7 @@ bool TakesTheCodeAway(const machine::InputEvent& event) {
   using Kind = machine::InputEvent::Kind;
   using machine::Key;
   const bool host_key = event.key == Key::kF9 || event.key == Key::kF11 || event.key == Key::kF12;
-  return (event.kind == Kind::kKey && !host_key) || event.kind == Kind::kMouseDown ||
-         event.kind == Kind::kScriptClick;
+  return (event.kind == Kind::kKey && !host_key) || event.kind == Kind::kMouseDown;
 }
 
 }  // namespace

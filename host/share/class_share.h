@@ -52,9 +52,6 @@ class ClassShare final : public machine::FrontEnd {
   }
   bool WantsEveryFrame() const override { return inner_.WantsEveryFrame() || Sharing(); }
   platform::Status ToggleFullScreen() override { return inner_.ToggleFullScreen(); }
-  void ScriptError(int line, const std::string& message) override {
-    inner_.ScriptError(line, message);
-  }
 
  private:
   // The overlay's items for what is shown now: the code (until taken away) and the badge.
