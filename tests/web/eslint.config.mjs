@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// ESLint over the page's script (host/web/page/) and these tests, from the source folder:
+// ESLint over the page's script (host/web/page/), the share's viewer (host/share/viewer/) and these tests, from the source folder:
 // scripts/lint-web. The tests run on every Node.js from the one of package.json's
 // "engines" on (Debian 12's); eslint-plugin-n reports what such a Node.js lacks.
 import js from "@eslint/js";
@@ -10,7 +10,7 @@ export default [
   { ignores: ["**/node_modules/", "build/"] },
   js.configs.recommended,
   {
-    files: ["host/web/page/**/*.js", "bench/web/*.js"],
+    files: ["host/web/page/**/*.js", "host/share/viewer/**/*.js", "bench/web/*.js"],
     languageOptions: { sourceType: "module", globals: { ...globals.browser } },
   },
   {

@@ -42,7 +42,11 @@ before(async () => {
     { cwd: dir },
   );
   program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
-  address = await WaitFor(() => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1], "the share's address", 20000);
+  address = await WaitFor(
+    () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
+    "the share's address",
+    20000,
+  );
   browser = await Launch();
 });
 
@@ -58,7 +62,8 @@ async function Viewer(viewport = { width: 1366, height: 768 }) {
   return page;
 }
 
-const Screenshot = (name) => WaitFor(() => existsSync(join(dir, name)) && DecodePng(readFileSync(join(dir, name))), name, 60000);
+const Screenshot = (name) =>
+  WaitFor(() => existsSync(join(dir, name)) && DecodePng(readFileSync(join(dir, name))), name, 60000);
 
 // Whether the viewer's canvas held the picture at some moment of its recent past.
 function Held(page, picture) {
@@ -90,7 +95,11 @@ async function Canvas(page) {
 }
 
 test("three viewers hold the teacher's screen pixel for pixel, a late joiner gets it at once, and the run downloads as kept", async () => {
-  const viewers = [await Viewer(), await Viewer({ width: 800, height: 1280 }), await Viewer({ width: 1024, height: 600 })];
+  const viewers = [
+    await Viewer(),
+    await Viewer({ width: 800, height: 1280 }),
+    await Viewer({ width: 1024, height: 600 }),
+  ];
   const state = () => JSON.parse(readFileSync(join(dir, "whole.json"), "utf8"));
 
   for (const name of ["recording.png", "threshold.png", "whole.png"]) {
@@ -111,8 +120,13 @@ test("three viewers hold the teacher's screen pixel for pixel, a late joiner get
   // The download: the kept run's file, byte for byte.
   const runFile = state().RunFile;
   const download = await late.evaluate(async () => {
+    // eslint-disable-next-line n/no-unsupported-features/node-builtins -- the page's fetch
     const response = await fetch(`${location.pathname}/run.csv`);
-    return { status: response.status, disposition: response.headers.get("Content-Disposition"), text: await response.text() };
+    return {
+      status: response.status,
+      disposition: response.headers.get("Content-Disposition"),
+      text: await response.text(),
+    };
   });
   assert.equal(download.status, 200);
   assert.equal(download.text, readFileSync(join(dir, runFile), "utf8"));

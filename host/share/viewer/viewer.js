@@ -55,7 +55,7 @@ function Taps(input, output) {
   return taps;
 }
 
-let shown = null;  // {width, height, across, down, image, line}
+let shown = null; // {width, height, across, down, image, line}
 
 function Layout() {
   const stage = document.getElementById("stage");
@@ -75,7 +75,7 @@ function Layout() {
       across: Taps(kWidth, width),
       down: Taps(kHeight, height),
       image: screenContext.createImageData(width, height),
-      rows: new Float32Array(kHeight * width * 3),  // each picture row scaled across
+      rows: new Float32Array(kHeight * width * 3), // each picture row scaled across
     };
     for (let i = 3; i < shown.image.data.length; i += 4) shown.image.data[i] = 255;
     ScaleAcross(0, kHeight);
@@ -92,7 +92,9 @@ function ScaleAcross(top, end) {
     const row = y * kWidth * 4;
     for (let x = 0; x < width; x++) {
       const { first, weights } = across[x];
-      let r = 0, g = 0, b = 0;
+      let r = 0,
+        g = 0,
+        b = 0;
       for (let k = 0; k < weights.length; k++) {
         const p = row + (first + k) * 4;
         const w = weights[k];
@@ -117,7 +119,9 @@ function ScaleDown(top, end) {
     const { first: from, weights } = down[y];
     let o = y * width * 4;
     for (let x = 0; x < width; x++, o += 4) {
-      let r = 0, g = 0, b = 0;
+      let r = 0,
+        g = 0,
+        b = 0;
       for (let k = 0; k < weights.length; k++) {
         const p = ((from + k) * width + x) * 3;
         const w = weights[k];
@@ -140,7 +144,8 @@ function ApplyRows(bytes) {
   if (bytes.length === 0 || bytes[0] !== kRowsMessage) return null;
   const data = pixels.data;
   let at = 1;
-  let top = kHeight, end = 0;
+  let top = kHeight,
+    end = 0;
   while (at + 4 <= bytes.length) {
     const first = bytes[at] | (bytes[at + 1] << 8);
     const count = bytes[at + 2] | (bytes[at + 3] << 8);
@@ -152,7 +157,9 @@ function ApplyRows(bytes) {
     const stop = (first + count) * kWidth;
     while (pixel < stop && at + 4 <= bytes.length) {
       const run = bytes[at] + 1;
-      const r = bytes[at + 1], g = bytes[at + 2], b = bytes[at + 3];
+      const r = bytes[at + 1],
+        g = bytes[at + 2],
+        b = bytes[at + 3];
       at += 4;
       for (let i = 0; i < run && pixel < stop; i++, pixel++) {
         data[pixel * 4] = r;
@@ -218,8 +225,10 @@ function Download(name, blob) {
 function Stamp() {
   const now = new Date();
   const two = (n) => String(n).padStart(2, "0");
-  return `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
-    `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
+  return (
+    `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+    `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`
+  );
 }
 
 document.getElementById("run").addEventListener("click", async () => {
@@ -235,8 +244,7 @@ document.getElementById("run").addEventListener("click", async () => {
 });
 
 document.getElementById("save").addEventListener("click", () => {
-  picture.toBlob((blob) => (blob ? Download(`ondokei-${Stamp()}.png`, blob) : Say(kTexts.failed)),
-    "image/png");
+  picture.toBlob((blob) => (blob ? Download(`ondokei-${Stamp()}.png`, blob) : Say(kTexts.failed)), "image/png");
 });
 
 window.addEventListener("resize", Layout);
