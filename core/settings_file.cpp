@@ -364,36 +364,36 @@ std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& 
   return notes;
 }
 
-std::string DescribeSettingsNote(const SettingsNote& note, std::string_view file) {
+void TellSettingsNote(platform::Diagnostics& diagnostics, const SettingsNote& note,
+                      const std::filesystem::path& file) {
   using Kind = SettingsNote::Kind;
-  const std::string where = std::string(file) + " line " + std::to_string(note.line) + ": ";
-  const std::string quoted = "\"" + machine::SjisToUtf8(note.text) + "\"";
-  const std::string value = std::to_string(note.value);
+  namespace says = platform::says;
+  const platform::MessageKind* kind = &says::kSettingsStrayText;
   switch (note.kind) {
     case Kind::kUnknownKey:
-      return where + quoted + " is not a setting ondokei knows; " +
-             (note.read_as_rule ? "it is read as a message rule, with the next line as its message"
-                                : "the line is not read");
+      kind = note.read_as_rule ? &says::kSettingsUnknownKeyAsRule : &says::kSettingsUnknownKey;
+      break;
     case Kind::kSpacedKey:
-      return where + quoted + ": write the setting without blanks around \"=\"; " +
-             (note.value != 0 || quoted.find("= ") != std::string::npos ? "it is read as " + value
-                                                                        : "the line is not read");
+      kind = note.applied ? &says::kSettingsSpacedKey : &says::kSettingsSpacedKeyIgnored;
+      break;
     case Kind::kNotANumber:
-      return where + quoted + ": the value is not a whole number; it is read as " + value;
+      kind = &says::kSettingsNotANumber;
+      break;
     case Kind::kRuleWithoutMessage:
-      return where + quoted + ": a message rule without a message line after it";
+      kind = &says::kSettingsRuleWithoutMessage;
+      break;
     case Kind::kMessageIsASetting:
-      return where + "the message rule's next line " + quoted +
-             " is a setting; it is taken as the rule's message, not as a setting";
+      kind = &says::kSettingsMessageIsASetting;
+      break;
     case Kind::kStrayText:
-      return where + quoted +
-             " is neither a setting nor a message rule and is not read (a message goes on "
-             "the line right after its rule)";
+      kind = &says::kSettingsStrayText;
+      break;
     case Kind::kFullWidth:
-      return where + quoted + " has full-width letters or digits; it is read as the setting, " +
-             value;
+      kind = &says::kSettingsFullWidth;
+      break;
   }
-  return where + quoted;
+  diagnostics.Tell(*kind, {file.filename().string(), file.string(), std::to_string(note.line),
+                           machine::SjisToUtf8(note.text), std::to_string(note.value)});
 }
 
 void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
@@ -408,7 +408,7 @@ void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnos
       const std::vector<SettingsNote> notes =
           ApplySettingsText(state, printer, std::move(file->bytes), trap);
       for (const SettingsNote& note : notes) {
-        diagnostics.Say(DescribeSettingsNote(note, file->path.string()));
+        TellSettingsNote(diagnostics, note, file->path);
       }
     }
   }

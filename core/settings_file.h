@@ -51,9 +51,10 @@ struct SettingsNote {
 };
 inline constexpr std::size_t kSettingsNoteTextMax = 60;
 
-// The English line standard error keeps for `note` of the file `file`:
-// "./ONDO.TXT line 3: "Maxx=60" is not a setting ondokei knows; the line is not read".
-std::string DescribeSettingsNote(const SettingsNote& note, std::string_view file);
+// Says `note` of the settings file `file` on `diagnostics`, as its kind of message with the
+// file, the line's number, the line and the value read.
+void TellSettingsNote(platform::Diagnostics& diagnostics, const SettingsNote& note,
+                      const std::filesystem::path& file);
 
 // Applies the lines of a settings file's content: setting lines, comments and rule lines,
 // each rule line taking the next line as its text; every rule's threshold is printed on a

@@ -117,6 +117,55 @@ inline constexpr MessageKind kSettingsUnconvertible{
     kFault, kNone, "{1}: {2}{4} with no Shift-JIS form read as \"?\", the first on line {3}",
     "{1} の {3} 行目などに、使えない文字が {2} 個あります。「?」として読みました。"};
 
+// A line of ONDO.TXT not read as its writer plainly meant: {1} the file's name, {2} its
+// path, {3} the line's number, {4} the line as written, {5} what the setting was read as.
+inline constexpr MessageKind kSettingsUnknownKey{
+    kFault, kNone, "{2} line {3}: \"{4}\" is not a setting ondokei knows; the line is not read",
+    "{1} の {3} 行目「{4}」は ondokei "
+    "の設定にありません。この行は読みませんでした。キーの名前を確かめてください。"};
+inline constexpr MessageKind kSettingsUnknownKeyAsRule{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is not a setting ondokei knows; it is read as a message rule, with "
+    "the next line as its message",
+    "{1} の {3} "
+    "行目「{4}"
+    "」は設定にないので、お知らせの決まりとして読み、次の行をその文にしました。説明の行は「'"
+    "」で始めてください。"};
+inline constexpr MessageKind kSettingsSpacedKey{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": write the setting without blanks around \"=\"; it is read as {5}",
+    "{1} の {3} 行目「{4}」：「=」の前後に空白を入れないでください。{5} として読みました。"};
+inline constexpr MessageKind kSettingsSpacedKeyIgnored{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": write the setting without blanks around \"=\"; the line is not read",
+    "{1} の {3} 行目「{4}」：「=」の前後に空白を入れないでください。この行は読みませんでした。"};
+inline constexpr MessageKind kSettingsNotANumber{
+    kFault, kNone, "{2} line {3}: \"{4}\": the value is not a whole number; it is read as {5}",
+    "{1} の {3} 行目「{4}」：値が整数ではないので、{5} として読みました。"};
+inline constexpr MessageKind kSettingsRuleWithoutMessage{
+    kFault, kNone, "{2} line {3}: \"{4}\": a message rule without a message line after it",
+    "{1} の {3} 行目「{4}」はお知らせの決まりですが、次の行にお知らせの文がありません。"};
+inline constexpr MessageKind kSettingsMessageIsASetting{
+    kFault, kNone,
+    "{2} line {3}: the message rule's next line \"{4}\" is a setting; it is taken as the rule's "
+    "message, not as a setting",
+    "{1} の {3} "
+    "行目のお知らせの決まりの次の行「{4}"
+    "」は設定ですが、お知らせの文として読みました。決まりのすぐ次の行にお知らせの文を書いてください"
+    "。"};
+inline constexpr MessageKind kSettingsStrayText{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is neither a setting nor a message rule and is not read (a message "
+    "goes on the line right after its rule)",
+    "{1} の {3} "
+    "行目「{4}"
+    "」は設定でもお知らせの決まりでもないので、読みませんでした。お知らせの文は決まりの行のすぐ次に"
+    "書きます。"};
+inline constexpr MessageKind kSettingsFullWidth{
+    kInform, kNone,
+    "{2} line {3}: \"{4}\" has full-width letters or digits; it is read as the setting, {5}",
+    "{1} の {3} 行目「{4}」は全角で書かれていたので、半角として読みました（{5}）。"};
+
 // Kept runs: {1} the file.
 inline constexpr MessageKind kRunsKeptIn{kLog, kNone, "runs are kept in {1}", ""};
 inline constexpr MessageKind kRunSavedIn{kInform, kSaving, "the run is saved in {1}",

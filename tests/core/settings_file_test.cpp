@@ -419,16 +419,23 @@ TEST(SettingsNotesTest, DescribedWithFileAndLine) {
                                       file + " line 2: \"Zidou=yes\": the value is not a whole "
                                              "number; it is read as 0"}));
 
-  core::SettingsNote note{
-      .kind = core::SettingsNote::Kind::kUnknownKey, .line = 3, .text = "Maxx=60"};
-  EXPECT_EQ(core::DescribeSettingsNote(note, "./ONDO.TXT"),
-            "./ONDO.TXT line 3: \"Maxx=60\" is not a setting ondokei knows; the line is not read");
-  note = {.kind = core::SettingsNote::Kind::kFullWidth,
-          .line = 1,
-          .text = machine::Utf8ToSjis("Ｍａｘ＝６０"),
-          .applied = true,
-          .value = 60};
-  EXPECT_EQ(core::DescribeSettingsNote(note, "ONDO.TXT"),
-            "ONDO.TXT line 1: \"Ｍａｘ＝６０\" has full-width letters or digits; it is read as "
-            "the setting, 60");
+  support::RecordingDiagnostics told;
+  core::TellSettingsNote(
+      told, {.kind = core::SettingsNote::Kind::kUnknownKey, .line = 3, .text = "Maxx=60"},
+      "./ONDO.TXT");
+  core::TellSettingsNote(told,
+                         {.kind = core::SettingsNote::Kind::kFullWidth,
+                          .line = 1,
+                          .text = machine::Utf8ToSjis("Ｍａｘ＝６０"),
+                          .applied = true,
+                          .value = 60},
+                         "./ONDO.TXT");
+  EXPECT_EQ(told.lines, (std::vector<std::string>{
+                            "./ONDO.TXT line 3: \"Maxx=60\" is not a setting ondokei knows; the "
+                            "line is not read",
+                            "./ONDO.TXT line 1: \"Ｍａｘ＝６０\" has full-width letters or "
+                            "digits; it is read as the setting, 60"}));
+  EXPECT_EQ(told.shown[0],
+            "ONDO.TXT の 3 行目「Maxx=60」は ondokei "
+            "の設定にありません。この行は読みませんでした。キーの名前を確かめてください。");
 }
