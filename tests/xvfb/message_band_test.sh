@@ -29,12 +29,16 @@ band_pixels() {
 # Waits until the count of colour $2 $3 $4 in the band passes the test $1 (e.g. "-gt 1000");
 # leaves the count in `seen`.
 wait_for_band() {
-  local test=$1 deadline=$((SECONDS + 60))
+  local test=$1 deadline=$((SECONDS + 60)) op value
+  read -r op value <<<"$test"
   shift
   while :; do
     seen=$(band_pixels "$@") || seen=-1
-    # shellcheck disable=SC2086
-    [ "$seen" $test ] && return 0
+    case $op in
+      -gt) [ "$seen" -gt "$value" ] ;;
+      -lt) [ "$seen" -lt "$value" ] ;;
+      *) [ "$seen" -eq "$value" ] ;;
+    esac && return 0
     app_running || { echo "ondokei ended early"; cat "$work/ondokei.log"; exit 1; }
     [ "$SECONDS" -lt "$deadline" ] || { echo "the band's $* stayed at $seen, not $test"; cat "$work/ondokei.log"; exit 1; }
     sleep 0.2
