@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // Shows the aggregates of each benchmark, and keeps for the table the fastest of its
@@ -72,6 +70,7 @@ long PeakMemoryKiB() {
   std::string binary = dir + "/app/ondokei";
   std::vector<std::string> args = {binary, "--headless", "--sim=heating", "--script", script};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
@@ -140,7 +139,8 @@ int main(int argc, char** argv) {
                 Format(startup->second).c_str());
   }
   if (peak > 0) {
-    std::printf("peak memory over a full recording of 10001 samples: %.1f MiB\n", peak / 1024.0);
+    std::printf("peak memory over a full recording of 10001 samples: %.1f MiB\n",
+                static_cast<double>(peak) / 1024.0);
   }
   return 0;
 }

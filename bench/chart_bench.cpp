@@ -39,7 +39,8 @@ struct Scene {
     s.GrphWaku = 15;
     display::DrawGauge(s, g);
     for (int i = 0; i < samples; ++i) {
-      s.TempSeries[i] = 100 * std::nearbyint(15 + 45 * (1 - std::exp(-i / 1500.0f)));
+      s.TempSeries[i] =
+          100 * std::nearbyint(15 + 45 * (1 - std::exp(-static_cast<float>(i) / 1500.0f)));
     }
     s.SampleCount = static_cast<float>(samples);
   }

@@ -45,7 +45,7 @@ void BM_Composite(benchmark::State& state) {
     benchmark::DoNotOptimize(frame->bytes.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * frame->bytes.size());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame->bytes.size()));
 }
 BENCHMARK(BM_Composite);
 
@@ -71,7 +71,7 @@ void BM_CopyFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(to->bytes.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * to->bytes.size());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(to->bytes.size()));
 }
 BENCHMARK(BM_CopyFrame);
 

@@ -165,7 +165,7 @@ void ApplySetting(State& state, const Key& key, int16_t n) {
 // A rule line, already normalised; `text` is the line after it, if there was one.
 void ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rule,
                std::optional<std::span<const char>> text, ErrorTrap& trap) {
-  state.RuleCount = std::min<int16_t>(state.RuleCount + 1, kRuleMax);
+  state.RuleCount = std::min<int16_t>(static_cast<int16_t>(state.RuleCount + 1), kRuleMax);
   const int slot = state.RuleCount;
   if (trap.Record(text ? 0 : platform::kInputPastEnd)) {
     state.RuleText[slot].assign(text->data(), text->size());  // one copy, into its slot

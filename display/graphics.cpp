@@ -311,8 +311,9 @@ void Graphics::RunDrawMacro(std::string_view macro) {
     int64_t count = 1;
     int residue = 0;
     read_number(count, residue);
-    const Pixel to{ToPixelCoordinate(static_cast<double>(at.x) + move->step_x * count),
-                   ToPixelCoordinate(static_cast<double>(at.y) + move->step_y * count)};
+    const Pixel to{
+        ToPixelCoordinate(static_cast<double>(at.x) + static_cast<double>(move->step_x * count)),
+        ToPixelCoordinate(static_cast<double>(at.y) + static_cast<double>(move->step_y * count))};
     if (!move_only) LinePixels(at, to, machine::PaletteIndex(macro_colour_));
     at = to;
     moved = true;

@@ -53,7 +53,7 @@ int RegularFileError(const struct stat& info) {
 }  // namespace
 
 std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::string_view name) {
-  const std::filesystem::path exact = dir / name;
+  std::filesystem::path exact = dir / name;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
 

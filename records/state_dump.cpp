@@ -123,7 +123,8 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   for (const std::string& line : console.History()) lines.push_back(machine::SjisToUtf8(line));
   w["PrintedLines"] = lines;
   w["PrintedLinesDropped"] = static_cast<double>(console.DroppedLines());
-  w["Clock"] = static_cast<double>(clock.Now() / platform::kNanosPerMilli);
+  const platform::Nanos millis = clock.Now() / platform::kNanosPerMilli;
+  w["Clock"] = static_cast<double>(millis);
   w["Running"] = runtime.Running();
   w["SaveError"] = host.save_error;
   w["RunFile"] = host.run_file;

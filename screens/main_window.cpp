@@ -163,7 +163,8 @@ bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
   state_.SampleCount = static_cast<float>(count);
   // The page that the recording had reached by the last sample.
   constexpr int kPageSamples = 300;
-  state_.ChartOrigin = static_cast<float>((count - 1) / kPageSamples * kPageSamples);
+  const int origin = (count - 1) / kPageSamples * kPageSamples;
+  state_.ChartOrigin = static_cast<float>(origin);
   // The elapsed time as the last sample's tick showed it.
   elapsed_.SetCaption("    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) +
                       Texts().seconds);

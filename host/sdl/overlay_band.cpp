@@ -235,8 +235,9 @@ void DrawOverlay(const OverlayPlan& plan, const PixelLayout& layout, uint8_t* ou
             reinterpret_cast<uint32_t*>(top_left + static_cast<ptrdiff_t>(my) * pitch) + left;
         for (int mx = 0; mx < size; ++mx) {
           const int cx = mx / p.module_pixels - 4, cy = my / p.module_pixels - 4;
+          const int at = cy * p.modules_wide + cx;
           const bool set = cx >= 0 && cy >= 0 && cx < p.modules_wide && cy < p.modules_wide &&
-                           (*p.modules)[static_cast<size_t>(cy * p.modules_wide + cx)] != 0;
+                           (*p.modules)[static_cast<size_t>(at)] != 0;
           row[mx] = Pack(set ? dark : light, layout);
         }
       }

@@ -136,7 +136,7 @@ class ShareServer::Impl::ViewerSession final : public Connection,
     server_.Close(this);
   }
 
-  void Start(http::request<http::empty_body> request) {
+  void Start(const http::request<http::empty_body>& request) {
     beast::get_lowest_layer(socket_).expires_never();
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = server_.settings.request_timeout;

@@ -141,7 +141,8 @@ class TemporaryFile {
     const std::string name = target.substr(folder.size(), 200);
     error_ = EEXIST;
     for (int attempt = 0; attempt < 100 && error_ == EEXIST; ++attempt) {
-      path_ = folder + "." + name + "." + RandomLetters(attempt) + ".tmp";
+      path_ = folder;
+      path_.append(".").append(name).append(".").append(RandomLetters(attempt)).append(".tmp");
       const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0) {
         error_ = errno;

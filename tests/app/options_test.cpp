@@ -4,7 +4,7 @@
 
 namespace {
 
-app::ParsedOptions Parse(std::vector<std::string> args) {
+app::ParsedOptions Parse(const std::vector<std::string>& args) {
   return app::ParseOptions(args);
 }
 

@@ -147,7 +147,8 @@ inline std::vector<float> Expected(const Steps& steps, const std::vector<Nanos>&
   std::vector<float> out;
   for (const Nanos t : times) {
     const int b = steps.ByteAt(t);
-    out.push_back(b < 0 ? NAN : core::BuiltInAirTable()[static_cast<size_t>(b)] * 100.0f);
+    out.push_back(
+        b < 0 ? NAN : static_cast<float>(core::BuiltInAirTable()[static_cast<size_t>(b)]) * 100.0f);
   }
   return out;
 }

@@ -32,7 +32,8 @@ class BoxLinkTest : public ::testing::Test {
   support::FakeSerial& Com(int n) { return com[static_cast<size_t>(n - 1)]; }
 
   // Answers with `answers` in turn (then with the empty text); `on_ask` runs before each.
-  InputBoxFn InputBox(std::vector<std::string> answers, std::function<void()> on_ask = {}) {
+  InputBoxFn InputBox(const std::vector<std::string>& answers,
+                      const std::function<void()>& on_ask = {}) {
     return [this, answers, on_ask](const std::string& prompt, const std::string& title) {
       prompts.push_back(prompt);
       titles.push_back(title);

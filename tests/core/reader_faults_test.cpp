@@ -77,7 +77,7 @@ struct Outcome {
   float scale_min = -10;
   int16_t port = 1;
   int16_t rule_count = 0;
-  std::string rule_text = "";  // of slot 1
+  std::string rule_text{};  // of slot 1
   int16_t error = 0;
 };
 

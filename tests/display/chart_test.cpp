@@ -339,7 +339,7 @@ records::RgbImage GaugeAndChartImage(const machine::GraphicsPlane& plane) {
   constexpr int kWidth = 501;
   records::RgbImage image{kWidth, machine::kPlaneHeight, {}};
   for (int y = 0; y < machine::kPlaneHeight; ++y) {
-    const auto row = frame->bytes.begin() + y * machine::kPlaneWidth * 3;
+    const uint8_t* row = frame->bytes.data() + y * machine::kPlaneWidth * 3;
     image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
   }
   return image;
@@ -347,7 +347,7 @@ records::RgbImage GaugeAndChartImage(const machine::GraphicsPlane& plane) {
 
 // Whole degrees, as the sensor gives them: water on a heater, from 15 towards 60 degrees.
 float Warming(int sample) {
-  return std::nearbyint(15 + 45 * (1 - std::exp(-sample / 150.0f)));
+  return std::nearbyint(15 + 45 * (1 - std::exp(-static_cast<float>(sample) / 150.0f)));
 }
 
 // Recording as the main window does it: the live reading first moves the gauge (which may
@@ -379,7 +379,8 @@ TEST_F(ChartTest, GoldenPagingChartOfWarmingWater) {
 // Warming for 600 samples, then cooling in the room.
 float WarmingThenCooling(int sample) {
   if (sample <= 600) return Warming(sample);
-  return std::nearbyint(20 + (Warming(600) - 20) * std::exp(-(sample - 600) / 300.0f));
+  return std::nearbyint(20 +
+                        (Warming(600) - 20) * std::exp(-static_cast<float>(sample - 600) / 300.0f));
 }
 
 TEST_F(ChartTest, GoldenWholeRunOfWarmingAndCooling) {

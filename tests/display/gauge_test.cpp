@@ -304,7 +304,7 @@ records::RgbImage GaugeImage(const machine::GraphicsPlane& plane) {
   constexpr int kWidth = 101;
   records::RgbImage image{kWidth, machine::kPlaneHeight, {}};
   for (int y = 0; y < machine::kPlaneHeight; ++y) {
-    const auto row = frame->bytes.begin() + y * machine::kPlaneWidth * 3;
+    const uint8_t* row = frame->bytes.data() + y * machine::kPlaneWidth * 3;
     image.bytes.insert(image.bytes.end(), row, row + kWidth * 3);
   }
   return image;

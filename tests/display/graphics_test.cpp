@@ -229,8 +229,8 @@ TEST_F(GraphicsTest, CircleReachesExactlyRadiusAcrossAndDown) {
       max_y = std::max(max_y, p.second);
       // Symmetric across both axes and the diagonal, and close to the true circle.
       const int dx = p.first - 40, dy = p.second - 200;
-      EXPECT_TRUE(ring.count({40 - dx, 200 + dy}) && ring.count({40 + dx, 200 - dy}));
-      EXPECT_TRUE(ring.count({40 + dy, 200 + dx}));
+      EXPECT_TRUE(ring.contains({40 - dx, 200 + dy}) && ring.contains({40 + dx, 200 - dy}));
+      EXPECT_TRUE(ring.contains({40 + dy, 200 + dx}));
       EXPECT_NEAR(std::hypot(dx, dy), r, 0.75);
     }
     EXPECT_EQ(min_x, 40 - r);

@@ -63,7 +63,7 @@ struct Harness {
   }
 
   // A shown form of 20 x 10 cells at the top left.
-  forms::Form& AddForm(std::string name = "F") {
+  forms::Form& AddForm(const std::string& name = "F") {
     return runtime->AddForm(
         {.name = name, .caption = name, .top = 0, .left = 0, .height = 10, .width = 20});
   }

@@ -323,8 +323,10 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
       EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));
     }
     EXPECT_EQ(link.state.DeviceMissing, -1);
-    const std::string lost = box_on + " stopped answering: nothing answers on " + path +
-                             ": is the box switched on and plugged into this port?";
+    std::string lost = box_on;
+    lost.append(" stopped answering: nothing answers on ")
+        .append(path)
+        .append(": is the box switched on and plugged into this port?");
     EXPECT_EQ(said.lines, std::vector<std::string>{lost});
 
     ByteBox other([](uint8_t) { return std::vector<ByteBox::Piece>{{{}, "\x63"}}; });

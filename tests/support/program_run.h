@@ -22,7 +22,7 @@ struct Snapshot {
   std::string json;
   std::map<std::string, std::string> values;  // key -> the value's JSON text
 
-  bool Has(const std::string& key) const { return values.count(key) != 0; }
+  bool Has(const std::string& key) const { return values.contains(key); }
   // Pre: the key exists (a test failure otherwise, with the key named).
   std::string Str(const std::string& key) const;  // a JSON string, unquoted (UTF-8)
   double Num(const std::string& key) const;
