@@ -20,7 +20,7 @@ ByteBox::~ByteBox() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ByteBox::SendUnasked(std::string bytes) {
+void ByteBox::SendUnasked(const std::string& bytes) {
   std::lock_guard lock(mutex_);
   unasked_ += bytes;
 }

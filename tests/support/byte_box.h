@@ -32,7 +32,7 @@ class ByteBox {
   ByteBox& operator=(const ByteBox&) = delete;
 
   const std::string& Path() const { return pty_.path; }
-  void SendUnasked(std::string bytes);
+  void SendUnasked(const std::string& bytes);
   size_t UnaskedLeft() const;
   // From now on `byte` is sent unasked every `every`; a zero `every` stops it.
   void SetNoise(uint8_t byte, std::chrono::milliseconds every);
