@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the program looks for its data files (ONDO.TXT, EKION.CSV, KION.CSV) on this
 // platform: the current folder, then the user's configuration folder of ondokei.

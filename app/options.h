@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The host's options: which devices stand for the serial ports, the simulated box, the
 // window, and the headless run. The program itself reads no arguments; these only set up

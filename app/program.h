@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole program on a given clock and front end: the shared state, the two planes, the
 // form runtime with the main window and the settings dialog, and the serial ports (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The script of a headless run, read from its file. Both the desktop's and the page's
 // headless runs start here.

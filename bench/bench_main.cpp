@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs every benchmark, then prints the table of docs/performance.md: each figure beside
 // the reference it is measured against in the same run, and their ratio; then the peak
 // memory of the program over a full recording.

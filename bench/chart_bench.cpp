@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gauge and the chart: the whole-run view of a full series, a redraw of a full page,
 // one recorded sample and one live reading. A sample arrives every 500 ms and a reading
 // every 200 ms; these figures show how much of that the drawing takes.

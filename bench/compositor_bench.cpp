@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compositing one whole frame, against copying one frame of the same size: turning the
 // planes into a picture should cost less than ten plain copies of it (BM_Composite against
 // BM_CopyFrame in the same run).

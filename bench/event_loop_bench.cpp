@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The idle cost of the event loop on the virtual clock: one wake-up for a timer deadline
 // whose handler changes nothing, so nothing is redrawn or presented.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing operations against the cost of copying one composited frame, the work a
 // front end does for every change it shows.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a frame costs from the planes to the window: compositing the frame after one
 // reading (a few cells and a band of the gauge changed) against a plain copy of a frame,
 // and presenting it in a window of 640 x 400 against one of 1920 x 1080, the real window

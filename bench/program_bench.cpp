@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on the virtual clock with the simulated box: start-up to the first
 // frame, and the cost of one live reading while it waits (the work of every Timer1 tick:
 // a reading from the box, the value text, the gauge, the frame).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One reading over a pseudo-terminal: send 242 to the simulated box's server and receive
 // its byte, through the POSIX serial port. On a real line at 9600 baud the two bytes alone
 // take 2 x 10 bits / 9600 = 2.08 ms.

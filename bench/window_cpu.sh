@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Measures what the program costs in its window while it records: ondokei with the
 # simulated box under Xvfb, Start clicked, then the process's CPU time over SECONDS
 # (default 60) read from /proc, as a percentage of one core, and its peak memory.

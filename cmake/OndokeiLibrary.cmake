@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # ondokei_library(NAME [DIR folder] [USES lib...] [PRIVATE_LINKS target...]
 #                 [NATIVE_DIRS sub...] [WEB_DIRS sub...] [SOURCES file...])
 # Makes the static library ondokei_NAME from every .cpp of one folder (the calling folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The link to the interface box Pirun on one of the serial ports COM1..COM4: the start-up
 // connection with its handshake, and the read command that every reading goes through.

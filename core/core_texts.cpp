@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "core/core_texts.h"
 
 #include "machine/sjis.h"

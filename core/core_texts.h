@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The texts of the measurement core, in Shift-JIS: the start-up's progress lines and the
 // port question.

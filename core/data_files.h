@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The data files of start-up (ONDO.TXT, EKION.CSV, KION.CSV): looked up in a list of
 // folders, read whole, and brought into the form their readers take, Shift-JIS with CR line

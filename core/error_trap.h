@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The error trap of the start-up readers and the box link. A procedure arms the trap by
 // creating an ErrorTrap and disarms it when the object goes out of scope. While it lives, a

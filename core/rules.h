@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Threshold messages: after each recorded sample, the two newest samples are compared with
 // every rule read from the settings file; a rule whose threshold is crossed in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sensor conversion tables: one table of 256 whole degrees per sensor kind, indexed by
 // the byte that the interface box reports. Both are built in and may be replaced at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The recorded series and the order of its scale. SampleCount counts the recorded samples,
 // TempSeries(0) .. TempSeries(SampleCount - 1); the series holds kSeriesSize samples, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The settings file ONDO.TXT: colours, sensor kind, scale, serial port and the rules of the
 // threshold messages, read once at start-up over the defaults.

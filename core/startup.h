@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The start of the program: the shared arrays, the sensor tables, the settings, the screen,
 // the interface box and the main window, in this order, then the event loop. What lies

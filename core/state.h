@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The shared state of the program: every variable that the procedures of the measurement
 // core, the display and the windows share. One State lives for the whole run; procedures

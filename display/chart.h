@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The time-series chart on the graphics plane from x 100 to x 500, in two views:
 // - the paging chart, used while recording: sample s stands at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The thermometer gauge in the leftmost 101 columns of the graphics plane (x 0..100): a
 // framed panel with a temperature scale, a glass tube with a bulb at its foot, and a liquid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Drawing on the graphics plane in world coordinates. The drawing state (viewport, world
 // window, pen) lives here; WorldToPixel is the one place where a world point becomes a

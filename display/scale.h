@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The temperature scale that the gauge and the chart share: a temperature stands at the
 // same row on both. Rows are graphics-plane rows, y downward: the scale's bottom (ScaleMin)

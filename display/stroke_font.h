@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The stroke font for numerals: one draw macro per character. Each glyph starts on the
 // pen and ends on the same row, moved right by its advance. Digits fill the 16 rows from

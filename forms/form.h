@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Forms and their controls on the 80 x 25 text plane.
 //

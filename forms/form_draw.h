@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Drawing a form and its controls into the text plane. The look, cell by cell:
 //

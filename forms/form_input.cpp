@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard and mouse input of a form and the editing of its text boxes.
 //
 // Keys: Tab and Shift+Tab walk the tab order; Enter or Space on a button clicks it; Space

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The message box and the input box: small forms, centred on the screen and sized to their
 // texts, that the runtime runs modally (forms/runtime.h).

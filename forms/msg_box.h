@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The button sets a message box offers and the answers it returns, with the numbers the
 // program has always used for them.

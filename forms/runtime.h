@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The form runtime: the forms, the modal message and input boxes, and the event loop that
 // delivers input and timer ticks to them, one handler at a time, on one thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The texts the form runtime draws itself, in Shift-JIS: the modal boxes' buttons and the
 // mark of a form's control box.

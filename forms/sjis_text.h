@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The forms' cell arithmetic on Shift-JIS texts, over the helpers of platform/sjis.h: one
 // byte is one cell, a full-width character two, and no operation here ever splits a

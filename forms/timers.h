@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Timer arithmetic. Timers count in ticks of 56.4 Hz, so one tick lasts 10^10 / 564 ns
 // (about 17.73 ms). An interval of ms milliseconds becomes the nearest whole number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The box link against ports whose every answer comes from the fuzz input (the encoding is
 // described in box_link_session.h): ConnectBox, then a few ReadChannel calls on a virtual
 // clock, and the properties every session must have.

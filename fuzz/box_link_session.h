@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A session of the box link against ports whose every answer comes from a byte string:
 // ConnectBox, then a few ReadChannel calls on a virtual clock. The fuzz target runs it on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one way a fuzz target reports a broken property: print what broke, then abort, so that
 // libFuzzer keeps the input as a crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbers in texts as the input box reads them (ReadNumber) and the windows write them
 // (NumberText): reading any text gives a finite number, and the text of a number reads back
 // as that number to its seven significant digits.

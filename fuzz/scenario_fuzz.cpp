@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scenario-file reader of the simulated box on arbitrary text: a good file gives points
 // whose seconds grow, and interpolating between them stays between their bytes.
 

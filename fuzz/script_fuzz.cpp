@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless script parser on arbitrary text: either typed commands that respect the
 // documented forms, or an error naming a line, in printable ASCII.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sensor-table reader on arbitrary content. The same content is read into two tables
 // that start out different, so the elements that kept their value show; the error number
 // must say whether there were any.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file reader on arbitrary content: ApplySettingsText over the defaults, then
 // the properties every content must leave behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Shift-JIS conversions on arbitrary bytes, as texts read from the data files and typed
 // into a script reach them: the UTF-8 is always well formed, and a text that converted
 // without a replacement converts back to the same characters. The conversion in place gives

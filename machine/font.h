@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The text font, compiled into the program: an 8 x 16 glyph for every single-byte
 // Shift-JIS character and a 16 x 16 one for every two-byte character. A code without a

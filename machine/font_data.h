@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The font tables, generated at build time by tools/fontgen from Unifont's Japanese hex
 // file. Read them through platform/font.h.

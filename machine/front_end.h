@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the event loop needs of a front end: the next input, and a place to show frames. A
 // front end only translates: what a key does (F11, F12 included) is the program's. What a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The graphics plane: 640 x 400 palette indices, 0..15, under the text plane.
 // (0, 0) is the top-left pixel; y grows downward.

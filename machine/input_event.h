@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Input as the form runtime receives it: keys, typed text and mouse presses from the SDL
 // window, the page or a headless script, and the window's own events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Keys by name, as scripts and the page name them: "Enter", "a", "Alt+Y", "shift+tab".
 

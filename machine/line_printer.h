@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Printing a line on the text screen, outside any form: the start-up progress lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Shift-JIS texts (Microsoft's code page 932, as the program's texts use it): conversion
 // from and to UTF-8, and the byte-level helpers that every layer's readers and drawers

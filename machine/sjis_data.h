@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The Shift-JIS tables, generated at build time by tools/sjisgen from the build machine's
 // code page 932 (iconv "CP932"). Read them through platform/sjis.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The lines printed on the text screen outside any form, as a DOS console shows them:
 // each line starts on the row below the last, a line wider than the screen goes on in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The text plane: 80 x 25 cells over the graphics plane. A cell holds one byte of a
 // Shift-JIS text: a single-byte character, or the lead or trail half of a full-width one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Time as the program sees it, in nanoseconds since an arbitrary start. The real clock is
 // std::chrono::steady_clock; the virtual clock only moves when a test or a script moves it.

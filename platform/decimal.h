@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Decimal numbers in text, read and written the same way on every platform. They behave as
 // the standard's std::from_chars and std::to_chars for double and float, which some C++

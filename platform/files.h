@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The data files of the program: finding one by its name in a folder whatever the case of
 // its letters, and reading one whole. Failures come back as a Status with the errno value,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The host half of port selection: which device each of COM1..COM4 stands for.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which port stands for each of COM1..COM4. By default COMn is the POSIX serial device
 // /dev/ttyS(n-1); the host names another device for a port (--comN=PATH, or a device it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The serial port of a POSIX system through termios: raw, 9600 baud, 8N1, the carrier line
 // ignored, no flow control, no modem line waited for at open. Bytes 0..255 pass unchanged.

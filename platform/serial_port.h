@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A serial port as the program uses it: one device, opened for reading and writing, single
 // bytes in both directions. Failures are the old machine's error numbers of

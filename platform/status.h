@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How an operation of the platform or the host ended: ok, or what went wrong in a few
 // words for a message (naming the file) and the system's error number when there is one.

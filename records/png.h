@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading and writing 8-bit RGB PNG files. Failures come back as a Status naming the file,
 // never as exceptions or aborts.

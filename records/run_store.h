@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Runs kept on disk. A run is everything recorded from the start or a reset to the next
 // reset or the end; its file (run_file.h), in the runs folder, is named after the local date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The screenshots a user asks for with F12: the screen as ondokei-YYYYMMDD-HHMMSS.png after
 // the local time, or as ondokei-YYYYMMDD-HHMMSS-2.png, -3 ... when that name is taken (more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless state file: one JSON object with every shared variable under its own name,
 // every control's visible properties as "FORM.CONTROL.PROP", the open modal box, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The handlers of the main window "Pirun", which drive the program after start-up; the
 // forms themselves are the tables of window_layouts.h, the settings dialog "Fsettei" is

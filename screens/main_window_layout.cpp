@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of the main window "Pirun", the panel in columns 63 to 79 of the text screen.
 // Foreground colour 0 for every control (the default, not repeated below); labels draw no
 // frame. Label5, Label4, Text1, Label2, Label6 and Label3 make one yellow block over rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of the settings dialog "Fsettei", without a control box. Background colour 7
 // and foreground colour 0 for every control (the defaults, not repeated below). Frame1 boxes
 // the scale rows and Frame2 the sensor choice, but no control sits inside a frame: every

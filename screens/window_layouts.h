@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The tables of the two windows: the main window "Pirun" and the settings dialog "Fsettei",
 // each the form and its controls in the form's list order. Positions count from the first

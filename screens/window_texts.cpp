@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "screens/window_texts.h"
 
 #include "core/core_texts.h"

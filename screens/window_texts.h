@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The texts of the program's two forms, in Shift-JIS: the main window and the settings
 // dialog. The modal boxes' texts are the form runtime's (forms/runtime_texts.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The simulated box's protocol: bytes from the program in, the box's answer out.
 //   three or more 0 bytes, then 255  ->  the six identification bytes

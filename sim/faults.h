@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Faults of the simulated box, given as texts:
 //   silent        never answers

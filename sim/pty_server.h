@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The simulated box on a pseudo-terminal, for `pirun-sim` and for tests of the real serial
 // code. A thread of its own answers what the program writes to the slave side, on the real

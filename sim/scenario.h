@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the simulated box's sensor reports: a scenario is a function of the time in seconds
 // since the box started. Built-in scenarios are temperature curves, turned into sensor bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The simulated box as an in-process serial port, on the program's clock (`ondokei --sim`).
 // Its time starts when the port is made. Answers are queued with the time they are due

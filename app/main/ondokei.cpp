@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ondokei: the classroom thermometer. Parses the host options, then runs the program in a
 // window on the real clock, or headless from a script on a virtual clock (or on the real
 // one, with --real-clock).

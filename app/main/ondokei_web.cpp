@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ondokei in the browser. The page (host/web/page/) passes the host options it took from
 // its address and toolbar: the simulated box (--sim[=SCENARIO], --sim-fault=F), or the
 // boxes chosen through Web Serial on COM1..COM4, and for a script run --headless --script

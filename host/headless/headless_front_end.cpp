@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/headless/headless_front_end.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless front end: input from a parsed script, frames kept in memory. On a virtual
 // clock waiting costs no real time; on the real clock (--real-clock) `wait MS` takes MS of

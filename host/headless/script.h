@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless script: one command a line, read into typed commands before anything runs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the 640 x 400 picture goes in a window or on a screen, and the scaling that gets
 // it there: the largest rectangle of its 16:10 shape that fits, centred, black around it.

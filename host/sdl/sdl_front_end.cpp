@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/sdl/sdl_front_end.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window front end, on SDL2. It implements:
 //   - the picture at the largest size of its shape that fits the resizable window (or the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by CPack on the staged files before it packs them: after CPack's own strip, the
 # compilers' .comment notes go too, as Debian's own packaging tools do.
 file(GLOB binaries "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/*")

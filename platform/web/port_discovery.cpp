@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Port selection on the page: COMn is the n-th box the user allowed the page to use (Web
 // Serial), or the simulated box. There are no device files to look at.
 #include "platform/port_discovery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ppoll() for the web's C library, which has poll() only. The page has no device files, so
 // the POSIX serial port never gets as far as waiting; this keeps it the same code.
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG pictures on the page: the page's canvas encodes them (canvas.toDataURL), from the
 // frame's exact colours. A picture written under a name is kept by the page (a script
 // run's screenshots); a new picture (F12) is offered as a download.

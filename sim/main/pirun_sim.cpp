@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pirun-sim: the simulated interface box on a pseudo-terminal. Prints the device path to
 // hand to `ondokei --comN=PATH` and serves it until SIGINT or SIGTERM.
 

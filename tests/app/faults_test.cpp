@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program against a misbehaving box and a full series, headless: a box that stops
 // answering never produces a sample and stops the measurement; a full series stops it by
 // itself and refuses a new start; wrong identifications, slow answers and wild bytes.

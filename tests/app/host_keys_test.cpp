@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // F11 and F12 belong to the program, whatever front end the keys come from: full screen
 // through the front end, screenshots of the screen into the program's folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs kept on disk, through the whole program headless: every run a file written as it is
 // recorded, a failing folder shown and survived, a kept run opened again and continued,
 // and files that are not runs refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole lesson on the virtual clock: a full series of 10001 samples, over 83 minutes,
 // through the whole program, with threshold messages firing, page turns, pauses for the
 // settings dialog, the explanation and a "no" to quitting, a stop and a new start, and the

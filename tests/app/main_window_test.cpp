@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window through the whole program, headless: every recorded sample is what the
 // simulated box sent at its tick, and no pause, stop or answer to a question loses or
 // invents one; reset, quit and the explanation box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program, headless from scripts: start-up, measuring, pausing, the settings
 // dialog and the threshold messages, checked through the state the script saw.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What a headless run of the whole program should record, worked out independently of the
 // program: when the measurement timer ticks, and which byte the simulated box sends then.

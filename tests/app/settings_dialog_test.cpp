@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings dialog through the whole program, headless: what the scale boxes, the
 // check box and the sensor choice make of the settings, and how the dialog resumes a
 // paused measurement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real ondokei binary, headless: the state file a script writes holds every key the
 // headless run promises and the most recent printed lines, a bad script line or scenario
 // file ends the run with a message that names it, a data file that is there but not read

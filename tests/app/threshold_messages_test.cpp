@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Threshold messages through the whole program, headless: the rules of ONDO.TXT fire on
 // the samples that cross their thresholds, the message shows in place of the explanation
 // button on the rule's colour, and Timer3 ends it after the rule's display time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data files as today's editors write them: in UTF-8 (with or without a byte-order
 // mark) and with lines that end in LF alone read as their Shift-JIS CR LF form does, while
 // Shift-JIS files with CR line ends read byte for byte as before. The files are looked up

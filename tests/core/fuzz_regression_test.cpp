@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inputs that made a fuzz target fail, kept in tests/data/fuzz_regressions/ and run through
 // the reader they broke, with the outcome each must have now. docs/fuzzing.md tells what
 // each one found.

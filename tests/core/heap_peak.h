@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The most heap that a piece of code holds at once, for tests that bound what a procedure
 // keeps alive. The test program has its operator new and delete replaced by counting ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start-up readers on damaged data files: huge lines, NUL bytes, an early Ctrl-Z, broken
 // Shift-JIS, and files that are there but are not read (a folder, a FIFO, a device, too
 // large, not readable, a loop of symbolic links). The files are

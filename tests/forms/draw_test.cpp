@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What forms, controls and printed lines put into the text plane.
 
 #include <gtest/gtest.h>

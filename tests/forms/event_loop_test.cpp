@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event loop: when it ends, when it presents, the load event, the host hooks, and the
 // controls' names and visible properties.
 

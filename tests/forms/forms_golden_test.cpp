@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The look of the form runtime as a whole screen: a sample form with every kind of
 // control, the focus on a button, and an open message box over it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A form runtime on the virtual clock, fed by a headless script whose clicks reach the
 // runtime's controls and whose `state`, `screenshot` and `drop` lines go to `requests`.

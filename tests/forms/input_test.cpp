@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Focus, tab order, option groups, access keys and the mouse, driven by scripts.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tables of the two windows, and how the main window takes its controls from them: once,
 // at construction, with a loud end for a name that is not there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message box and the input box: answers, layout, the modal filter, and nesting.
 
 #include "forms/modal_boxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Editing in a text box: typed UTF-8 stored as Shift-JIS, the cursor moving by whole
 // characters, and the key press handler.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the real window code on SDL's "dummy" video driver, feeding it SDL events.
 
 #include "host/sdl/sdl_front_end.h"

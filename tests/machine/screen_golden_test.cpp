@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One screen that shows every piece of the platform's picture at once: the palette, the
 // stroke font, clipped drawing, and text (opaque and transparent, half- and full-width).
 

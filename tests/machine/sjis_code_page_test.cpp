@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversions run on tables that the build made from the build machine's code page 932;
 // they must give what that code page gives through iconv, for every code and for malformed
 // input alike, replacements included.

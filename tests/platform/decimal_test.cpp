@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The number reader and writers must give what std::from_chars and std::to_chars give, so
 // that the web build (whose C++ library lacks them) reads and writes numbers alike.
 #include "platform/decimal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A POSIX port that cannot be used: the ports' diagnostics name the device and the reason
 // (missing, no serial device, busy, no permission with the way out), once for each change
 // of reason rather than on every retry. Real pseudo-terminals stand in for the devices.

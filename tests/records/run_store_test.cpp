@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The files of kept runs: the line format, the reader's refusals, and the store that
 // appends and flushes each sample, names the files, and goes on through failures.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The box link over real pseudo-terminals: the POSIX serial port against the simulated box's
 // server, or against a pseudo-terminal that the test drives itself.
 

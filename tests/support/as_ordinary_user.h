@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Runs a piece of a test as a user without root's powers, for the faults that root does
 // not see (files and devices it may read whatever their mode).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An in-memory serial port for unit tests: replies are scripted, the clear-to-send line and
 // the device's presence are flags, and every byte sent is recorded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Runs the whole program headless from a script, in-process, in a fresh folder that holds
 // the given settings files, and keeps what the script's `state NAME` and `screenshot NAME`

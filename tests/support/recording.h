@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Doubles that keep what the program would have shown: the start-up lines of the text
 // screen and the messages on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A fresh folder under the system's temporary folder for the files a test writes, removed
 // with its content at the end (made writable first, so a test may take permissions away).

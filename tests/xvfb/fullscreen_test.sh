@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Full screen on a 1920 x 1080 X server, with no window manager or under openbox: F11 shows
 # the picture over the whole height, 1728 x 1080 between black bars of 96 pixels, F11 again
 # gives back the window as it was, and --fullscreen starts so. Read from dumps of the

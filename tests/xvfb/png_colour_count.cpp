@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Counts the pixels of one colour inside a rectangle of a PNG, for the window test:
 //   png_colour_count FILE R G B X1 Y1 X2 Y2   (corners included)
 // Prints the count; exits 2 when the file cannot be read.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real window under Xvfb ends cleanly, with exit code 0, when it is told to end
 # (SIGTERM), interrupted (SIGINT) or its terminal has closed (SIGHUP), while it records.
 #   signal_test.sh ONDOKEI

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real window under Xvfb: start ondokei with the simulated box, click スタート, and press
 # F12 for the program's own screenshot until the chart shows a line.
 #   window_test.sh ONDOKEI PNG_COLOUR_COUNT

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # shellcheck shell=bash
 # Sourced by the scripts that drive the real window: starts Xvfb on a free display and
 # ondokei with the simulated heating water in it. Sets `work` (a temporary folder, the

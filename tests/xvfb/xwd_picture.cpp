@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a screen dump of the X root window (`xwd -root`, 24-bit colour) for the window
 // tests:
 //   xwd_picture FILE [OUT.png]

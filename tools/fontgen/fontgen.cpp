@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the program's text font from GNU Unifont's Japanese hex file.
 //
 //   fontgen UNIFONT_JP_HEX OUTPUT_CPP

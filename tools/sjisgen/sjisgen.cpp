@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Builds the Shift-JIS conversion tables from the build machine's code page 932.
 //
 //   sjisgen OUTPUT_CPP
