@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which device each COM port stands for, over a device tree and a sysfs tree of the test's
 // own: USB adapters by their by-id names, then the built-in ports that sysfs says have a
 // UART, then the old defaults; and the lines that list the choice on standard error.
