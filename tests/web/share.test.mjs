@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The class share in headless Chromium: the native program, headless on the real clock,
 // shares its screen; pupils' pages watch it. Their 640 x 400 canvases hold the native
 // screenshots pixel for pixel, a late joiner gets the picture at once, and the download is
