@@ -12,8 +12,6 @@
 
 #include "records/run_store.h"
 
-extern char** environ;
-
 namespace app {
 
 int ShowRunsFolder(const Options& options) {

@@ -66,7 +66,7 @@ int Report(const std::vector<Watched>& all, double seconds) {
     bytes += w.bytes;
   }
   std::printf("viewers %d of %zu, bytes per viewer per second %.0f\n", joined, all.size(),
-              joined ? bytes / seconds / joined : 0.0);
+              joined ? static_cast<double>(bytes) / seconds / joined : 0.0);
   return joined == static_cast<int>(all.size()) ? 0 : 1;
 }
 
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   std::mutex lock;
   std::vector<Watched> watched(static_cast<size_t>(count));
   std::vector<std::thread> viewers;
+  viewers.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     viewers.emplace_back([&, i] {
       watched[static_cast<size_t>(i)] =

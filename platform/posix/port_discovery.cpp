@@ -78,7 +78,7 @@ TtyNumbers TtyNumbersOf(const fs::path& sys_root) {
 bool IsTty(const fs::path& device, const TtyNumbers& ttys) {
   struct stat st {};
   if (::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-  return ttys.count(st.st_rdev) != 0;
+  return ttys.contains(st.st_rdev);
 }
 
 // Whether the built-in port NAME (ttySn) has a UART: the kernel's SYS/class/tty/NAME/type
