@@ -12,6 +12,9 @@
 
 #include "records/run_store.h"
 
+// The page's C library declares it nowhere; glibc in <unistd.h> as well.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
 namespace app {
 
 int ShowRunsFolder(const Options& options) {
