@@ -5,20 +5,17 @@
 #include <cmath>
 #include <limits>
 
+#include "machine/blanks.h"
 #include "machine/sjis.h"
 #include "platform/decimal.h"
 
 namespace core {
 namespace {
 
-bool IsAsciiBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 size_t SkipBlanks(std::string_view text) {
   size_t i = 0;
   for (;;) {
-    if (i < text.size() && IsAsciiBlank(text[i])) {
+    if (i < text.size() && machine::IsBlank(text[i])) {
       ++i;
     } else if (machine::IsFullWidthBlank(text, i)) {
       i += 2;  // the full-width blank

@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "machine/blanks.h"
+
 namespace records {
 namespace {
+
+using machine::IsBlank;
+using machine::Trim;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kYearMin = 1900;
@@ -15,12 +20,6 @@ constexpr int kYearMax = 9999;
 constexpr size_t kSampleDigits = 6;
 constexpr size_t kSecondsDigits = 12;     // kRunMaxTenths has twelve whole digits
 constexpr size_t kTemperatureDigits = 9;  // read, then held to the temperature range
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // Digits only, at least one and at most `max_digits`.
 bool ParseDigits(std::string_view text, size_t max_digits, int64_t& out) {
@@ -137,7 +136,7 @@ struct Record {
   std::string_view text;
   bool Empty() const {
     for (const std::string& f : fields) {
-      if (!Trimmed(f).empty()) return false;
+      if (!Trim(f).empty()) return false;
     }
     return true;
   }
@@ -173,14 +172,14 @@ bool TakeRecord(std::string_view& text, char separator, Record& record) {
       ++i;
       continue;
     }
-    if (c == '"' && at_field_start && Trimmed(record.fields.back()).empty()) {
+    if (c == '"' && at_field_start && Trim(record.fields.back()).empty()) {
       record.fields.back().clear();
       quoted = true;
     } else if (!(c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') &&
                !(c == '\r' && i + 1 == text.size())) {
       record.fields.back() += c;
     }
-    at_field_start = at_field_start && (c == ' ' || c == '\t');
+    at_field_start = at_field_start && IsBlank(c);
     ++i;
   }
   record.text = text.substr(0, i);
@@ -200,7 +199,7 @@ Columns FindColumns(const Record& header) {
   Columns columns;
   columns.count = header.fields.size();
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string_view name = Trimmed(header.fields[i]);
+    const std::string_view name = Trim(header.fields[i]);
     std::optional<size_t>* column = name == "sample"    ? &columns.sample
                                     : name == "time"    ? &columns.time
                                     : name == "seconds" ? &columns.seconds
@@ -299,14 +298,14 @@ platform::Result<std::vector<RunRow>> ParseRun(std::string_view text) {
     // A spreadsheet may leave out empty cells at the end of a row, or add empty ones.
     bool fits = record.fields.size() >= columns.Needed();
     for (size_t i = columns.count; fits && i < record.fields.size(); ++i) {
-      fits = Trimmed(record.fields[i]).empty();
+      fits = Trim(record.fields[i]).empty();
     }
     if (!fits) {
       return fail(std::to_string(record.fields.size()) + " fields where the header names " +
                   std::to_string(columns.count) + ": " + Quoted(record.text));
     }
     auto field = [&](size_t column) -> std::string_view {
-      return column < record.fields.size() ? Trimmed(record.fields[column]) : std::string_view();
+      return column < record.fields.size() ? Trim(record.fields[column]) : std::string_view();
     };
     int64_t sample = 0;
     if (columns.sample &&

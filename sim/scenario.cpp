@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/sensor_tables.h"
+#include "machine/blanks.h"
 #include "platform/decimal.h"
 
 namespace sim {
@@ -34,15 +35,8 @@ constexpr double kCoolingTimeConstant = 1500;  // s
 constexpr double kIceMelting = 480;            // s at 0 C
 constexpr double kIceTimeConstant = 1200;      // s
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+using machine::IsBlank;
+using machine::Trim;
 
 std::vector<std::string_view> Fields(std::string_view s) {
   std::vector<std::string_view> fields;
@@ -112,6 +106,7 @@ ParsedScenario ParseScenarioFile(std::string_view text) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = Trim(line.substr(0, line.find('#')));
     if (line.empty()) continue;
 

@@ -5,21 +5,15 @@
 #include <cctype>
 #include <utility>
 
+#include "machine/blanks.h"
 #include "machine/key_names.h"
 
 namespace host {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using machine::IsBlank;
+using machine::Trim;
 
 // Cuts a trailing comment: a '#' at the start or after a blank.
 std::string_view StripComment(std::string_view s) {
