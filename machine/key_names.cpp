@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "machine/key_names.h"
 
-#include <array>
+#include <algorithm>
 #include <cctype>
 #include <string>
-#include <utility>
 
 #include "machine/blanks.h"
 
@@ -18,23 +17,12 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-constexpr std::array<std::pair<std::string_view, Key>, 15> kKeyNames = {{
-    {"enter", Key::kEnter},
-    {"tab", Key::kTab},
-    {"space", Key::kSpace},
-    {"esc", Key::kEscape},
-    {"backspace", Key::kBackspace},
-    {"delete", Key::kDelete},
-    {"left", Key::kLeft},
-    {"right", Key::kRight},
-    {"up", Key::kUp},
-    {"down", Key::kDown},
-    {"home", Key::kHome},
-    {"end", Key::kEnd},
-    {"f9", Key::kF9},
-    {"f11", Key::kF11},
-    {"f12", Key::kF12},
-}};
+// `name` in any case is `lower`, a name in lower case.
+bool IsNamed(std::string_view lower, std::string_view name) {
+  return std::equal(lower.begin(), lower.end(), name.begin(), name.end(), [](char l, char n) {
+    return l == std::tolower(static_cast<unsigned char>(n));
+  });
+}
 
 }  // namespace
 
@@ -57,7 +45,7 @@ std::optional<InputEvent> ParseKeyName(std::string_view name) {
   }
   if (rest == "escape") rest = "esc";
   for (const auto& [key_name, key] : kKeyNames) {
-    if (rest == key_name) {
+    if (IsNamed(rest, key_name)) {
       ev.key = key;
       return ev;
     }

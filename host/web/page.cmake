@@ -5,10 +5,11 @@
 # written from the program's headers), the web app manifest, the icons and the service
 # worker, whose cache is named after the files it keeps, so a new build replaces the old one.
 set(ONDOKEI_WEB_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/page)
-# The headers whose constants the page's script shares: the error numbers, and what the
-# page and the program tell each other.
+# The headers whose constants the page's script shares: the error numbers, the keys'
+# names, and what the page and the program tell each other.
 set(ONDOKEI_WEB_SHARED_HEADERS
   ${PROJECT_SOURCE_DIR}/platform/error_numbers.h
+  ${PROJECT_SOURCE_DIR}/machine/key_names.h
   ${CMAKE_CURRENT_LIST_DIR}/page_interface.h)
 
 function(ondokei_web_page target)

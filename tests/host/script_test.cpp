@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 
@@ -74,6 +75,14 @@ TEST(ScriptTest, KeyNames) {
     EXPECT_EQ(ev->shift, c.shift) << c.name;
     EXPECT_EQ(ev->alt, c.alt) << c.name;
     EXPECT_EQ(ev->ctrl, c.ctrl) << c.name;
+  }
+  // Each named key reads back as its own key, in any case: no name hides another.
+  for (const machine::NamedKey& named : machine::kKeyNames) {
+    std::string upper(named.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto ev = machine::ParseKeyName(upper);
+    ASSERT_TRUE(ev.has_value()) << named.name;
+    EXPECT_EQ(ev->key, named.key) << named.name;
   }
   for (const char* bad : {"", "F1", "ab", "Alt+", "+", "Alt+Alt+y", "Meta+y", "あ"}) {
     EXPECT_FALSE(machine::ParseKeyName(bad).has_value()) << bad;

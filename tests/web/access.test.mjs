@@ -2,9 +2,10 @@
 // The page by keyboard, touch and assistive tools: Tab leaves the picture for the toolbar
 // and comes back, the settings-file control is a named button, focus is always visible,
 // and the picture takes the keys without a caret: a tap on it brings up the on-screen
-// keyboard only for a text box.
+// keyboard only for a text box. Every key the program has a name for, the page sends.
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { _keyDefinitions } from "puppeteer-core/internal/common/USKeyboardLayout.js";
 
 import { CellPoint, FirstFrame, OpenPage, StateAfterInput, WaitFor, SharedBrowser } from "./support.mjs";
 
@@ -101,6 +102,40 @@ test("a tap on the picture brings up the on-screen keyboard only where a text bo
     // Typed text goes into the program's text box.
     await page.keyboard.type("35");
     await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Text1.Text"].endsWith("35"), "the typed text");
+  } finally {
+    await page.close();
+  }
+});
+
+// The program's key names come into the page from machine/key_names.h; the keys that the
+// browser names otherwise the page maps itself. A name on either side that the other
+// lacks leaves a key the page cannot send.
+test("the page sends every key the program names, from a key of the keyboard", async () => {
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/modules/key_names.js`);
+  try {
+    const keys = Object.values(_keyDefinitions).map(({ key, code }) => ({ key, code: code ?? "" }));
+    // (The modules are the page's, imported in the page.)
+    const modules = ["/modules/program_constants.js", "/modules/key_names.js"];
+    const { names, sent, mapped } = await page.evaluate(
+      async (keys, [constants, keyNames]) => {
+        const { kKeyNames } = await import(constants);
+        const { KeyName, kBrowserNames } = await import(keyNames);
+        return { names: kKeyNames, sent: keys.map((key) => KeyName(key)), mapped: [...kBrowserNames.values()] };
+      },
+      keys,
+      modules,
+    );
+    assert.ok(names.includes("Enter") && names.includes("F12"), names.join(" "));
+    assert.deepEqual(
+      names.filter((name) => !sent.includes(name)),
+      [],
+      "named by the program, sent by no key",
+    );
+    assert.deepEqual(
+      mapped.filter((name) => !names.includes(name)),
+      [],
+      "mapped to by the page, not named by the program",
+    );
   } finally {
     await page.close();
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard, the mouse and touch on the picture, queued for the program as it takes
 // them (host/web/web_front_end.cpp), and what a test asks of the running program.
+import { KeyName } from "./key_names.js";
 import { kPageKey, kPageMouse, kPageText } from "./program_constants.js";
 import { kHeight, kWidth, screen } from "./picture.js";
 import { TextFocused } from "./program.js";
@@ -34,34 +35,6 @@ export function WaitInput(millis) {
     }
     wake = done;
   });
-}
-
-// Key names as the headless script writes them (host/script.h).
-const kNamedKeys = {
-  Enter: "Enter",
-  Tab: "Tab",
-  " ": "Space",
-  Escape: "Esc",
-  Backspace: "Backspace",
-  Delete: "Delete",
-  ArrowLeft: "Left",
-  ArrowRight: "Right",
-  ArrowUp: "Up",
-  ArrowDown: "Down",
-  Home: "Home",
-  End: "End",
-  F11: "F11",
-  F12: "F12",
-};
-
-function KeyName(event) {
-  let name = kNamedKeys[event.key];
-  if (!name) {
-    const letter = /^Key([A-Z])$/.exec(event.code) || /^Digit([0-9])$/.exec(event.code);
-    if (!letter) return null;
-    name = letter[1].toLowerCase();
-  }
-  return (event.ctrlKey ? "Ctrl+" : "") + (event.altKey ? "Alt+" : "") + (event.shiftKey ? "Shift+" : "") + name;
 }
 
 export const QueueKey = (name) => Queue({ kind: kPageKey, text: name, repeat: false });
