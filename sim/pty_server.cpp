@@ -17,8 +17,9 @@
 namespace sim {
 namespace {
 
-std::string Failed(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+platform::Status Failed(const char* what, int error_number = errno) {
+  return platform::Status::Failure(std::string(what) + ": " + std::strerror(error_number),
+                                   error_number);
 }
 
 struct Pending {
@@ -37,69 +38,66 @@ platform::Result<std::unique_ptr<PtyServer>> PtyServer::Start(Scenario scenario,
   std::unique_ptr<PtyServer> server(
       new PtyServer(std::move(scenario), faults, std::move(link_path)));
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return platform::Status::Failure(Failed("pipe2"));
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return Failed("pipe2");
   server->wake_read_.Reset(wake[0]);
   server->wake_write_.Reset(wake[1]);
-  if (std::string error; !server->Plug(error)) return platform::Status::Failure(std::move(error));
+  if (platform::Status plugged = server->Plug(); !plugged.ok()) return plugged;
   server->thread_ = std::thread([s = server.get()] { s->Serve(); });
   return server;
 }
 
 PtyServer::~PtyServer() {
   if (thread_.joinable()) {
-    std::string ignored;
-    Run(Command::kStop, ignored);
+    (void)Run(Command::kStop);
     thread_.join();
   }
   Pull();
 }
 
-bool PseudoTerminal::Make(PseudoTerminal& pty, std::string& error) {
+platform::Result<PseudoTerminal> PseudoTerminal::Make() {
   platform::UniqueFd master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!master.Valid()) return error = Failed("posix_openpt"), false;
-  if (grantpt(master.Get()) != 0) return error = Failed("grantpt"), false;
-  if (unlockpt(master.Get()) != 0) return error = Failed("unlockpt"), false;
+  if (!master.Valid()) return Failed("posix_openpt");
+  if (grantpt(master.Get()) != 0) return Failed("grantpt");
+  if (unlockpt(master.Get()) != 0) return Failed("unlockpt");
   char name[128];
   if (const int e = ptsname_r(master.Get(), name, sizeof name); e != 0) {
-    errno = e;
-    return error = Failed("ptsname_r"), false;
+    return Failed("ptsname_r", e);
   }
   const int flags = fcntl(master.Get(), F_GETFL);
   if (flags < 0 || fcntl(master.Get(), F_SETFL, flags | O_NONBLOCK) != 0) {
-    return error = Failed("fcntl"), false;
+    return Failed("fcntl");
   }
   platform::UniqueFd slave(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!slave.Valid()) return error = Failed(name), false;
+  if (!slave.Valid()) return Failed(name);
   // Raw from the start, so that nothing is echoed or translated before the program opens it.
   if (const int e = platform::SetRawSerialMode(slave.Get()); e != 0) {
-    errno = e;
-    return error = Failed("tcsetattr"), false;
+    return Failed("tcsetattr", e);
   }
+  PseudoTerminal pty;
   pty.master = std::move(master);
   pty.slave = std::move(slave);
   pty.path = name;
-  return true;
+  return pty;
 }
 
-bool PtyServer::Plug(std::string& error) {
-  PseudoTerminal pty;
-  if (!PseudoTerminal::Make(pty, error)) return false;
+platform::Status PtyServer::Plug() {
+  platform::Result<PseudoTerminal> pty = PseudoTerminal::Make();
+  if (!pty.ok()) return pty.status();
   if (!link_path_.empty()) {
     // Replace the link in one step, so that the program never sees a half-made one.
     const std::string temporary = link_path_ + ".new";
     (void)::unlink(temporary.c_str());
-    if (::symlink(pty.path.c_str(), temporary.c_str()) != 0)
-      return error = Failed("symlink"), false;
+    if (::symlink(pty->path.c_str(), temporary.c_str()) != 0) return Failed("symlink");
     if (::rename(temporary.c_str(), link_path_.c_str()) != 0) {
-      error = Failed("rename");
+      platform::Status failed = Failed("rename");
       (void)::unlink(temporary.c_str());
-      return false;
+      return failed;
     }
   }
-  pty_ = std::move(pty);
+  pty_ = std::move(*pty);
   std::lock_guard lock(mutex_);
   slave_path_ = pty_.path;
-  return true;
+  return platform::Status::Ok();
 }
 
 void PtyServer::Pull() {
@@ -120,15 +118,14 @@ std::string PtyServer::SlavePath() const {
 }
 
 void PtyServer::Unplug() {
-  std::string ignored;
-  Run(Command::kUnplug, ignored);
+  (void)Run(Command::kUnplug);
 }
 
-bool PtyServer::Replug(std::string& error) {
-  return Run(Command::kReplug, error);
+platform::Status PtyServer::Replug() {
+  return Run(Command::kReplug);
 }
 
-bool PtyServer::Run(Command command, std::string& error) {
+platform::Status PtyServer::Run(Command command) {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return command_ == Command::kNone; });
   command_ = command;
@@ -136,12 +133,10 @@ bool PtyServer::Run(Command command, std::string& error) {
   // A full pipe (EAGAIN) means a wake-up is already pending.
   if (::write(wake_write_.Get(), &wake, 1) < 0 && errno != EAGAIN) {
     command_ = Command::kNone;
-    error = Failed("write");
-    return false;
+    return Failed("write");
   }
   done_.wait(lock, [this] { return command_ == Command::kNone; });
-  if (!command_ok_) error = command_error_;
-  return command_ok_;
+  return command_status_;
 }
 
 void PtyServer::Serve() {
@@ -161,13 +156,11 @@ void PtyServer::Serve() {
       if (command_ != Command::kNone) {
         const Command command = command_;
         lock.unlock();
-        bool ok = true;
-        std::string error;
+        platform::Status status;
         if (command == Command::kUnplug) Pull(), answers.clear();
-        if (command == Command::kReplug) ok = Plug(error);
+        if (command == Command::kReplug) status = Plug();
         lock.lock();
-        command_ok_ = ok;
-        command_error_ = error;
+        command_status_ = std::move(status);
         command_ = Command::kNone;
         done_.notify_all();
         if (command == Command::kStop) return;
@@ -180,8 +173,7 @@ void PtyServer::Serve() {
       fault_pulled = true;
     }
     if (faults_.unplug && fault_pulled && !fault_replugged && seconds() >= faults_.unplug_to) {
-      std::string error;
-      fault_replugged = Plug(error);  // on failure, try again on the next pass
+      fault_replugged = Plug().ok();  // on failure, try again on the next pass
     }
 
     // Answers that are due.

@@ -28,8 +28,8 @@ struct PseudoTerminal {
   platform::UniqueFd slave;   // held open so the master never sees a hang-up between users
   std::string path;           // the slave's path
 
-  // Makes one; false and `error` on failure.
-  static bool Make(PseudoTerminal& pty, std::string& error);
+  // Makes one, or says why it could not.
+  static platform::Result<PseudoTerminal> Make();
 };
 
 class PtyServer {
@@ -47,17 +47,17 @@ class PtyServer {
   // The current slave's path; empty while unplugged.
   std::string SlavePath() const;
 
-  // Unplug and replug now; each returns when done. Replug reports a failure in `error`.
+  // Unplug and replug now; each returns when done.
   void Unplug();
-  bool Replug(std::string& error);
+  platform::Status Replug();
 
  private:
   enum class Command { kNone, kUnplug, kReplug, kStop };
 
   PtyServer(Scenario scenario, const Faults& faults, std::string link_path);
-  bool Plug(std::string& error);  // on the server thread, or before it starts
+  platform::Status Plug();  // on the server thread, or before it starts
   void Pull();
-  bool Run(Command command, std::string& error);
+  platform::Status Run(Command command);
   void Serve();
 
   Scenario scenario_;
@@ -69,8 +69,7 @@ class PtyServer {
   mutable std::mutex mutex_;
   std::condition_variable done_;
   Command command_ = Command::kNone;
-  bool command_ok_ = false;
-  std::string command_error_;
+  platform::Status command_status_;
   std::string slave_path_;  // guarded by mutex_
 
   PseudoTerminal pty_;  // owned by the server thread once it runs

@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
     settings.address = "127.0.0.1";
     settings.port = 0;
     settings.code = code = "bench1";
-    if (!share::ShareServer::Start(settings, server).ok()) return 1;
+    auto started = share::ShareServer::Start(settings);
+    if (!started.ok()) return 1;
+    server = std::move(*started);
     port = server->Port();
   }
 

@@ -51,11 +51,12 @@ void ClassShare::Attach(platform::Diagnostics& diagnostics, const records::RunSt
 
 void ClassShare::Start() {
   if (Sharing() || diagnostics_ == nullptr) return;
-  platform::Status status = ShareServer::Start(settings_, server_);
-  if (!status.ok()) {
-    diagnostics_->Tell(platform::says::kShareFailed, {status.error});
+  platform::Result<std::unique_ptr<ShareServer>> started = ShareServer::Start(settings_);
+  if (!started.ok()) {
+    diagnostics_->Tell(platform::says::kShareFailed, {started.error()});
     return;
   }
+  server_ = std::move(*started);
   settings_.port = server_->Port();  // a free port chosen once stays the share's
   std::vector<std::string> hosts;
   if (settings_.address.empty() || settings_.address == "0.0.0.0") {

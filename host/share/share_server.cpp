@@ -341,8 +341,7 @@ std::shared_ptr<const std::string> ShareServer::Impl::Encoded(const machine::Cha
 
 ShareServer::ShareServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-platform::Status ShareServer::Start(const ShareSettings& settings,
-                                    std::unique_ptr<ShareServer>& out) {
+platform::Result<std::unique_ptr<ShareServer>> ShareServer::Start(const ShareSettings& settings) {
   auto impl = std::make_unique<Impl>(settings);
   std::string shown = (settings.address.empty() ? "0.0.0.0" : settings.address) + ":" +
                       std::to_string(settings.port);
@@ -366,8 +365,7 @@ platform::Status ShareServer::Start(const ShareSettings& settings,
   impl->Accept();
   Impl* server = impl.get();
   impl->thread = std::thread([server] { server->context.run(); });
-  out.reset(new ShareServer(std::move(impl)));
-  return platform::Status::Ok();
+  return std::unique_ptr<ShareServer>(new ShareServer(std::move(impl)));
 }
 
 ShareServer::~ShareServer() {

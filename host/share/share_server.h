@@ -41,7 +41,7 @@ struct ShareSettings {
 class ShareServer {
  public:
   // Listens and starts the thread; fails, naming the address, when it cannot listen.
-  static platform::Status Start(const ShareSettings& settings, std::unique_ptr<ShareServer>& out);
+  static platform::Result<std::unique_ptr<ShareServer>> Start(const ShareSettings& settings);
   // Ends every connection (the viewers see the share end) and the thread.
   ~ShareServer();
   ShareServer(const ShareServer&) = delete;

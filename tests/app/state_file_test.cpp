@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sim/pty_server.h"
+#include "tests/support/byte_box.h"
 
 namespace {
 
@@ -331,9 +332,8 @@ TEST(StateFileTest, GarbageScenarioFileIsRefused) {
 // first (a by-id link to a plain file is none); standard error lists them, then names the
 // port of Port=2 that cannot be used, and the input box leads to COM1.
 TEST(StateFileTest, PortsAreTheDevicesFoundAndListedOnStandardError) {
-  sim::PseudoTerminal adapter;
-  std::string error;
-  ASSERT_TRUE(sim::PseudoTerminal::Make(adapter, error)) << error;
+  const sim::PseudoTerminal adapter = support::MakePseudoTerminal();
+  ASSERT_TRUE(adapter.master.Valid());
   const std::string ftdi = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
   const std::string prolific = "usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0";
   Binary run("state asked.json\ntype 1\nclick InputBox.OK\nwait 300\nstate s.json\n",

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/pty_server.h"
+#include "tests/support/byte_box.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -94,9 +95,8 @@ class DeviceTree {
  private:
   // A new pseudo-terminal listed under class/tty as `name`; returns its path.
   std::string Tty(const std::string& name) {
-    auto& pty = ptys_.emplace_back(std::make_unique<sim::PseudoTerminal>());
-    std::string error;
-    EXPECT_TRUE(sim::PseudoTerminal::Make(*pty, error)) << error;
+    auto& pty =
+        ptys_.emplace_back(std::make_unique<sim::PseudoTerminal>(support::MakePseudoTerminal()));
     struct stat st {};
     EXPECT_EQ(::stat(pty->path.c_str(), &st), 0);
     const fs::path entry = root_ / "sys" / "class" / "tty" / name;

@@ -20,6 +20,7 @@
 #include "platform/port_provider.h"
 #include "sim/pty_server.h"
 #include "tests/support/as_ordinary_user.h"
+#include "tests/support/byte_box.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -63,12 +64,7 @@ class TempDir {
   fs::path path_;
 };
 
-sim::PseudoTerminal MakePty() {
-  sim::PseudoTerminal pty;
-  std::string error;
-  EXPECT_TRUE(sim::PseudoTerminal::Make(pty, error)) << error;
-  return pty;
-}
+using support::MakePseudoTerminal;
 
 TEST(PortOpenFailureTest, EachReasonIsSaidOnceWithItsDevice) {
   TempDir dir;
@@ -96,7 +92,7 @@ TEST(PortOpenFailureTest, EachReasonIsSaidOnceWithItsDevice) {
   }
   {
     SCOPED_TRACE("busy: another program holds the device's lock");
-    sim::PseudoTerminal pty = MakePty();
+    sim::PseudoTerminal pty = MakePseudoTerminal();
     ASSERT_EQ(::flock(pty.slave.Get(), LOCK_EX | LOCK_NB), 0);
     Port port(pty.path);
     EXPECT_TRUE(port.FailsEachTime(3));
@@ -127,7 +123,7 @@ std::vector<std::string> TriesAsOrdinaryUser(const std::string& path, bool& skip
 TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
   {
     SCOPED_TRACE("no permission");
-    sim::PseudoTerminal pty = MakePty();
+    sim::PseudoTerminal pty = MakePseudoTerminal();
     ASSERT_EQ(::chmod(pty.path.c_str(), 0), 0);
     bool skipped = false;
     const std::vector<std::string> lines = TriesAsOrdinaryUser(pty.path, skipped);
@@ -137,7 +133,7 @@ TEST(PortOpenFailureTest, NoPermissionAndAnExclusiveHolderAreNamed) {
   }
   {
     SCOPED_TRACE("busy: another program has it open exclusively");
-    sim::PseudoTerminal pty = MakePty();
+    sim::PseudoTerminal pty = MakePseudoTerminal();
     ASSERT_EQ(::chmod(pty.path.c_str(), 0666), 0);
     ASSERT_EQ(::ioctl(pty.slave.Get(), TIOCEXCL), 0);
     bool skipped = false;
@@ -155,7 +151,7 @@ TEST(PortOpenFailureTest, SaidAgainAfterAChange) {
   ASSERT_FALSE(dir.path().empty());
   const std::string link = (dir.path() / "usb-FTDI-port0").string();
   const std::string missing = "COM1 (" + link + ") cannot be used: the device is missing";
-  sim::PseudoTerminal pty = MakePty();
+  sim::PseudoTerminal pty = MakePseudoTerminal();
   Port port(link);
   EXPECT_TRUE(port.FailsEachTime(2));  // not plugged in yet
   fs::create_symlink(pty.path, link);

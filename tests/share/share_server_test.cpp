@@ -59,7 +59,9 @@ class ShareServerTest : public testing::Test {
     settings.address = "127.0.0.1";
     settings.port = 0;
     settings.code = std::string(kCode);
-    ASSERT_TRUE(ShareServer::Start(settings, server_).ok());
+    auto started = ShareServer::Start(settings);
+    ASSERT_TRUE(started.ok()) << started.error();
+    server_ = std::move(*started);
     port_ = server_->Port();
     ASSERT_NE(port_, 0);
   }
@@ -303,13 +305,12 @@ TEST_F(ShareServerTest, AnAddressInUseIsAFailureNamingIt) {
   settings.address = "127.0.0.1";
   settings.port = port_;
   settings.code = "abcdef";
-  std::unique_ptr<ShareServer> second;
-  platform::Status status = ShareServer::Start(settings, second);
-  EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.error.find("127.0.0.1:" + std::to_string(port_)), std::string::npos)
-      << status.error;
+  const auto second = ShareServer::Start(settings);
+  ASSERT_FALSE(second.ok());
+  EXPECT_NE(second.error().find("127.0.0.1:" + std::to_string(port_)), std::string::npos)
+      << second.error();
   settings.address = "not-an-address";
-  EXPECT_FALSE(ShareServer::Start(settings, second).ok());
+  EXPECT_FALSE(ShareServer::Start(settings).ok());
 }
 
 }  // namespace

@@ -367,9 +367,8 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
 }
 
 TEST(PtyLinkTest, EveryByteValuePassesUnchangedBothWays) {
-  PseudoTerminal pty;
-  std::string error;
-  ASSERT_TRUE(PseudoTerminal::Make(pty, error)) << error;
+  const PseudoTerminal pty = support::MakePseudoTerminal();
+  ASSERT_TRUE(pty.master.Valid());
   platform::PosixSerial port;
   ASSERT_EQ(port.Open(pty.path), 0);
   for (int b = 0; b < 256; ++b) {
@@ -406,10 +405,10 @@ TEST(PtyLinkTest, UnpluggedDeviceComesBackAtTheSamePathByItself) {
   EXPECT_EQ(link.state.PortReply, 9);
 
   // A second pseudo-terminal, so that the new one cannot get the old one's name.
-  PseudoTerminal other;
-  std::string error;
-  ASSERT_TRUE(PseudoTerminal::Make(other, error)) << error;
-  ASSERT_TRUE(server->Replug(error)) << error;
+  const PseudoTerminal other = support::MakePseudoTerminal();
+  ASSERT_TRUE(other.master.Valid());
+  const platform::Status replugged = server->Replug();
+  ASSERT_TRUE(replugged.ok()) << replugged.error;
   EXPECT_NE(server->SlavePath(), first_slave);
   EXPECT_FALSE(core::ReadChannel(link.state, link.link, 1));  // too soon after the last try
   link.clock.Set(1200 * kNanosPerMilli);
@@ -449,8 +448,8 @@ TEST(PtyServerTest, DevicePathIsTheLinkWhileThereIsOne) {
     server->Unplug();
     EXPECT_FALSE(std::filesystem::is_symlink(path));
     EXPECT_EQ(server->SlavePath(), "");
-    std::string error;
-    ASSERT_TRUE(server->Replug(error)) << error;
+    const platform::Status replugged = server->Replug();
+    ASSERT_TRUE(replugged.ok()) << replugged.error;
     EXPECT_EQ(std::filesystem::read_symlink(path).string(), server->SlavePath());
   }
   EXPECT_FALSE(std::filesystem::is_symlink(path));  // removed with the server

@@ -9,9 +9,13 @@
 
 namespace support {
 
-ByteBox::ByteBox(Answer answer) : answer_(std::move(answer)) {
-  std::string error;
-  EXPECT_TRUE(sim::PseudoTerminal::Make(pty_, error)) << error;
+sim::PseudoTerminal MakePseudoTerminal() {
+  platform::Result<sim::PseudoTerminal> pty = sim::PseudoTerminal::Make();
+  EXPECT_TRUE(pty.ok()) << pty.error();
+  return pty.ok() ? std::move(*pty) : sim::PseudoTerminal{};
+}
+
+ByteBox::ByteBox(Answer answer) : answer_(std::move(answer)), pty_(MakePseudoTerminal()) {
   if (pty_.master.Valid()) thread_ = std::thread([this] { Serve(); });
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// A device of the test's own on a pseudo-terminal: a thread reads what the program sends and
-// writes back, piece by piece, what `answer` gives for each byte. Bytes sent unasked are
-// written as the pseudo-terminal takes them; noise, while it is on, is one byte every so
-// often. Destroying it pulls the device out.
+// Pseudo-terminals of the test's own. A ByteBox is a device on one: a thread reads what
+// the program sends and writes back, piece by piece, what `answer` gives for each byte.
+// Bytes sent unasked are written as the pseudo-terminal takes them; noise, while it is
+// on, is one byte every so often. Destroying it pulls the device out.
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +17,10 @@
 #include "sim/pty_server.h"
 
 namespace support {
+
+// A pseudo-terminal of the test's own; a failed expectation, and one without a path, when
+// none can be made.
+sim::PseudoTerminal MakePseudoTerminal();
 
 class ByteBox {
  public:
