@@ -45,7 +45,8 @@ const MacroMove* FindMove(char c) {
   return nullptr;
 }
 
-bool IsBlank(char c) {
+// A drawing macro's numbers may hold spaces (not tabs: machine::IsBlank's other blank).
+bool IsMacroSpace(char c) {
   return c == ' ';
 }
 using machine::IsDigit;
@@ -275,11 +276,11 @@ void Graphics::RunDrawMacro(std::string_view macro) {
   // Reads the decimal number that follows a command, blanks ignored; false when there is
   // none. `value` saturates; `residue` is the exact value modulo 16 (for colours).
   auto read_number = [&](int64_t& value, int& residue) {
-    while (i < macro.size() && IsBlank(macro[i])) ++i;
+    while (i < macro.size() && IsMacroSpace(macro[i])) ++i;
     if (i >= macro.size() || !IsDigit(macro[i])) return false;
     value = 0;
     residue = 0;
-    while (i < macro.size() && (IsDigit(macro[i]) || IsBlank(macro[i]))) {
+    while (i < macro.size() && (IsDigit(macro[i]) || IsMacroSpace(macro[i]))) {
       if (IsDigit(macro[i])) {
         const int digit = macro[i] - '0';
         value = std::min(value * 10 + digit, kMaxCount);
