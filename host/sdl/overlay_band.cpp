@@ -10,6 +10,9 @@
 #include "machine/text_plane.h"
 
 namespace host {
+
+using machine::PictureRect;
+using machine::PixelLayout;
 namespace {
 
 using Look = machine::OverlayItem::Look;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/picture_scale.h"
 #include "machine/front_end.h"
+#include "machine/picture_scale.h"
 
 namespace host {
 
@@ -52,7 +52,7 @@ int OverlayTextHeight(int picture_height);
 
 // Places `items` (pointers into the caller's, which must outlive the plan) for the picture
 // at `picture` in an output of `width` x `height`.
-OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
+OverlayPlan PlanOverlay(const machine::PictureRect& picture, int width, int height,
                         const std::vector<const machine::OverlayItem*>& items);
 
 // The item at output pixel (x, y), or nothing.
@@ -60,6 +60,7 @@ std::optional<uint64_t> OverlayItemAt(const OverlayPlan& plan, int x, int y);
 
 // Draws every item of the plan into `out`, the output pixel (plan.x, plan.y) at `out`,
 // `pitch` bytes a row; pixels of the plan's rectangle outside any item are left alone.
-void DrawOverlay(const OverlayPlan& plan, const PixelLayout& layout, uint8_t* out, int pitch);
+void DrawOverlay(const OverlayPlan& plan, const machine::PixelLayout& layout, uint8_t* out,
+                 int pitch);
 
 }  // namespace host

@@ -13,10 +13,19 @@
 #include <string_view>
 #include <vector>
 
-#include "host/sdl/picture_scale.h"
+#include "machine/picture_scale.h"
 #include "machine/text_plane.h"
 
 namespace host {
+
+using machine::Area;
+using machine::FitPicture;
+using machine::FitShape;
+using machine::PicturePixel;
+using machine::PictureRect;
+using machine::PictureScaler;
+using machine::PixelLayout;
+using machine::Span;
 
 namespace {
 
@@ -139,32 +148,6 @@ std::optional<PixelLayout> LayoutOf(Uint32 format) {
   }
   layout.fixed_bits = alpha;
   return layout;
-}
-
-// The first and the last byte where a and b, `n` bytes each, differ; pre: they do. Eight
-// bytes at a time, as a change of a few cells leaves most of a line alone.
-int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
-  int i = 0;
-  for (uint64_t x, y; i + 8 <= n; i += 8) {
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) break;
-  }
-  while (a[i] == b[i]) ++i;
-  return i;
-}
-
-int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
-  int i = n;
-  for (uint64_t x, y; i >= 8; i -= 8) {
-    std::memcpy(&x, a + i - 8, 8);
-    std::memcpy(&y, b + i - 8, 8);
-    if (x != y) break;
-  }
-  do {
-    --i;
-  } while (a[i] == b[i]);
-  return i;
 }
 
 std::string SdlError(const char* what) {
@@ -420,30 +403,10 @@ void SdlFrontEnd::Present(const machine::RgbFrame& frame) {
 
 void SdlFrontEnd::PresentChanged(const machine::RgbFrame& frame,
                                  const machine::ChangedRows& changed) {
-  constexpr int kRowBytes = machine::kPlaneWidth * 3;
-  // What changed, as rectangles: each run of changed lines with the columns where they
-  // differ from the last frame. A reading changes a few cells and a narrow band of the
-  // gauge, and only those are converted, scaled and copied to the window.
-  std::vector<Area>& changes = sdl_->changes;
-  changes.clear();
-  for (int y = 0; y < machine::kPlaneHeight; ++y) {
-    if (!changed[y]) continue;
-    const uint8_t* now = &frame.bytes[y * kRowBytes];
-    uint8_t* shown = &last_frame_->bytes[y * kRowBytes];
-    if (std::memcmp(now, shown, kRowBytes) == 0) continue;
-    const int first = FirstDifference(now, shown, kRowBytes);
-    const int last = LastDifference(now, shown, kRowBytes);
-    std::memcpy(shown, now, kRowBytes);
-    const Span columns{first / 3, last / 3 + 1};
-    if (!changes.empty() && changes.back().y.end == y) {
-      Area& run = changes.back();
-      run.y.end = y + 1;
-      run.x = {std::min(run.x.first, columns.first), std::max(run.x.end, columns.end)};
-    } else {
-      changes.push_back({columns, {y, y + 1}});
-    }
-  }
-  Show(changes, false);
+  // A reading changes a few cells and a narrow band of the gauge, and only those are
+  // converted, scaled and copied to the window.
+  machine::TakeChanges(frame, changed, *last_frame_, sdl_->changes);
+  Show(sdl_->changes, false);
 }
 
 bool SdlFrontEnd::FitToOutput() {

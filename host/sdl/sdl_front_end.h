@@ -2,7 +2,7 @@
 #pragma once
 // The window front end, on SDL2. It implements:
 //   - the picture at the largest size of its shape that fits the resizable window (or the
-//     screen, in full screen), black bars around it: scaled by area (host/sdl/picture_scale.h)
+//     screen, in full screen), black bars around it: scaled by area (machine/picture_scale.h)
 //     into a texture of that size in the window's own pixel format; a frame is converted,
 //     scaled and copied to the window only where it changed;
 //   - the window's first size: the largest 16:10 size within 90 % of the screen's usable
@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "host/sdl/overlay_band.h"
-#include "host/sdl/picture_scale.h"
 #include "machine/front_end.h"
+#include "machine/picture_scale.h"
 #include "platform/clock.h"
 
 namespace host {
@@ -90,7 +90,7 @@ class SdlFrontEnd : public machine::FrontEnd {
   bool FitToOutput();
   // Scales the frame's pixels `changes` into the texture and shows them; everything, the
   // bars cleared, when `whole` or when the picture's place or texture is new.
-  void Show(const std::vector<Area>& changes, bool whole);
+  void Show(const std::vector<machine::Area>& changes, bool whole);
   void Redraw();
 
   platform::Clock& clock_;

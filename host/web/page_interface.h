@@ -15,6 +15,7 @@ enum PageInputKind {
   kPageState = 3,       // the state, asked for under a name
   kPageScreenshot = 4,  // the screen, asked for under a name
   kPageOpenRun = 5,     // a run's file to open, as one dropped onto the window
+  kPageResize = 6,      // the picture's size on the screen changed: show it anew
 };
 
 // The longest text of one input, with its terminating zero.

@@ -38,9 +38,18 @@ EM_JS(int, ondokei_take_input, (int* fields, char* text, int text_size), {
 EM_ASYNC_JS(void, ondokei_wait_input, (double millis), {
   await ondokeiPage.waitInput(millis);
 });
-EM_JS(void, ondokei_present, (const uint8_t* rgba, int top, int rows), {
-  ondokeiPage.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 400 * 4), 640),
-                      top, rows);
+EM_JS(void, ondokei_picture_size, (int* size), {
+  const shown = ondokeiPage.pictureSize();
+  HEAP32[size >> 2] = shown.width;
+  HEAP32[(size >> 2) + 1] = shown.height;
+});
+EM_JS(void, ondokei_present,
+      (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  ondokeiPage.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                    width), x, y, w, h);
+});
+EM_JS(void, ondokei_presented, (), {
+  ondokeiPage.presented();
 });
 EM_JS(int, ondokei_toggle_full_screen, (), {
   return ondokeiPage.toggleFullScreen() ? 1 : 0;
@@ -91,6 +100,10 @@ std::optional<machine::InputEvent> WebFrontEnd::TakePageInput() {
     int fields[4] = {};
     char text[kPageTextSize] = {};
     if (ondokei_take_input(fields, text, kPageTextSize) == 0) return std::nullopt;
+    if (fields[0] == kPageResize) {
+      if (frame_) Show({});  // at a new size, all of it
+      continue;
+    }
     if (fields[0] == kPageState || fields[0] == kPageScreenshot) {
       assert(requests_ != nullptr && "SetHostRequests before Run");
       SayFailure(fields[0] == kPageState ? requests_->WriteState(text)
@@ -119,24 +132,42 @@ void WebFrontEnd::Present(const machine::RgbFrame& frame) {
 
 void WebFrontEnd::PresentChanged(const machine::RgbFrame& frame,
                                  const machine::ChangedRows& changed) {
-  // Only the rows that changed are converted and handed on: most frames change a few
-  // digits of the gauge or the tip of the chart's line.
-  constexpr size_t kRgbRow = machine::kPlaneWidth * 3;
-  constexpr size_t kRgbaRow = machine::kPlaneWidth * 4;
-  if (rgba_.empty()) rgba_.assign(kRgbaRow * machine::kPlaneHeight, 255);
-  int top = -1;
-  int bottom = -1;
-  for (int y = 0; y < machine::kPlaneHeight; ++y) {
-    if (!changed[static_cast<size_t>(y)]) continue;
-    const uint8_t* in = &frame.bytes[y * kRgbRow];
-    uint8_t* out = &rgba_[y * kRgbaRow];
-    for (size_t x = 0; x < machine::kPlaneWidth; ++x, in += 3, out += 4) {
-      out[0] = in[0], out[1] = in[1], out[2] = in[2];
-    }
-    if (top < 0) top = y;
-    bottom = y;
+  // Most frames change a few digits of the gauge or the tip of the chart's line: only the
+  // rectangles that differ from the last frame are scaled and handed on.
+  if (changed.none()) return;
+  if (!frame_) {
+    frame_ = std::make_unique<machine::RgbFrame>(frame);
+    Show({{{0, machine::kPlaneWidth}, {0, machine::kPlaneHeight}}});
+  } else {
+    machine::TakeChanges(frame, changed, *frame_, changes_);
+    Show(changes_);
   }
-  if (top >= 0) ondokei_present(rgba_.data(), top, bottom + 1 - top);
+  // The page follows the program after each frame: it keeps the samples just written.
+  ondokei_presented();
+}
+
+void WebFrontEnd::Show(const std::vector<machine::Area>& changes) {
+  int size[2] = {};
+  ondokei_picture_size(size);
+  if (size[0] <= 0 || size[1] <= 0) return;  // not laid out (yet)
+  const machine::Area whole{{0, machine::kPlaneWidth}, {0, machine::kPlaneHeight}};
+  bool all = false;
+  if (!scaler_ || scaler_->width() != size[0] || scaler_->height() != size[1]) {
+    // The canvas takes its new size with the first picture it is handed: the whole one.
+    constexpr machine::PixelLayout kRgba{0, 8, 16, 0xFF000000};
+    scaler_.emplace(size[0], size[1], kRgba);
+    rgba_.assign(static_cast<size_t>(size[0]) * size[1] * 4, 0);
+    all = true;
+  }
+  const int pitch = scaler_->width() * 4;
+  for (const machine::Area& change : all ? std::vector<machine::Area>{whole} : changes) {
+    const machine::Area area = scaler_->AreaOf(change);
+    if (area.empty()) continue;
+    scaler_->Scale(*frame_, area,
+                   &rgba_[static_cast<size_t>(area.y.first) * pitch + area.x.first * 4], pitch);
+    ondokei_present(rgba_.data(), scaler_->width(), scaler_->height(), area.x.first, area.y.first,
+                    area.x.end - area.x.first, area.y.end - area.y.first);
+  }
 }
 
 void WebFrontEnd::ShowOverlay(machine::OverlayOwner owner,

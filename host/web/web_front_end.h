@@ -14,14 +14,19 @@
 //   - a kept run the page's list opens, or a run's file dropped onto the page, comes as a
 //     file dropped onto the window: kDropFile with its path in the page's memory.
 //   - the host's messages show in the page's status line, the newest one.
+//   - the frame is scaled by area to the picture's size in the screen's own pixels, as the
+//     page's script lays it out, so the canvas is shown pixel for pixel; only the rows a
+//     change reaches are scaled and handed on.
 // WaitEvent hands the page back to the browser until input comes or the deadline passes
 // (ASYNCIFY): it never blocks the page and never spins.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "machine/front_end.h"
+#include "machine/picture_scale.h"
 #include "platform/clock.h"
 
 namespace host {
@@ -46,11 +51,18 @@ class WebFrontEnd : public machine::FrontEnd {
   // The next input the page has queued, or nothing when there is none; the page's requests
   // are carried out on the way.
   std::optional<machine::InputEvent> TakePageInput();
+  // Scales the frame's rectangles `changes` (all of it when the picture's size changed) and
+  // hands the picture's pixels they reach to the page.
+  void Show(const std::vector<machine::Area>& changes);
 
   uint64_t shown_message_ = 0;  // the overlay item in the status line, or 0
   platform::Clock& clock_;
   machine::HostRequests* requests_ = nullptr;
-  // The frame shown, as the canvas takes it: RGBA, every pixel opaque.
+  // The last frame presented, kept to show it anew at another size.
+  std::unique_ptr<machine::RgbFrame> frame_;
+  std::vector<machine::Area> changes_;
+  std::optional<machine::PictureScaler> scaler_;
+  // The picture as the canvas takes it: RGBA, every pixel opaque.
   std::vector<uint8_t> rgba_;
 };
 

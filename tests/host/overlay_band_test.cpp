@@ -7,6 +7,10 @@
 #include <vector>
 
 namespace host {
+
+using machine::FitPicture;
+using machine::PictureRect;
+using machine::PixelLayout;
 namespace {
 
 using machine::OverlayItem;

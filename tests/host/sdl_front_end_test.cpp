@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/picture_scale.h"
+#include "machine/picture_scale.h"
 #include "platform/status.h"
 
 namespace host {
+
+using machine::FitPicture;
+using machine::PictureRect;
 namespace {
 
 class SdlFrontEndTest : public ::testing::Test {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The picture: the program's 640 x 400 frame, kept in a canvas of its own and shown on the
-// page's canvas at the largest size that keeps its shape; screenshots as PNG; the full
-// screen.
+// The picture: the program's 640 x 400 frame, shown at the largest size of its shape that
+// fits the stage, in the screen's own pixels. The program scales the frame by area to that
+// size (machine/picture_scale.h, as the window does) and hands over the rows that changed,
+// so the canvas is shown pixel for pixel and never smoothed by the browser. Also PNGs of
+// pictures, and the full screen.
 import { Say } from "./message.js";
 
 export const kWidth = 640;
@@ -10,67 +12,61 @@ export const kHeight = 400;
 const $ = (id) => document.getElementById(id);
 
 export const screen = $("screen");
-// The 640 x 400 picture itself.
-export const frame = document.createElement("canvas");
-frame.width = kWidth;
-frame.height = kHeight;
-const frameContext = frame.getContext("2d", { alpha: false });
 // Opaque, so that the browser composes it without blending.
 const screenContext = screen.getContext("2d", { alpha: false });
 let firstFrameMillis = null;
-let scale = 1;
-// At scale 1 the frames go straight onto the page's canvas, and the picture's own canvas
-// is brought up to date only when it is needed.
-let frameBehind = false;
+// The picture's size in the screen's pixels, and who is told when it changes.
+let size = { width: 0, height: 0 };
+let onResized = () => {};
 
-// The picture's canvas, up to date.
-export function Picture() {
-  if (frameBehind) {
-    frameContext.drawImage(screen, 0, 0);
-    frameBehind = false;
-  }
-  return frame;
-}
-
-// Draws the part x, y, width, height of the picture (all of it without arguments).
-function Draw(x = 0, y = 0, width = kWidth, height = kHeight) {
-  screenContext.imageSmoothingEnabled = false;
-  screenContext.drawImage(frame, x, y, width, height, x * scale, y * scale, width * scale, height * scale);
-}
-
-// The largest size that keeps the picture's shape: scaled up by the largest whole factor
-// that fits, with sharp pixels, then smoothly to the exact size (as the desktop does).
+// The largest size of the picture's shape within the stage, in the screen's pixels.
 function Layout() {
   const stage = $("stage");
   const ratio = window.devicePixelRatio || 1;
-  const fit = Math.min((stage.clientWidth * ratio) / kWidth, (stage.clientHeight * ratio) / kHeight);
-  if (!(fit > 0)) return;
-  Picture();
-  scale = Math.max(1, Math.floor(fit));
-  if (screen.width !== kWidth * scale) {
-    screen.width = kWidth * scale;
-    screen.height = kHeight * scale;
-  }
-  screen.style.width = `${(kWidth * fit) / ratio}px`;
-  screen.style.height = `${(kHeight * fit) / ratio}px`;
-  Draw();
+  const room = {
+    width: Math.floor(stage.clientWidth * ratio),
+    height: Math.floor(stage.clientHeight * ratio),
+  };
+  if (!(room.width > 0 && room.height > 0)) return;
+  const fits =
+    room.width * kHeight >= room.height * kWidth
+      ? {
+          width: Math.max(1, Math.floor((room.height * kWidth) / kHeight)),
+          height: room.height,
+        }
+      : {
+          width: room.width,
+          height: Math.max(1, Math.floor((room.width * kHeight) / kWidth)),
+        };
+  screen.style.width = `${fits.width / ratio}px`;
+  screen.style.height = `${fits.height / ratio}px`;
+  if (fits.width === size.width && fits.height === size.height) return;
+  size = fits;
+  onResized();
 }
 
 export function FollowWindowSize() {
   new ResizeObserver(Layout).observe($("stage"));
   window.addEventListener("resize", Layout);
+  Layout();
 }
 
-// The program's frame as RGBA (a view of its memory), of which `rows` rows from `top` changed.
-export function Present(image, top, rows) {
+// The size the program scales the picture to; `resized` is called when it changes.
+export const PictureSize = () => size;
+export function OnPictureResized(resized) {
+  onResized = resized;
+}
+
+// The picture as the program scaled it (a view of its memory), of which the rectangle x, y,
+// width, height changed. Until the program has scaled it to a new size, the browser
+// stretches the last one.
+export function Present(image, x, y, width, height) {
   if (firstFrameMillis === null) firstFrameMillis = performance.now();
-  if (scale === 1) {
-    screenContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
-    frameBehind = true;
-    return;
+  if (screen.width !== image.width || screen.height !== image.height) {
+    screen.width = image.width;
+    screen.height = image.height;
   }
-  frameContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
-  Draw(0, top, kWidth, rows);
+  screenContext.putImageData(image, 0, 0, x, y, width, height);
 }
 
 export const FirstFrameMillis = () => firstFrameMillis;
@@ -101,16 +97,6 @@ export function Download(name, url) {
   document.body.appendChild(link);
   link.click();
   link.remove();
-}
-
-// The name the window gives a screenshot: ondokei-YYYYMMDD-HHMMSS.png.
-export function ScreenshotName() {
-  const t = new Date();
-  const two = (n) => String(n).padStart(2, "0");
-  return (
-    `ondokei-${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-` +
-    `${two(t.getHours())}${two(t.getMinutes())}${two(t.getSeconds())}.png`
-  );
 }
 
 // Switches the picture to the full screen and back. False where the browser has none.

@@ -12,10 +12,19 @@
 // When a script has ended, window.ondokeiRun is
 //   {done: true, exitCode, screenshots: {NAME: "data:image/png;base64,..."}, states: {NAME: {...}}}.
 import { HowToStart } from "./first_visit.js";
-import { Answer, FollowTextFocus, ListenForInput, Request, TakeInput, WaitInput } from "./input.js";
+import { Answer, FollowTextFocus, ListenForInput, Queue, Request, TakeInput, WaitInput } from "./input.js";
 import { Say, SayHostMessage } from "./message.js";
-import { Download, FirstFrameMillis, FollowWindowSize, PictureUrl, Present, ToggleFullScreen } from "./picture.js";
-import { kPageScreenshot, kPageState } from "./program_constants.js";
+import {
+  Download,
+  FirstFrameMillis,
+  FollowWindowSize,
+  OnPictureResized,
+  PictureSize,
+  PictureUrl,
+  Present,
+  ToggleFullScreen,
+} from "./picture.js";
+import { kPageResize, kPageScreenshot, kPageState } from "./program_constants.js";
 import { FollowRecording, RecordingRun, ShowRuns } from "./run_list.js";
 import { KeepNewSamples, KeptRuns, LoadRuns, RunText, kRunsDirectory } from "./runs.js";
 import { Offer, State, Withdraw } from "./program.js";
@@ -113,12 +122,14 @@ async function Start() {
 
 window.ondokeiPage = {
   // For the program (EM_JS in host/web/ and app/main/ondokei_web.cpp).
-  present(image, top, rows) {
-    Present(image, top, rows);
+  present: Present,
+  // After the pixels of a frame have been handed over.
+  presented() {
     KeepNewSamples();
     FollowTextFocus();
     FollowRecording();
   },
+  pictureSize: PictureSize,
   takeInput: TakeInput,
   waitInput: WaitInput,
   toggleFullScreen: ToggleFullScreen,
@@ -154,6 +165,7 @@ window.ondokeiPage = {
 // it has started, its last state after it has ended).
 window.ondokeiState = State;
 
+OnPictureResized(() => Queue({ kind: kPageResize }));
 FollowWindowSize();
 // The program's runtime (ondokei.js) may be ready before this module runs, or after.
 if (Module.ready) Start();

@@ -3,7 +3,7 @@
 // and files dropped onto the page.
 import { FocusPicture, QueueKey } from "./input.js";
 import { Say } from "./message.js";
-import { Download, Picture, ScreenshotName, ToggleFullScreen } from "./picture.js";
+import { ToggleFullScreen } from "./picture.js";
 import { State } from "./program.js";
 import { RequestPort } from "./serial.js";
 import { SetUpRunList } from "./run_list.js";
@@ -85,7 +85,8 @@ export function SetUpToolbar(box) {
     event.target.value = "";
   });
   $("clear-settings").addEventListener("click", ForgetSettingsFiles);
-  $("screenshot").addEventListener("click", () => Download(ScreenshotName(), Picture().toDataURL("image/png")));
+  // As F12 in the picture: the program saves the screen (a download) and names it.
+  $("screenshot").addEventListener("click", () => QueueKey("F12"));
   $("full-screen").addEventListener("click", () => ToggleFullScreen());
   SetUpRunList();
   TakeDroppedFiles();

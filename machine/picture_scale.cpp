@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/sdl/picture_scale.h"
+#include "machine/picture_scale.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace host {
+namespace machine {
 
 namespace {
 
@@ -59,7 +59,56 @@ void BlendLine(const uint32_t* a, const uint32_t* b, uint32_t weight, int count,
   for (; x < count; ++x) out[x] = Blend(a[x], b[x], weight);
 }
 
+// The first and the last byte where a and b, `n` bytes each, differ; pre: they do. Eight
+// bytes at a time, as a change of a few cells leaves most of a line alone.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t x, y; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t x, y; i >= 8; i -= 8) {
+    std::memcpy(&x, a + i - 8, 8);
+    std::memcpy(&y, b + i - 8, 8);
+    if (x != y) break;
+  }
+  do {
+    --i;
+  } while (a[i] == b[i]);
+  return i;
+}
+
 }  // namespace
+
+void TakeChanges(const RgbFrame& frame, const std::bitset<kPlaneHeight>& changed, RgbFrame& shown,
+                 std::vector<Area>& changes) {
+  constexpr int kRowBytes = kPlaneWidth * 3;
+  changes.clear();
+  for (int y = 0; y < kPlaneHeight; ++y) {
+    if (!changed[y]) continue;
+    const uint8_t* now = &frame.bytes[y * kRowBytes];
+    uint8_t* was = &shown.bytes[y * kRowBytes];
+    if (std::memcmp(now, was, kRowBytes) == 0) continue;
+    const int first = FirstDifference(now, was, kRowBytes);
+    const int last = LastDifference(now, was, kRowBytes);
+    std::memcpy(was, now, kRowBytes);
+    const Span columns{first / 3, last / 3 + 1};
+    if (!changes.empty() && changes.back().y.end == y) {
+      Area& run = changes.back();
+      run.y.end = y + 1;
+      run.x = {std::min(run.x.first, columns.first), std::max(run.x.end, columns.end)};
+    } else {
+      changes.push_back({columns, {y, y + 1}});
+    }
+  }
+}
 
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -87,8 +136,8 @@ std::optional<std::pair<int, int>> PicturePixel(const PictureRect& picture, int 
     return std::nullopt;
   }
   return std::pair{
-      static_cast<int>(static_cast<int64_t>(x - picture.x) * machine::kPlaneWidth / picture.w),
-      static_cast<int>(static_cast<int64_t>(y - picture.y) * machine::kPlaneHeight / picture.h)};
+      static_cast<int>(static_cast<int64_t>(x - picture.x) * kPlaneWidth / picture.w),
+      static_cast<int>(static_cast<int64_t>(y - picture.y) * kPlaneHeight / picture.h)};
 }
 
 std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output) {
@@ -106,8 +155,6 @@ std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output) {
     Tap& tap = taps[d];
     tap = {static_cast<int>(first), static_cast<int>(first), 0};
     if (right <= boundary || first + 1 >= in) continue;
-    // Shown smaller than the picture, a pixel can cover more than two; the two it starts in
-    // stand for them.
     const int64_t on_second = std::min(right - boundary, out);
     const auto weight =
         static_cast<uint32_t>((on_second * 256 + (right - left) / 2) / (right - left));
@@ -122,10 +169,25 @@ std::vector<PictureScaler::Tap> PictureScaler::Taps(int input, int output) {
   return taps;
 }
 
+std::vector<PictureScaler::Tap> PictureScaler::Covers(int input, int output) {
+  // As in Taps: output pixel d covers the input from d * input to (d + 1) * input, in
+  // 1/output of an input pixel.
+  const int64_t in = input, out = output;
+  std::vector<Tap> covers(output);
+  for (int d = 0; d < output; ++d) {
+    const int64_t last = std::min(((d + 1) * in - 1) / out, in - 1);
+    covers[d] = {static_cast<int>(d * in / out), static_cast<int>(last), 0};
+  }
+  return covers;
+}
+
 PictureScaler::PictureScaler(int width, int height, const PixelLayout& layout)
-    : width_(width), height_(height), layout_(layout) {
-  across_ = Taps(machine::kPlaneWidth, width);
-  down_ = Taps(machine::kPlaneHeight, height);
+    : width_(width),
+      height_(height),
+      layout_(layout),
+      smaller_(width < kPlaneWidth || height < kPlaneHeight) {
+  across_ = smaller_ ? Covers(kPlaneWidth, width) : Taps(kPlaneWidth, width);
+  down_ = smaller_ ? Covers(kPlaneHeight, height) : Taps(kPlaneHeight, height);
   lines_[0].resize(width);
   lines_[1].resize(width);
   across_weights_.reserve(static_cast<size_t>(width) * 2);
@@ -150,13 +212,12 @@ Area PictureScaler::AreaOf(const Area& frame_area) const {
   return area.empty() ? Area{} : area;
 }
 
-void PictureScaler::ScaleAcross(const machine::RgbFrame& frame, int y, Span columns,
-                                uint32_t* line) const {
+void PictureScaler::ScaleAcross(const RgbFrame& frame, int y, Span columns, uint32_t* line) const {
   // The frame pixels these columns use, in the output's layout.
   const int from = across_[columns.first].first;
   const int to = across_[columns.end - 1].second + 1;
-  uint32_t packed[machine::kPlaneWidth + 1];
-  const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(y) * machine::kPlaneWidth + from) * 3];
+  uint32_t packed[kPlaneWidth + 1];
+  const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(y) * kPlaneWidth + from) * 3];
   for (int x = from; x < to; ++x, rgb += 3) {
     packed[x] = uint32_t{rgb[0]} << layout_.red_shift | uint32_t{rgb[1]} << layout_.green_shift |
                 uint32_t{rgb[2]} << layout_.blue_shift | layout_.fixed_bits;
@@ -185,9 +246,39 @@ void PictureScaler::ScaleAcross(const machine::RgbFrame& frame, int y, Span colu
   }
 }
 
-void PictureScaler::Scale(const machine::RgbFrame& frame, const Area& area, uint8_t* out,
-                          int pitch) {
+void PictureScaler::ScaleExactly(const RgbFrame& frame, const Area& area, uint8_t* out,
+                                 int pitch) const {
+  // In 1/width of a frame pixel across and 1/height down, an output pixel covers
+  // kPlaneWidth x kPlaneHeight of them: each frame pixel under it weighs what it covers.
+  const int64_t whole = int64_t{kPlaneWidth} * kPlaneHeight;
+  auto on = [](int64_t d, int64_t p, int64_t in, int64_t out) {
+    return std::min((d + 1) * in, (p + 1) * out) - std::max(d * in, p * out);
+  };
+  for (int y = area.y.first; y < area.y.end; ++y, out += pitch) {
+    uint32_t* line = reinterpret_cast<uint32_t*>(out);
+    for (int x = area.x.first; x < area.x.end; ++x) {
+      int64_t sum[3] = {};
+      for (int py = down_[y].first; py <= down_[y].second; ++py) {
+        const int64_t wy = on(y, py, kPlaneHeight, height_);
+        for (int px = across_[x].first; px <= across_[x].second; ++px) {
+          const int64_t w = wy * on(x, px, kPlaneWidth, width_);
+          const uint8_t* rgb = &frame.bytes[(static_cast<size_t>(py) * kPlaneWidth + px) * 3];
+          for (int k = 0; k < 3; ++k) sum[k] += w * rgb[k];
+        }
+      }
+      auto channel = [&](int k) { return static_cast<uint32_t>((sum[k] + whole / 2) / whole); };
+      line[x - area.x.first] = channel(0) << layout_.red_shift | channel(1) << layout_.green_shift |
+                               channel(2) << layout_.blue_shift | layout_.fixed_bits;
+    }
+  }
+}
+
+void PictureScaler::Scale(const RgbFrame& frame, const Area& area, uint8_t* out, int pitch) {
   if (area.empty()) return;
+  if (smaller_) {
+    ScaleExactly(frame, area, out, pitch);
+    return;
+  }
   // The last two frame rows scaled across are kept, as the next picture row mostly uses
   // the same ones; a miss overwrites the one used less recently.
   line_row_[0] = line_row_[1] = -1;
@@ -214,4 +305,4 @@ void PictureScaler::Scale(const machine::RgbFrame& frame, const Area& area, uint
   }
 }
 
-}  // namespace host
+}  // namespace machine

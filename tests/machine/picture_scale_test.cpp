@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "host/sdl/picture_scale.h"
+#include "machine/picture_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,8 @@
 #include <random>
 #include <vector>
 
-namespace host {
+namespace machine {
 namespace {
-
-using machine::kPlaneHeight;
-using machine::kPlaneWidth;
 
 TEST(FitPictureTest, LargestRectangleOfTheShapeCentred) {
   struct Case {
@@ -53,8 +50,8 @@ TEST(FitPictureTest, OutputPixelsMapToThePictureAndTheBarsToNothing) {
 }
 
 // A frame whose every pixel differs from its neighbours, in three channels.
-std::unique_ptr<machine::RgbFrame> NoisyFrame(unsigned seed) {
-  auto frame = std::make_unique<machine::RgbFrame>();
+std::unique_ptr<RgbFrame> NoisyFrame(unsigned seed) {
+  auto frame = std::make_unique<RgbFrame>();
   std::mt19937 random(seed);
   for (uint8_t& b : frame->bytes) b = static_cast<uint8_t>(random());
   return frame;
@@ -64,10 +61,10 @@ class ScaledPicture {
  public:
   ScaledPicture(int width, int height, const PixelLayout& layout = {})
       : scaler(width, height, layout), pixels(static_cast<size_t>(width) * height) {}
-  void ScaleAll(const machine::RgbFrame& frame) {
+  void ScaleAll(const RgbFrame& frame) {
     ScaleArea(frame, {{0, scaler.width()}, {0, scaler.height()}});
   }
-  void ScaleArea(const machine::RgbFrame& frame, const Area& area) {
+  void ScaleArea(const RgbFrame& frame, const Area& area) {
     const size_t at = static_cast<size_t>(area.y.first) * scaler.width() + area.x.first;
     scaler.Scale(frame, area, reinterpret_cast<uint8_t*>(&pixels[at]), scaler.width() * 4);
   }
@@ -77,7 +74,7 @@ class ScaledPicture {
   std::vector<uint32_t> pixels;
 };
 
-uint32_t Packed(const machine::Rgb& c) {
+uint32_t Packed(const Rgb& c) {
   return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
 }
 
@@ -147,7 +144,7 @@ TEST(PictureScalerTest, BetweenWholeFactorsOnlyTheEdgesOfPixelsAreBlended) {
 // pixels under it, each weighing the share of the output pixel it covers, across and down.
 // The scaler keeps weights in 1/256 and drops the fraction after each of its two blends, so
 // a channel may be one or two below the exact mix, never more, never above it by more than
-// one.
+// one; shown smaller than the frame, it is the exact mix rounded.
 TEST(PictureScalerTest, EveryPixelIsTheMixOfTheFramePixelsUnderItByArea) {
   const auto frame = NoisyFrame(5);
   // The frame pixels that output pixel d of `output` covers on an axis of `input`, with
@@ -165,9 +162,12 @@ TEST(PictureScalerTest, EveryPixelIsTheMixOfTheFramePixelsUnderItByArea) {
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{1728, 1080}, Size{1164, 728}, Size{1285, 803}, Size{1000, 625}}) {
+  // Also shown smaller than the frame (a small window), where the mix is worked out exactly.
+  for (const Size size : {Size{1728, 1080}, Size{1164, 728}, Size{1285, 803}, Size{1000, 625},
+                          Size{560, 350}, Size{333, 208}, Size{700, 380}}) {
     ScaledPicture picture(size.width, size.height);
     picture.ScaleAll(*frame);
+    const bool smaller = size.width < kPlaneWidth || size.height < kPlaneHeight;
     int exact = 0, below = 0, wrong = 0;
     for (int y = 0; y < size.height; ++y) {
       const auto down = cover(y, kPlaneHeight, size.height);
@@ -183,11 +183,12 @@ TEST(PictureScalerTest, EveryPixelIsTheMixOfTheFramePixelsUnderItByArea) {
           const double diff = static_cast<int>(picture.At(x, y) >> shift & 0xFF) - want;
           exact += std::abs(diff) < 1e-9;
           below += diff < 0;
-          wrong += diff < -2.5 || diff > 1;
+          wrong += smaller ? std::abs(diff) > 0.5 + 1e-9 : diff < -2.5 || diff > 1;
         }
       }
     }
     EXPECT_EQ(wrong, 0) << size.width << " x " << size.height;
+    if (smaller) continue;  // there nearly every pixel is a mix
     EXPECT_GT(exact, size.width * size.height / 2) << size.width << " x " << size.height;
     EXPECT_GT(below, 0) << size.width << " x " << size.height;
   }
@@ -202,7 +203,7 @@ TEST(PictureScalerTest, ChangedPixelsScaleToThoseOfAWholeScaling) {
   for (const Size size :
        {Size{1728, 1080}, Size{1228, 768}, Size{1280, 800}, Size{800, 500}, Size{320, 200}}) {
     const auto before = NoisyFrame(3);
-    auto after = std::make_unique<machine::RgbFrame>(*before);
+    auto after = std::make_unique<RgbFrame>(*before);
     // Rectangles at the corners and edges, a text row's worth and a band of the gauge.
     const Area changes[] = {{{0, 1}, {0, 1}},
                             {{480, 496}, {48, 64}},
@@ -244,7 +245,7 @@ TEST(PictureScalerTest, ChangedPixelsScaleToThoseOfAWholeScaling) {
 }
 
 TEST(PictureScalerTest, PixelsComeInTheOutputsLayout) {
-  auto frame = std::make_unique<machine::RgbFrame>();
+  auto frame = std::make_unique<RgbFrame>();
   frame->bytes[0] = 0x11;
   frame->bytes[1] = 0x22;
   frame->bytes[2] = 0x33;
@@ -258,4 +259,4 @@ TEST(PictureScalerTest, PixelsComeInTheOutputsLayout) {
 }
 
 }  // namespace
-}  // namespace host
+}  // namespace machine

@@ -5,9 +5,10 @@
 // The picture is scaled by area: each shown pixel is the mix of the picture's pixels under
 // it, weighted by how much of it each covers. At a whole factor that is each pixel repeated;
 // between whole factors only the one shown pixel across each edge of a picture pixel is a
-// blend, so one-pixel strokes stay sharp. No SDL here: the window front end hands in its
-// pixels.
+// blend, so one-pixel strokes stay sharp. The front ends (the window, the page) hand in
+// their pixels.
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -15,7 +16,7 @@
 
 #include "machine/graphics_plane.h"
 
-namespace host {
+namespace machine {
 
 struct PictureRect {
   int x = 0;
@@ -57,9 +58,18 @@ struct Area {
   bool empty() const { return x.empty() || y.empty(); }
 };
 
+// What changed from the frame `shown` to `frame` in the rows `changed`, as rectangles in
+// `changes`: each run of rows that differ, with the columns where they differ. `shown`
+// becomes `frame` there.
+void TakeChanges(const RgbFrame& frame, const std::bitset<kPlaneHeight>& changed, RgbFrame& shown,
+                 std::vector<Area>& changes);
+
 // Scales frames to one picture size. Which picture pixels a frame pixel reaches is known in
 // advance, so a frame of which a few pixels changed is scaled only there, and gives the
-// pixels a scaling of the whole frame would give.
+// pixels a scaling of the whole frame would give. Enlarged, a picture pixel covers one or
+// two frame pixels a side, blended with weights in 1/256; shown smaller than the frame on
+// either side (a small window), a picture pixel can cover more, and the mix is worked out
+// exactly instead.
 class PictureScaler {
  public:
   // Pre: width > 0, height > 0.
@@ -71,24 +81,29 @@ class PictureScaler {
   Area AreaOf(const Area& frame_area) const;
   // Writes the picture pixels `area` of `frame` as 32-bit pixels, `out` pointing at the
   // first (area.x.first, area.y.first) and `pitch` bytes from one row to the next.
-  void Scale(const machine::RgbFrame& frame, const Area& area, uint8_t* out, int pitch);
+  void Scale(const RgbFrame& frame, const Area& area, uint8_t* out, int pitch);
 
  private:
   // One output pixel along an axis: the two input pixels it covers and the share of it on
   // the second in 1/256 (0 where it covers the first alone, the second then the same).
+  // Shown smaller, `first` and `second` are the first and the last input pixel it covers.
   struct Tap {
     int first;
     int second;
     uint32_t weight;
   };
   static std::vector<Tap> Taps(int input, int output);
+  static std::vector<Tap> Covers(int input, int output);
   static Span OutputOf(const std::vector<Tap>& taps, Span input);
   // The columns `columns` of frame row `y` scaled across into `line`.
-  void ScaleAcross(const machine::RgbFrame& frame, int y, Span columns, uint32_t* line) const;
+  void ScaleAcross(const RgbFrame& frame, int y, Span columns, uint32_t* line) const;
+  // The picture pixels `area`, each the exact mix of the frame pixels under it.
+  void ScaleExactly(const RgbFrame& frame, const Area& area, uint8_t* out, int pitch) const;
 
   int width_;
   int height_;
   PixelLayout layout_;
+  bool smaller_;  // shown smaller than the frame on a side
   std::vector<Tap> across_;
   std::vector<Tap> down_;
   std::vector<uint16_t> across_weights_;  // each tap's weight twice, one per 16-bit lane
@@ -96,4 +111,4 @@ class PictureScaler {
   int line_row_[2] = {-1, -1};
 };
 
-}  // namespace host
+}  // namespace machine

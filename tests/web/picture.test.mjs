@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page shows the picture in the screen's own pixels, scaled by area as the window
+// does: each shown pixel is the mix of the picture's pixels under it, weighted by how much
+// of it each covers. Checked against that rule worked out here in floating point.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import { DataUrlBytes, DecodePng, FirstFrame, Launch, OpenPage, Serve, WaitFor } from "./support.mjs";
+
+const kWidth = 640;
+const kHeight = 400;
+
+// For each of `output` pixels along an axis: the input pixels under it and the share of
+// it each covers.
+function Coverage(input, output) {
+  const taps = [];
+  for (let o = 0; o < output; o++) {
+    const from = (o * input) / output;
+    const to = ((o + 1) * input) / output;
+    const weights = [];
+    for (let i = Math.floor(from); i < to && i < input; i++) {
+      weights.push([i, (Math.min(to, i + 1) - Math.max(from, i)) / (to - from)]);
+    }
+    taps.push(weights);
+  }
+  return taps;
+}
+
+// The picture `rgb` (640 x 400) scaled by area to width x height, as unrounded channels.
+function ScaledByArea(rgb, width, height) {
+  const across = Coverage(kWidth, width);
+  const down = Coverage(kHeight, height);
+  const rows = new Float64Array(kHeight * width * 3);
+  for (let y = 0; y < kHeight; y++) {
+    for (let x = 0; x < width; x++) {
+      for (const [i, w] of across[x]) {
+        for (let c = 0; c < 3; c++) rows[(y * width + x) * 3 + c] += rgb[(y * kWidth + i) * 3 + c] * w;
+      }
+    }
+  }
+  const out = new Float64Array(height * width * 3);
+  for (let y = 0; y < height; y++) {
+    for (const [j, w] of down[y]) {
+      for (let x = 0; x < width * 3; x++) out[y * width * 3 + x] += rows[j * width * 3 + x] * w;
+    }
+  }
+  return out;
+}
+
+// The canvas as shown: its size, its size on the screen in device pixels, its RGBA; with
+// `withPicture`, also the program's picture it shows (a PNG data URL), taken before and
+// after the canvas is read, and again until the picture did not change meanwhile.
+async function ShownCanvas(page, withPicture = false) {
+  const shown = await page.evaluate(async (withPicture) => {
+    const canvas = document.getElementById("screen");
+    const Read = () => {
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    let rgba = Read(),
+      picture = null;
+    for (let n = 0; withPicture && !picture; n++) {
+      const before = await ondokeiPage.requestScreenshot(`before-${n}`);
+      rgba = Read();
+      if ((await ondokeiPage.requestScreenshot(`after-${n}`)) === before) picture = before;
+    }
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    return {
+      width: canvas.width,
+      height: canvas.height,
+      onScreen: [box.width * ratio, box.height * ratio],
+      rgba,
+      picture,
+    };
+  }, withPicture);
+  return { ...shown, rgba: Buffer.from(shown.rgba, "base64") };
+}
+
+describe("the page scales the picture by area", () => {
+  let browser, server;
+  before(async () => {
+    browser = await Launch();
+    server = await Serve();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+
+  const cases = [
+    { name: "a 1366 x 768 laptop", viewport: { width: 1366, height: 768 } },
+    {
+      name: "an upright tablet, two device pixels a point",
+      viewport: { width: 800, height: 1280, deviceScaleFactor: 2 },
+    },
+    {
+      name: "a small window, the picture shown smaller",
+      viewport: { width: 560, height: 420 },
+    },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await OpenPage(browser, `${server.origin}/?sim=heating`, {
+        viewport: c.viewport,
+      });
+      try {
+        await FirstFrame(page);
+        const shown = await ShownCanvas(page, true);
+        const picture = DecodePng(DataUrlBytes(shown.picture));
+        // One canvas pixel for each pixel of the screen.
+        assert.ok(
+          Math.abs(shown.onScreen[0] - shown.width) < 1 && Math.abs(shown.onScreen[1] - shown.height) < 1,
+          JSON.stringify(shown.onScreen),
+        );
+        assert.ok(shown.width !== kWidth, "the canvas has the picture's size on the screen");
+        const want = ScaledByArea(picture.rgb, shown.width, shown.height);
+        // Enlarged, the weights are kept in 1/256 and each of two blends drops its fraction:
+        // at most 2.5 below the exact mix and 1 above it. Shown smaller, the exact mix rounded.
+        const smaller = shown.width < kWidth;
+        const [below, above] = smaller ? [0.5, 0.5] : [2.5, 1];
+        let wrong = 0,
+          first = null;
+        for (let p = 0; p < shown.width * shown.height; p++) {
+          for (let ch = 0; ch < 3; ch++) {
+            const diff = shown.rgba[p * 4 + ch] - want[p * 3 + ch];
+            if (diff >= -below - 1e-9 && diff <= above + 1e-9) continue;
+            wrong++;
+            first ??= `(${p % shown.width}, ${Math.floor(p / shown.width)}): ${diff.toFixed(2)}`;
+          }
+        }
+        assert.equal(wrong, 0, `channels off the mix, the first at ${first}`);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  test("a new size is shown at once, scaled anew", async () => {
+    const page = await OpenPage(browser, `${server.origin}/?sim=heating`, {
+      viewport: { width: 1366, height: 768 },
+    });
+    try {
+      await FirstFrame(page);
+      const before = await ShownCanvas(page);
+      await page.setViewport({ width: 1000, height: 700 });
+      const after = await WaitFor(async () => {
+        const s = await ShownCanvas(page);
+        return s.width !== before.width && Math.abs(s.onScreen[0] - s.width) < 1 && s;
+      }, "the canvas at the new size");
+      assert.ok(Math.abs(after.onScreen[1] - after.height) < 1);
+      assert.ok(after.width < before.width);
+    } finally {
+      await page.close();
+    }
+  });
+});
