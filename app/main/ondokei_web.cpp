@@ -31,9 +31,9 @@ namespace {
 constexpr char kDataDirectory[] = "/ondokei";
 
 // What the page may ask of the running program between two of its waits (it is handed
-// back to the browser there, ASYNCIFY): window.ondokeiState() and whether typed text has
-// a place to go. Offered to the page for the program's run; at its end the page keeps the
-// last state.
+// back to the browser there, ASYNCIFY): window.ondokeiState(), the file of the run it
+// records, and whether typed text has a place to go. Offered to the page for the
+// program's run; at its end the page keeps the last state.
 class PageWindow {
  public:
   explicit PageWindow(app::Program& program);
@@ -44,6 +44,11 @@ class PageWindow {
   const char* StateJson() {
     json_ = program_.StateJson();
     return json_.c_str();
+  }
+  // The file of the run being recorded: the page stores what each sample appended to it.
+  const char* RunFile() {
+    run_file_ = program_.Runs().File().string();
+    return run_file_.c_str();
   }
   // An input box is open, or the form that takes the keys has a text box in focus.
   bool TextFocused() {
@@ -61,6 +66,7 @@ class PageWindow {
  private:
   app::Program& program_;
   std::string json_;
+  std::string run_file_;
 };
 
 }  // namespace
@@ -68,6 +74,9 @@ class PageWindow {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* ondokei_state_json(void* window) {
   return static_cast<PageWindow*>(window)->StateJson();
+}
+EMSCRIPTEN_KEEPALIVE const char* ondokei_run_file(void* window) {
+  return static_cast<PageWindow*>(window)->RunFile();
 }
 EMSCRIPTEN_KEEPALIVE int ondokei_text_focused(void* window) {
   return static_cast<PageWindow*>(window)->TextFocused() ? 1 : 0;
@@ -80,6 +89,7 @@ namespace {
 EM_JS(void, ondokei_offer_program, (PageWindow* window), {
   ondokeiPage.offerProgram({
     state: () => UTF8ToString(_ondokei_state_json(window)),
+    runFile: () => UTF8ToString(_ondokei_run_file(window)),
     textFocused: () => _ondokei_text_focused(window) !== 0,
   });
 });

@@ -19,7 +19,7 @@ function(ondokei_web_page target)
   target_link_options(${target} PRIVATE
     # The program waits (for input, for the box) inside its own loops; ASYNCIFY turns
     # each wait into a return to the browser and back.
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=['ondokei_wait_input']
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     # The smaller allocator: the program allocates little, and the site's transfer counts.
     -sMALLOC=emmalloc

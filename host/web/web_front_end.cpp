@@ -35,8 +35,11 @@ EM_JS(int, ondokei_take_input, (int* fields, char* text, int text_size), {
   stringToUTF8(input.text || "", text, text_size);
   return 1;
 });
-EM_ASYNC_JS(void, ondokei_wait_input, (double millis), {
-  await ondokeiPage.waitInput(millis);
+// A wait hands the page back to the browser (ASYNCIFY) through a callback, not a promise:
+// seven waits a second, each without the garbage of an async function and its promises.
+// Input already queued ends the wait at once, with no return to the browser.
+EM_JS(void, ondokei_wait_input, (double millis), {
+  Asyncify.handleSleep((wakeUp) => ondokeiPage.waitInput(millis, wakeUp));
 });
 EM_JS(void, ondokei_picture_size, (int* size), {
   const shown = ondokeiPage.pictureSize();

@@ -12,29 +12,40 @@ const $ = (id) => document.getElementById(id);
 
 // Queued for the program: {kind, repeat, col, row, text}.
 const inputs = [];
-let wake = null;
+let waiting = null; // the program's wait, while it waits
+let timer = 0;
+let waking = false; // the wait ends once the queuing code has run
 
 export function Queue(input) {
   inputs.push(input);
-  if (wake) wake();
+  if (!waiting || waking) return;
+  // What the same event queues next (a key and its text) is taken in the same turn.
+  waking = true;
+  queueMicrotask(Wake);
 }
 
 export function TakeInput() {
   return inputs.shift() || null;
 }
 
-// Resolves when input comes, or after `millis`.
-export function WaitInput(millis) {
-  if (inputs.length) return Promise.resolve();
-  return new Promise((resolve) => {
-    const timer = setTimeout(done, millis);
-    function done() {
-      clearTimeout(timer);
-      wake = null;
-      resolve();
-    }
-    wake = done;
-  });
+// Calls `wake` when input comes, or after `millis`: at once when input is queued.
+export function WaitInput(millis, wake) {
+  if (inputs.length) {
+    wake();
+    return;
+  }
+  waiting = wake;
+  timer = setTimeout(Wake, millis);
+}
+
+// Ends the program's wait.
+function Wake() {
+  waking = false;
+  const waiter = waiting;
+  if (!waiter) return;
+  clearTimeout(timer);
+  waiting = null;
+  waiter();
 }
 
 export const QueueKey = (name) => Queue({ kind: kPageKey, text: name, repeat: false });

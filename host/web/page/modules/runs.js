@@ -8,6 +8,7 @@
 import { Download } from "./picture.js";
 import { Queue } from "./input.js";
 import { kPageOpenRun } from "./program_constants.js";
+import { RunFile } from "./program.js";
 import { KeepPiece, KeptPieces, ReplaceRun } from "./storage.js";
 
 export const kRunsDirectory = "/runs";
@@ -16,6 +17,8 @@ const FS = () => globalThis.Module.FS;
 
 let runsKept = false; // the kept runs are back in kRunsDirectory
 const keptBytes = new Map(); // a run's file name: how much of it is kept
+let lastRun = ""; // the file name of the run recorded at the last KeepNewSamples
+const decoder = new TextDecoder();
 const listeners = [];
 
 // Calls `listener` whenever the kept runs change.
@@ -79,33 +82,57 @@ export async function LoadRuns() {
   runsKept = true;
 }
 
-// Stores what the program appended to its runs since the last call; a run's file that
-// became shorter (written anew) is stored anew.
+// Stores what the program appended to the run it records since the last call (after
+// every frame): only the file of the current run, and the one before it, once, when the
+// run has ended or moved to a new file, are looked at.
 export function KeepNewSamples() {
+  if (!runsKept) return;
+  const current = RunFile();
+  const name = current.startsWith(`${kRunsDirectory}/`) ? current.slice(kRunsDirectory.length + 1) : "";
+  let changed = name !== "" && KeepFile(name);
+  if (lastRun !== name) {
+    if (lastRun !== "" && KeepFile(lastRun)) changed = true;
+    lastRun = name;
+  }
+  if (changed) Changed();
+}
+
+// Stores what the program appended to any of its runs (when the page goes).
+export function KeepAllSamples() {
   if (!runsKept) return;
   let changed = false;
   for (const name of FS().readdir(kRunsDirectory)) {
-    if (!name.endsWith(".csv")) continue;
-    const path = `${kRunsDirectory}/${name}`;
-    const size = FS().stat(path).size;
-    const kept = keptBytes.get(name) ?? 0;
-    if (size === kept) continue;
-    changed = true;
-    keptBytes.set(name, size);
-    if (size < kept) {
-      ReplaceRun(name, FS().readFile(path, { encoding: "utf8" })).catch(Complain);
-      continue;
-    }
-    const bytes = new Uint8Array(size - kept);
-    const stream = FS().open(path, "r");
-    try {
-      FS().read(stream, bytes, 0, bytes.length, kept);
-    } finally {
-      FS().close(stream);
-    }
-    KeepPiece(name, kept, new TextDecoder().decode(bytes)).catch(Complain);
+    if (name.endsWith(".csv") && KeepFile(name)) changed = true;
   }
   if (changed) Changed();
+}
+
+// Stores what was appended to the run's file `name` since it was last kept; a file that
+// became shorter (written anew) is stored anew. False when there was nothing to store.
+function KeepFile(name) {
+  const path = `${kRunsDirectory}/${name}`;
+  let size;
+  try {
+    size = FS().stat(path).size;
+  } catch {
+    return false; // removed meanwhile
+  }
+  const kept = keptBytes.get(name) ?? 0;
+  if (size === kept) return false;
+  keptBytes.set(name, size);
+  if (size < kept) {
+    ReplaceRun(name, FS().readFile(path, { encoding: "utf8" })).catch(Complain);
+    return true;
+  }
+  const bytes = new Uint8Array(size - kept);
+  const stream = FS().open(path, "r");
+  try {
+    FS().read(stream, bytes, 0, bytes.length, kept);
+  } finally {
+    FS().close(stream);
+  }
+  KeepPiece(name, kept, decoder.decode(bytes)).catch(Complain);
+  return true;
 }
 
 function Complain(error) {
