@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include "host/share/picture_message.h"
@@ -44,6 +45,15 @@ RgbFrame Frame(uint8_t shade) {
   for (size_t i = 0; i < frame.bytes.size(); ++i) {
     frame.bytes[i] = static_cast<uint8_t>(shade + (i / 1920) % 7 * 30 + (i % 3));
   }
+  return frame;
+}
+
+// A frame whose every pixel differs from the next: its message is as large as a picture's
+// gets (about 1 MB), so a few of them fill the connection's buffers.
+RgbFrame NoisyFrame(unsigned seed) {
+  RgbFrame frame;
+  std::mt19937 random(seed);
+  for (uint8_t& b : frame.bytes) b = static_cast<uint8_t>(random());
   return frame;
 }
 
@@ -284,10 +294,11 @@ TEST_F(ShareServerTest, ASlowViewerSkipsToTheNewestPicture) {
   server_->ShowPicture(Frame(0), AllRows());
   auto slow = Join(seen);
   ASSERT_TRUE(slow);
-  // Many pictures while the viewer reads nothing; then it reads.
+  // Many pictures while the viewer reads nothing, more than the connection's buffers hold;
+  // then it reads.
   RgbFrame last;
   for (int i = 1; i <= 200; ++i) {
-    last = Frame(static_cast<uint8_t>(i));
+    last = NoisyFrame(static_cast<unsigned>(i));
     server_->ShowPicture(last, AllRows());
   }
   int messages = 0;
