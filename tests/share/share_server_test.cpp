@@ -296,8 +296,9 @@ TEST_F(ShareServerTest, ASlowViewerSkipsToTheNewestPicture) {
   ASSERT_TRUE(slow);
   // Many pictures while the viewer reads nothing, more than the connection's buffers hold;
   // then it reads.
+  constexpr int kPictures = 60;  // about 60 MB, many times what the buffers hold
   RgbFrame last;
-  for (int i = 1; i <= 200; ++i) {
+  for (int i = 1; i <= kPictures; ++i) {
     last = NoisyFrame(static_cast<unsigned>(i));
     server_->ShowPicture(last, AllRows());
   }
@@ -307,7 +308,7 @@ TEST_F(ShareServerTest, ASlowViewerSkipsToTheNewestPicture) {
     ASSERT_TRUE(message && ApplyRows(*message, seen));
     ++messages;
   }
-  EXPECT_LT(messages, 200);
+  EXPECT_LT(messages, kPictures);
 }
 
 TEST_F(ShareServerTest, AnAddressInUseIsAFailureNamingIt) {
