@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The picture: the program's 640 x 400 frame, shown at the largest size of its shape that
 // fits the stage, in the screen's own pixels. The program scales the frame by area to that
-// size (machine/picture_scale.h, as the window does) and hands over the rows that changed,
-// so the canvas is shown pixel for pixel and never smoothed by the browser. Also PNGs of
-// pictures, and the full screen.
+// size (machine/picture_scale.h, as the window does) and hands over the rectangles that
+// changed, so the canvas is shown pixel for pixel and never smoothed by the browser. Also
+// PNGs of pictures, and the full screen.
 import { Say } from "./message.js";
 
 export const kWidth = 640;
