@@ -140,7 +140,7 @@ void WebFrontEnd::PresentChanged(const machine::RgbFrame& frame,
   if (changed.none()) return;
   if (!frame_) {
     frame_ = std::make_unique<machine::RgbFrame>(frame);
-    Show({{{0, machine::kPlaneWidth}, {0, machine::kPlaneHeight}}});
+    Show({});  // no scaler yet: the whole picture
   } else {
     machine::TakeChanges(frame, changed, *frame_, changes_);
     Show(changes_);
