@@ -47,37 +47,43 @@ function ScaledByArea(rgb, width, height) {
   return out;
 }
 
-// The canvas as shown: its size, its size on the screen in device pixels, its RGBA; with
-// `withPicture`, also the program's picture it shows (a PNG data URL), taken before and
-// after the canvas is read, and again until the picture did not change meanwhile.
+// The picture as the screen shows it: the canvas's size, where it lies and its size on the
+// screen in device pixels, and a screenshot of the page; with `withPicture`, also the
+// program's picture it shows (a PNG data URL), taken before and after the screenshot, and
+// again until the picture did not change meanwhile.
 async function ShownCanvas(page, withPicture = false) {
-  const shown = await page.evaluate(async (withPicture) => {
-    const canvas = document.getElementById("screen");
-    const Read = () => {
-      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-      let text = "";
-      for (let i = 0; i < data.length; i += 0x8000)
-        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-      return btoa(text);
-    };
-    let rgba = Read(),
-      picture = null;
-    for (let n = 0; withPicture && !picture; n++) {
-      const before = await ondokeiPage.requestScreenshot(`before-${n}`);
-      rgba = Read();
-      if ((await ondokeiPage.requestScreenshot(`after-${n}`)) === before) picture = before;
-    }
-    const box = canvas.getBoundingClientRect();
-    const ratio = window.devicePixelRatio;
-    return {
-      width: canvas.width,
-      height: canvas.height,
-      onScreen: [box.width * ratio, box.height * ratio],
-      rgba,
-      picture,
-    };
-  }, withPicture);
-  return { ...shown, rgba: Buffer.from(shown.rgba, "base64") };
+  const Box = () =>
+    page.evaluate(() => {
+      const canvas = document.getElementById("screen");
+      const box = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio;
+      return {
+        width: canvas.width,
+        height: canvas.height,
+        at: [box.left * ratio, box.top * ratio],
+        onScreen: [box.width * ratio, box.height * ratio],
+      };
+    });
+  const Screenshot = async () => DecodePng(Buffer.from(await page.screenshot({ type: "png" })));
+  let shot = await Screenshot(),
+    picture = null;
+  for (let n = 0; withPicture && !picture; n++) {
+    const before = await page.evaluate((name) => ondokeiPage.requestScreenshot(name), `before-${n}`);
+    shot = await Screenshot();
+    const after = await page.evaluate((name) => ondokeiPage.requestScreenshot(name), `after-${n}`);
+    if (after === before) picture = before;
+  }
+  return { ...(await Box()), shot, picture };
+}
+
+// The screen's RGB of the rectangle of `width` x `height` pixels from `left`, `top`.
+function Cut(shot, left, top, width, height) {
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    const from = ((top + y) * shot.width + left) * 3;
+    shot.rgb.copy(rgb, y * width * 3, from, from + width * 3);
+  }
+  return rgb;
 }
 
 describe("the page scales the picture by area", () => {
@@ -122,16 +128,27 @@ describe("the page scales the picture by area", () => {
         // at most 2.5 below the exact mix and 1 above it. Shown smaller, the exact mix rounded.
         const smaller = shown.width < kWidth;
         const [below, above] = smaller ? [0.5, 0.5] : [2.5, 1];
-        let wrong = 0,
-          first = null;
-        for (let p = 0; p < shown.width * shown.height; p++) {
-          for (let ch = 0; ch < 3; ch++) {
-            const diff = shown.rgba[p * 4 + ch] - want[p * 3 + ch];
+        // Where a box starts between two device pixels, the browser puts the canvas on one
+        // of them: the screen is read at each, and the better one counts.
+        const OffTheMix = (left, top) => {
+          const rgb = Cut(shown.shot, left, top, shown.width, shown.height);
+          let wrong = 0,
+            first = null;
+          for (let i = 0; i < rgb.length; i++) {
+            const diff = rgb[i] - want[i];
             if (diff >= -below - 1e-9 && diff <= above + 1e-9) continue;
             wrong++;
-            first ??= `(${p % shown.width}, ${Math.floor(p / shown.width)}): ${diff.toFixed(2)}`;
+            first ??= `(${(i / 3) % shown.width | 0}, ${Math.floor(i / 3 / shown.width)}): ${diff.toFixed(2)}`;
           }
-        }
+          return { wrong, first };
+        };
+        const [x, y] = shown.at;
+        const candidates = [...new Set([Math.floor(x), Math.ceil(x)])].flatMap((left) =>
+          [...new Set([Math.floor(y), Math.ceil(y)])]
+            .filter((top) => left + shown.width <= shown.shot.width && top + shown.height <= shown.shot.height)
+            .map((top) => OffTheMix(left, top)),
+        );
+        const { wrong, first } = candidates.reduce((a, b) => (b.wrong < a.wrong ? b : a));
         assert.equal(wrong, 0, `channels off the mix, the first at ${first}`);
       } finally {
         await page.close();

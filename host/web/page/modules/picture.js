@@ -12,8 +12,12 @@ export const kHeight = 400;
 const $ = (id) => document.getElementById(id);
 
 export const screen = $("screen");
-// Opaque, so that the browser composes it without blending.
-const screenContext = screen.getContext("2d", { alpha: false });
+// The picture is drawn through an OffscreenCanvas where the browser has one: its frames go
+// to the screen on their own, without the page's layout, paint and compositing each time
+// (the canvas element stays where it is, as its placeholder). Opaque, so that the browser
+// composes it without blending.
+const surface = screen.transferControlToOffscreen ? screen.transferControlToOffscreen() : screen;
+const screenContext = surface.getContext("2d", { alpha: false });
 let firstFrameMillis = null;
 // The picture's size in the screen's pixels, and who is told when it changes.
 let size = { width: 0, height: 0 };
@@ -62,12 +66,13 @@ export function OnPictureResized(resized) {
 // stretches the last one.
 export function Present(image, x, y, width, height) {
   if (firstFrameMillis === null) firstFrameMillis = performance.now();
-  if (screen.width !== image.width || screen.height !== image.height) {
-    screen.width = image.width;
-    screen.height = image.height;
+  if (surface.width !== image.width || surface.height !== image.height) {
+    surface.width = image.width;
+    surface.height = image.height;
   }
   screenContext.putImageData(image, 0, 0, x, y, width, height);
 }
+
 
 export const FirstFrameMillis = () => firstFrameMillis;
 
