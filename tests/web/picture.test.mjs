@@ -138,7 +138,7 @@ describe("the page scales the picture by area", () => {
             const diff = rgb[i] - want[i];
             if (diff >= -below - 1e-9 && diff <= above + 1e-9) continue;
             wrong++;
-            first ??= `(${(i / 3) % shown.width | 0}, ${Math.floor(i / 3 / shown.width)}): ${diff.toFixed(2)}`;
+            first ??= `(${((i / 3) % shown.width) | 0}, ${Math.floor(i / 3 / shown.width)}): ${diff.toFixed(2)}`;
           }
           return { wrong, first };
         };

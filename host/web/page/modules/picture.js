@@ -73,7 +73,6 @@ export function Present(image, x, y, width, height) {
   screenContext.putImageData(image, 0, 0, x, y, width, height);
 }
 
-
 export const FirstFrameMillis = () => firstFrameMillis;
 
 // A PNG of the picture `rgb` (width x height, 3 bytes a pixel) as a data URL.
