@@ -47,8 +47,9 @@ class Program : public core::StartUpHost,
   // Starts the program and runs it until it ends.
   void Run();
 
-  // The class share, where the program has one (the page has none): F9 switches it, each
-  // recorded sample and each new or loaded run reach it, the state file shows it.
+  // The class share, where the program has one (the page has none, and follows the run
+  // through `run_changed` alone): F9 switches it, each recorded sample and each new or
+  // loaded run reach it, the state file shows it.
   struct ShareHooks {
     std::function<void()> toggle;
     std::function<void()> run_changed;

@@ -31,9 +31,11 @@ namespace {
 constexpr char kDataDirectory[] = "/ondokei";
 
 // What the page may ask of the running program between two of its waits (it is handed
-// back to the browser there, ASYNCIFY): window.ondokeiState(), the file of the run it
-// records, and whether typed text has a place to go. Offered to the page for the
-// program's run; at its end the page keeps the last state.
+// back to the browser there, ASYNCIFY): window.ondokeiState() and whether typed text has a
+// place to go; and what the page is told: each change of the run being recorded (a sample
+// written, the run ended or loaded), with the run's file, so that the page stores the new
+// samples at once. Offered to the page for the program's run; at its end the page keeps
+// the last state.
 class PageWindow {
  public:
   explicit PageWindow(app::Program& program);
@@ -44,11 +46,6 @@ class PageWindow {
   const char* StateJson() {
     json_ = program_.StateJson();
     return json_.c_str();
-  }
-  // The file of the run being recorded: the page stores what each sample appended to it.
-  const char* RunFile() {
-    run_file_ = program_.Runs().File().string();
-    return run_file_.c_str();
   }
   // An input box is open, or the form that takes the keys has a text box in focus.
   bool TextFocused() {
@@ -66,7 +63,6 @@ class PageWindow {
  private:
   app::Program& program_;
   std::string json_;
-  std::string run_file_;
 };
 
 }  // namespace
@@ -74,9 +70,6 @@ class PageWindow {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* ondokei_state_json(void* window) {
   return static_cast<PageWindow*>(window)->StateJson();
-}
-EMSCRIPTEN_KEEPALIVE const char* ondokei_run_file(void* window) {
-  return static_cast<PageWindow*>(window)->RunFile();
 }
 EMSCRIPTEN_KEEPALIVE int ondokei_text_focused(void* window) {
   return static_cast<PageWindow*>(window)->TextFocused() ? 1 : 0;
@@ -89,9 +82,11 @@ namespace {
 EM_JS(void, ondokei_offer_program, (PageWindow* window), {
   ondokeiPage.offerProgram({
     state: () => UTF8ToString(_ondokei_state_json(window)),
-    runFile: () => UTF8ToString(_ondokei_run_file(window)),
     textFocused: () => _ondokei_text_focused(window) !== 0,
   });
+});
+EM_JS(void, ondokei_run_changed, (const char* file), {
+  ondokeiPage.runChanged(UTF8ToString(file));
 });
 EM_JS(void, ondokei_withdraw_program, (const char* json), {
   ondokeiPage.withdrawProgram(UTF8ToString(json));
@@ -106,6 +101,10 @@ EM_JS(void, ondokei_finished, (int exit_code), {
 
 PageWindow::PageWindow(app::Program& program) : program_(program) {
   ondokei_offer_program(this);
+  // The page has no class share; it follows the run through the same hook.
+  app::Program::ShareHooks hooks;
+  hooks.run_changed = [&program] { ondokei_run_changed(program.Runs().File().string().c_str()); };
+  program.SetShare(std::move(hooks));
 }
 
 PageWindow::~PageWindow() {

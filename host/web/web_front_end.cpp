@@ -145,7 +145,7 @@ void WebFrontEnd::PresentChanged(const machine::RgbFrame& frame,
     machine::TakeChanges(frame, changed, *frame_, changes_);
     Show(changes_);
   }
-  // The page follows the program after each frame: it keeps the samples just written.
+  // The page follows the program after each frame: where its keys go, the run list.
   ondokei_presented();
 }
 

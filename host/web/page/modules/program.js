@@ -20,8 +20,5 @@ export const State = () => (program ? JSON.parse(program.state()) : lastState);
 
 export const Running = () => program !== null;
 
-// The path of the file of the run being recorded, or "" before its first sample.
-export const RunFile = () => (program ? program.runFile() : "");
-
 // An input box is open, or a text box of the program has the focus.
 export const TextFocused = () => (program ? program.textFocused() : false);

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs the program records, kept in the browser. The program writes each run into
 // kRunsDirectory as it records it (the runs folder of the desktop), appending each sample;
-// the frame that follows every sample has the page store what was appended, as a piece of
+// the program tells the page of every sample, and the page stores what was appended, as a piece of
 // its own, so that a reload or a crash of the tab loses at most the sample being stored.
 // At the start the pieces make the files again. The toolbar's 記録 lists the runs; a run's
 // CSV file dropped onto the page opens as on the desktop.
 import { Download } from "./picture.js";
 import { Queue } from "./input.js";
 import { kPageOpenRun } from "./program_constants.js";
-import { RunFile } from "./program.js";
 import { KeepPiece, KeptPieces, ReplaceRun } from "./storage.js";
 
 export const kRunsDirectory = "/runs";
@@ -82,12 +81,12 @@ export async function LoadRuns() {
   runsKept = true;
 }
 
-// Stores what the program appended to the run it records since the last call (after
-// every frame): only the file of the current run, and the one before it, once, when the
-// run has ended or moved to a new file, are looked at.
-export function KeepNewSamples() {
+// Stores what the program appended to the run it records (told after each sample, and
+// when the run ends or another is loaded; `current` is the path of the run's file, or ""
+// before its first sample): only the file of the current run, and the one before it,
+// once, when the run has ended or moved to a new file, are looked at.
+export function KeepNewSamples(current) {
   if (!runsKept) return;
-  const current = RunFile();
   const name = current.startsWith(`${kRunsDirectory}/`) ? current.slice(kRunsDirectory.length + 1) : "";
   let changed = name !== "" && KeepFile(name);
   if (lastRun !== name) {

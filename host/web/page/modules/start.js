@@ -125,10 +125,10 @@ window.ondokeiPage = {
   present: Present,
   // After the pixels of a frame have been handed over.
   presented() {
-    KeepNewSamples();
     FollowTextFocus();
     FollowRecording();
   },
+  runChanged: KeepNewSamples,
   pictureSize: PictureSize,
   takeInput: TakeInput,
   waitInput: WaitInput,
