@@ -20,6 +20,12 @@ function(ondokei_web_page target)
     # The program waits (for input, for the box) inside its own loops; ASYNCIFY turns
     # each wait into a return to the browser and back.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=['ondokei_wait_input']
+    # The functions that stay on the stack while the program waits (main, the start-up,
+    # the event loop) are run again at every wake-up, so the browser soon compiles them
+    # anew for speed, whole. Left as they are, the optimiser folds everything called once
+    # into them (main held the whole start-up); kept apart, those compiles take a quarter
+    # of the time.
+    -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=200
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     # The smaller allocator: the program allocates little, and the site's transfer counts.
     -sMALLOC=emmalloc
