@@ -3,8 +3,10 @@
 // renderer process takes while recording, side by side with the peer page (peer.html: a
 // plain page with one chart canvas) in a second browser with the same flags and window,
 // and the bytes a first visit transfers. Run, after scripts/test-web has built the page:
-//   node bench/web/measure.mjs [SECONDS, default 60] [--long]
+//   node bench/web/measure.mjs [SECONDS, default 60] [--long] [--after SECONDS]
 // --long records on from a kept run of 9 900 samples, so that the run reaches 10 001.
+// --after starts measuring that long after the recording started (default 2 s): the first
+// minute includes the browser's compiling of the program's busiest functions for speed.
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -14,23 +16,28 @@ import { ClickCell, FirstFrame, Launch, Serve, State, WaitFor, kStartCell } from
 
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
-const seconds = Number(args.find((a) => /^\d+$/.test(a)) || 60);
+const afterAt = args.indexOf("--after");
+const after = afterAt >= 0 ? Number(args[afterAt + 1]) : 2;
+const seconds = Number(args.find((a, i) => /^\d+$/.test(a) && i !== afterAt + 1) || 60);
 const long = args.includes("--long");
 const kWindow = { width: 1366, height: 768 };
 
-// The CPU time, in seconds, of the renderer processes (those that run pages) under the
-// browser process `rootPid`, from /proc (in ticks of 1/100 s on Linux).
+// The CPU time, in seconds, of the renderer processes under the browser process `rootPid`,
+// from /proc (in ticks of 1/100 s on Linux): `all` of them, and `pages`, those that run
+// pages (all but the renderer of the browser's own WebUI, which each browser has).
 function RendererCpuSeconds(rootPid) {
   const processes = new Map();
   for (const pid of readdirSync("/proc").filter((p) => /^\d+$/.test(p))) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const renderer = readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
+      // (Chromium writes its processes' command lines as one text, split by spaces.)
+      const command = readFileSync(`/proc/${pid}/cmdline`, "utf8").split(/[\0 ]/);
       processes.set(Number(pid), {
         parent: Number(fields[1]),
         cpu: (Number(fields[11]) + Number(fields[12])) / 100,
-        renderer,
+        renderer: command.includes("--type=renderer"),
+        webui: command.includes("--top-chrome-webui"),
       });
     } catch {
       // The process has ended meanwhile.
@@ -46,9 +53,14 @@ function RendererCpuSeconds(rootPid) {
       }
     }
   }
-  let renderer = 0;
-  for (const pid of ours) if (processes.get(pid)?.renderer) renderer += processes.get(pid).cpu;
-  return renderer;
+  const cpu = { all: 0, pages: 0 };
+  for (const pid of ours) {
+    const p = processes.get(pid);
+    if (!p?.renderer) continue;
+    cpu.all += p.cpu;
+    if (!p.webui) cpu.pages += p.cpu;
+  }
+  return cpu;
 }
 
 // A run's file of `rows` samples, a reading every half second.
@@ -94,7 +106,7 @@ if (long) {
 await ClickCell(page, ...kStartCell);
 await WaitFor(async () => (await State(page))["Pirun.Timer2.Enabled"], "recording");
 await peer.goto(`${server.origin}/bench/peer.html`);
-await new Promise((ok) => setTimeout(ok, 2000));
+await new Promise((ok) => setTimeout(ok, after * 1000));
 
 const m0 = await page.metrics();
 const c0 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
@@ -105,10 +117,12 @@ const c1 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.pr
 const samples1 = (await State(page)).SampleCount;
 
 const percent = (a, b) => ((100 * (b - a)) / seconds).toFixed(2);
-const pageCpu = percent(c0[0], c1[0]);
-const peerCpu = percent(c0[1], c1[1]);
+const pageCpu = percent(c0[0].all, c1[0].all);
+const peerCpu = percent(c0[1].all, c1[1].all);
+const pageOwn = percent(c0[0].pages, c1[0].pages);
+const peerOwn = percent(c0[1].pages, c1[1].pages);
 console.log(
-  `window ${kWindow.width} x ${kWindow.height}, ${seconds} s${long ? ", from a kept run of 9 900 samples" : ""}`,
+  `window ${kWindow.width} x ${kWindow.height}, ${seconds} s from ${after} s after the recording started${long ? ", from a kept run of 9 900 samples" : ""}`,
 );
 console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation start`);
 console.log(
@@ -116,6 +130,9 @@ console.log(
 );
 console.log(`peer page: renderer process ${peerCpu} % of a core`);
 console.log(`ratio: ${(pageCpu / peerCpu).toFixed(2)}`);
+console.log(
+  `the pages' renderer processes alone (without the browser's WebUI renderer): ${pageOwn} % against ${peerOwn} %, ratio ${(pageOwn / peerOwn).toFixed(2)}`,
+);
 console.log(`first visit transferred: ${transferred} bytes (bodies, service worker's fetches included)`);
 console.log(`the page's requests after loading: ${PageRequests() - requestsAtLoad}`);
 await Promise.all([ours.close(), theirs.close()]);
