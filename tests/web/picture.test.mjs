@@ -107,14 +107,25 @@ describe("the page scales the picture by area", () => {
       name: "a small window, the picture shown smaller",
       viewport: { width: 560, height: 420 },
     },
+    {
+      // The picture is drawn on the canvas itself where the browser has no OffscreenCanvas.
+      name: "a browser without OffscreenCanvas",
+      viewport: { width: 1366, height: 768 },
+      before: () => delete HTMLCanvasElement.prototype.transferControlToOffscreen,
+    },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       const page = await OpenPage(browser, `${server.origin}/?sim=heating`, {
         viewport: c.viewport,
+        before: c.before,
       });
       try {
         await FirstFrame(page);
+        if (c.before) {
+          // The canvas was not handed to an OffscreenCanvas: the page draws on it itself.
+          assert.ok(await page.evaluate(() => document.getElementById("screen").getContext("2d") !== null));
+        }
         const shown = await ShownCanvas(page, true);
         const picture = DecodePng(DataUrlBytes(shown.picture));
         // One canvas pixel for each pixel of the screen.
@@ -155,6 +166,33 @@ describe("the page scales the picture by area", () => {
       }
     });
   }
+
+  test("a message coming or going leaves the picture where it is", async () => {
+    const page = await OpenPage(browser, `${server.origin}/?sim=heating`, {
+      viewport: { width: 1366, height: 768 },
+    });
+    try {
+      await FirstFrame(page);
+      const Where = () =>
+        page.evaluate(() => {
+          const box = document.getElementById("screen").getBoundingClientRect();
+          const message = document.getElementById("message");
+          return { box: [box.left, box.top, box.width, box.height], said: !message.hidden && message.textContent };
+        });
+      const said = await WaitFor(async () => {
+        const where = await Where();
+        return where.said && where;
+      }, "the note that the box answers");
+      // The note fades after a few seconds.
+      const gone = await WaitFor(async () => {
+        const where = await Where();
+        return !where.said && where;
+      }, "the note gone");
+      assert.deepEqual(gone.box, said.box);
+    } finally {
+      await page.close();
+    }
+  });
 
   test("a new size is shown at once, scaled anew", async () => {
     const page = await OpenPage(browser, `${server.origin}/?sim=heating`, {

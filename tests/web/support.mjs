@@ -120,8 +120,9 @@ export function SharedBrowser() {
 // A page at `url` in a fresh browser context (nothing kept, no box chosen); closing the
 // page closes the context. `standIn` puts the stand-in Web Serial port in (its options,
 // see stand_in_serial.mjs), `standIn: null` takes Web Serial away, and without it the
-// browser's own stays. The page's console lines gather in page.messages.
-export async function OpenPage(browser, url, { standIn, viewport } = {}) {
+// browser's own stays; `before` runs in the page before its own script (to take a feature
+// of the browser away). The page's console lines gather in page.messages.
+export async function OpenPage(browser, url, { standIn, viewport, before } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const close = page.close.bind(page);
@@ -134,6 +135,7 @@ export async function OpenPage(browser, url, { standIn, viewport } = {}) {
   if (viewport) await page.setViewport(viewport);
   if (standIn) await page.evaluateOnNewDocument(InstallStandInSerial, standIn);
   else if (standIn === null) await page.evaluateOnNewDocument(RemoveSerial);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url);
   return page;
 }
