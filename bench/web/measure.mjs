@@ -108,9 +108,10 @@ await WaitFor(async () => (await State(page))["Pirun.Timer2.Enabled"], "recordin
 await peer.goto(`${server.origin}/bench/peer.html`);
 await new Promise((ok) => setTimeout(ok, after * 1000));
 
+// (The state is asked for outside the measured time: the page writes it as JSON.)
+const samples0 = (await State(page)).SampleCount;
 const m0 = await page.metrics();
 const c0 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
-const samples0 = (await State(page)).SampleCount;
 await new Promise((ok) => setTimeout(ok, seconds * 1000));
 const m1 = await page.metrics();
 const c1 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
