@@ -218,6 +218,13 @@ LocalTime LocalTimeOf(std::time_t time) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+LocalTime RowTimeOf(std::time_t time) {
+  const LocalTime t = LocalTimeOf(time);
+  if (t.year < kYearMin) return {kYearMin, 1, 1, 0, 0, 0};
+  if (t.year > kYearMax) return {kYearMax, 12, 31, 23, 59, 59};
+  return t;
+}
+
 std::time_t MomentOf(const LocalTime& time) {
   std::tm tm{};
   tm.tm_year = time.year - 1900;

@@ -49,6 +49,10 @@ struct LocalTime {
 
 // The local date and time of `time` in the time zone of the program.
 LocalTime LocalTimeOf(std::time_t time);
+// The same as a row of a run's file holds it: within the years a file may hold (1900 to
+// 9999), a clock outside them giving the nearest time within, so that every row written
+// reads back.
+LocalTime RowTimeOf(std::time_t time);
 // The moment that the local date and time stands for; a time that does not exist is taken
 // as the moment the clock would show it with the hour before the change.
 std::time_t MomentOf(const LocalTime& time);

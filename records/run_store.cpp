@@ -60,7 +60,7 @@ void RunStore::Record(int index, platform::Nanos now, std::time_t time, int32_t 
   assert(index == static_cast<int>(rows_.size()));
   (void)index;
   RunRow row;
-  row.time = LocalTimeOf(time);
+  row.time = RowTimeOf(time);
   row.hundredths = hundredths;
   if (!origin_known_) {
     // The first sample of the run, or the first after a loaded run: that one goes on by the

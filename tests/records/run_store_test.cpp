@@ -163,6 +163,34 @@ TEST(RunStoreTest, AContinuedRunReadsBackAsLoaded) {
   EXPECT_EQ(TenthsAfter(far, MomentOf(far.time) + 1), kRunMaxTenths - 10);
 }
 
+// A clock outside the years a run's file holds (set back before 1900, or past 9999) gives
+// its rows the nearest time the file holds, so the file still opens; the seconds go on.
+TEST(RunStoreTest, AClockOutsideTheFilesYearsStillWritesAFileThatOpens) {
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  const RunRow first{{1900, 1, 1, 0, 0, 0}, 0, 2100};
+  const struct {
+    std::time_t now;
+    LocalTime written;
+  } cases[] = {
+      {MomentOf(first.time) - 3600, {1900, 1, 1, 0, 0, 0}},
+      {Local(10000, 1, 1, 0, 0, 0), {9999, 12, 31, 23, 59, 59}},
+  };
+  for (const auto& c : cases) {
+    RunStore store(temp.path(), said);
+    store.ContinueRun({first});
+    store.Record(1, 0, c.now, 2200);
+    store.Record(2, 500 * kMs, c.now, 2300);
+    ASSERT_EQ(store.Error(), "");
+    const std::string text = support::ReadFile(store.File());
+    const auto parsed = ParseRun(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error() << "\n" << text;
+    ASSERT_EQ(parsed->size(), 3u);
+    EXPECT_EQ((*parsed)[2].time, c.written) << text;
+    EXPECT_EQ((*parsed)[2].tenths, (*parsed)[1].tenths + 5);
+  }
+}
+
 // A folder that cannot be made is said once however many samples come. It is made only at
 // the first sample: later it is looked for at each sample, never made (with its parents, an
 // unplugged stick's empty mount point would take the run), and once it is there again the
