@@ -48,7 +48,7 @@ function ScaledByArea(rgb, width, height) {
 }
 
 // The picture as the screen shows it: the canvas's size, where it lies and its size on the
-// screen in device pixels, and a screenshot of the page; with `withPicture`, also the
+// screen in device pixels; with `withPicture`, also a screenshot of the page and the
 // program's picture it shows (a PNG data URL), taken before and after the screenshot, and
 // again until the picture did not change meanwhile.
 async function ShownCanvas(page, withPicture = false) {
@@ -65,7 +65,7 @@ async function ShownCanvas(page, withPicture = false) {
       };
     });
   const Screenshot = async () => DecodePng(Buffer.from(await page.screenshot({ type: "png" })));
-  let shot = await Screenshot(),
+  let shot = null,
     picture = null;
   for (let n = 0; withPicture && !picture; n++) {
     const before = await page.evaluate((name) => ondokeiPage.requestScreenshot(name), `before-${n}`);
@@ -200,7 +200,12 @@ describe("the page scales the picture by area", () => {
     });
     try {
       await FirstFrame(page);
-      const before = await ShownCanvas(page);
+      // The canvas element takes the picture's size once the first frame has reached the
+      // screen.
+      const before = await WaitFor(async () => {
+        const s = await ShownCanvas(page);
+        return Math.abs(s.onScreen[0] - s.width) < 1 && s;
+      }, "the canvas at its size");
       await page.setViewport({ width: 1000, height: 700 });
       const after = await WaitFor(async () => {
         const s = await ShownCanvas(page);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs the program records, kept in the browser. The program writes each run into
 // kRunsDirectory as it records it (the runs folder of the desktop), appending each sample;
-// the program tells the page of every sample, and the page stores what was appended, as a piece of
-// its own, so that a reload or a crash of the tab loses at most the sample being stored.
+// the program tells the page of every sample, and the page stores what was appended, as a
+// piece of its own, so that a reload or a crash of the tab loses at most the sample being
+// stored.
 // At the start the pieces make the files again. The toolbar's 記録 lists the runs; a run's
 // CSV file dropped onto the page opens as on the desktop.
 import { Download } from "./picture.js";
