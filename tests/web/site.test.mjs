@@ -232,8 +232,17 @@ test("settings files saved twice by the browser are taken by their stem, and sai
     const copy = join(dir, "ondo (1).txt");
     copyFileSync(join(dataDir, "ONDO.TXT"), copy);
     await FirstFrame(page);
+    // The program's own note comes first, so that it does not take the status line after.
+    await WaitFor(
+      () => page.$eval("#message", (m) => m.textContent.startsWith("箱とつながりました")),
+      "the box's note",
+    );
     await (await page.$("#settings")).uploadFile(copy);
-    const message = await WaitFor(() => page.$eval("#message", (m) => !m.hidden && m.textContent), "the message");
+    const message = await WaitFor(
+      () =>
+        page.$eval("#message", (m) => !m.hidden && !m.textContent.startsWith("箱とつながりました") && m.textContent),
+      "the message",
+    );
     assert.match(message, /ondo \(1\)\.txt（ONDO\.TXT として） ?をおぼえました/);
     assert.equal(await page.$eval("#kept", (k) => k.textContent), "（ONDO.TXT）");
     await page.reload();
