@@ -3,8 +3,10 @@
 // renderer process takes while recording, side by side with the peer page (peer.html: a
 // plain page with one chart canvas) in a second browser with the same flags and window,
 // and the bytes a first visit transfers. Run, after scripts/test-web has built the page:
-//   node bench/web/measure.mjs [SECONDS, default 60] [--long] [--after SECONDS]
+//   node bench/web/measure.mjs [SECONDS, default 60] [--long] [--after SECONDS] [--floor]
 // --long records on from a kept run of 9 900 samples, so that the run reaches 10 001.
+// --floor measures floor.html too, in a third browser: the page's wake-ups, frames and stored
+// samples without its program, the lowest the page can cost with them.
 // --after starts measuring that long after the recording started (default 2 s): the first
 // minute includes the browser's compiling of the program's busiest functions for speed.
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -20,6 +22,7 @@ const afterAt = args.indexOf("--after");
 const after = afterAt >= 0 ? Number(args[afterAt + 1]) : 2;
 const seconds = Number(args.find((a, i) => /^\d+$/.test(a) && i !== afterAt + 1) || 60);
 const long = args.includes("--long");
+const floor = args.includes("--floor");
 const kWindow = { width: 1366, height: 768 };
 
 // The CPU time, in seconds, of the renderer processes under the browser process `rootPid`,
@@ -78,13 +81,16 @@ function RunFile(rows) {
 const server = await Serve({
   "/bench/peer.html": readFileSync(join(here, "peer.html")),
   "/bench/peer.js": readFileSync(join(here, "peer.js")),
+  "/bench/floor.html": readFileSync(join(here, "floor.html")),
+  "/bench/floor.js": readFileSync(join(here, "floor.js")),
 });
 const launchArgs = [`--window-size=${kWindow.width},${kWindow.height}`];
-const [ours, theirs] = await Promise.all([Launch(launchArgs), Launch(launchArgs)]);
+const browsers = await Promise.all([Launch(launchArgs), Launch(launchArgs), ...(floor ? [Launch(launchArgs)] : [])]);
+const [ours, theirs, lowest] = browsers;
 const page = await ours.newPage();
 const peer = await theirs.newPage();
-await page.setViewport(kWindow);
-await peer.setViewport(kWindow);
+const floorPage = floor ? await lowest.newPage() : null;
+for (const p of [page, peer, floorPage]) await p?.setViewport(kWindow);
 
 const bytesBefore = server.bytes;
 await page.goto(`${server.origin}/?sim=heating`);
@@ -106,15 +112,17 @@ if (long) {
 await ClickCell(page, ...kStartCell);
 await WaitFor(async () => (await State(page))["Pirun.Timer2.Enabled"], "recording");
 await peer.goto(`${server.origin}/bench/peer.html`);
+await floorPage?.goto(`${server.origin}/bench/floor.html`);
 await new Promise((ok) => setTimeout(ok, after * 1000));
 
 // (The state is asked for outside the measured time: the page writes it as JSON.)
 const samples0 = (await State(page)).SampleCount;
 const m0 = await page.metrics();
-const c0 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
+const Cpu = () => browsers.map((b) => RendererCpuSeconds(b.process().pid));
+const c0 = Cpu();
 await new Promise((ok) => setTimeout(ok, seconds * 1000));
 const m1 = await page.metrics();
-const c1 = [RendererCpuSeconds(ours.process().pid), RendererCpuSeconds(theirs.process().pid)];
+const c1 = Cpu();
 const samples1 = (await State(page)).SampleCount;
 
 const percent = (a, b) => ((100 * (b - a)) / seconds).toFixed(2);
@@ -134,7 +142,14 @@ console.log(`ratio: ${(pageCpu / peerCpu).toFixed(2)}`);
 console.log(
   `the pages' renderer processes alone (without the browser's WebUI renderer): ${pageOwn} % against ${peerOwn} %, ratio ${(pageOwn / peerOwn).toFixed(2)}`,
 );
+if (floor) {
+  const floorCpu = percent(c0[2].all, c1[2].all);
+  const floorOwn = percent(c0[2].pages, c1[2].pages);
+  console.log(
+    `the page's wake-ups without its program (floor.html): ${floorCpu} % of a core, ratio ${(floorCpu / peerCpu).toFixed(2)}; its renderer alone ${floorOwn} %, ratio ${(floorOwn / peerOwn).toFixed(2)}`,
+  );
+}
 console.log(`first visit transferred: ${transferred} bytes (bodies, service worker's fetches included)`);
 console.log(`the page's requests after loading: ${PageRequests() - requestsAtLoad}`);
-await Promise.all([ours.close(), theirs.close()]);
+await Promise.all(browsers.map((b) => b.close()));
 server.close();
