@@ -81,6 +81,7 @@ function RunFile(rows) {
 const server = await Serve({
   "/bench/peer.html": readFileSync(join(here, "peer.html")),
   "/bench/peer.js": readFileSync(join(here, "peer.js")),
+  "/bench/stage.css": readFileSync(join(here, "stage.css")),
   "/bench/floor.html": readFileSync(join(here, "floor.html")),
   "/bench/floor.js": readFileSync(join(here, "floor.js")),
 });
