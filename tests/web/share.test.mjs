@@ -139,7 +139,16 @@ test("three viewers hold the teacher's screen pixel for pixel, a late joiner get
     ["viewer-800x1280.png", { width: 800, height: 1280 }],
   ]) {
     await late.setViewport(viewport);
-    await WaitFor(() => late.evaluate(() => document.getElementById("screen").width > 0), "the layout");
+    // The page lays the picture out again after a resize; wait until it has, for this size.
+    await WaitFor(
+      () =>
+        late.evaluate((width) => {
+          const screen = document.getElementById("screen");
+          return innerWidth === width && screen.width > 0 && screen.clientWidth <= width;
+        }, viewport.width),
+      `the picture laid out for ${viewport.width} px`,
+      10000,
+    );
     const out = process.env.ONDOKEI_SHARE_SHOTS;
     if (out) writeFileSync(join(out, name), await late.screenshot());
     const box = await late.$eval("#screen", (c) => ({ w: c.width, h: c.height, cw: c.clientWidth }));
