@@ -8,6 +8,7 @@
 
 #include "core/box_link.h"
 #include "machine/sjis.h"
+#include "messages/port_failures.h"
 #include "platform/files.h"
 #include "platform/port_discovery.h"
 #include "records/png.h"
@@ -22,7 +23,7 @@ namespace {
 
 // Where the runs are kept: --save-dir, or the default folder in a window; none with
 // --no-save, nor in a headless run without --save-dir.
-std::filesystem::path RunsFolder(const Options& options, platform::Diagnostics& diagnostics) {
+std::filesystem::path RunsFolder(const Options& options, messages::Diagnostics& diagnostics) {
   if (options.no_save) return {};
   if (!options.save_dir.empty()) return options.save_dir;
   if (options.headless) return {};
@@ -60,7 +61,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
     : clock_(clock),
       front_end_(front_end),
       data_directories_(std::move(data_directories)),
-      voice_(front_end),
+      voice_(front_end, clock),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<machine::GraphicsPlane>()),
       text_(std::make_unique<machine::TextPlane>()),
@@ -70,10 +71,11 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       open_at_start_(options.open),
       unsaved_may_go_(options.headless && options.save_dir.empty()),
       clock_time_(options.headless) {
-  ports_.SetDiagnostics(voice_);
+  ports_.SetFailureObserver(
+      [this](const platform::PortFailure& failure) { messages::TellPortFailure(voice_, failure); });
   link_.SetDiagnostics(voice_);
   runs_ = std::make_unique<records::RunStore>(RunsFolder(options, voice_), voice_);
-  if (runs_->Keeping()) voice_.Tell(platform::says::kRunsKeptIn, {runs_->Folder().string()});
+  if (runs_->Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_->Folder().string()});
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) {
@@ -92,7 +94,7 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       ports_.SetDevice(n, choice.device);
     }
   }
-  platform::SayPortMap(port_map, voice_);
+  for (const std::string& line : platform::PortMapLines(port_map)) voice_.Say(line);
   pirun_ = &runtime_->AddForm(screens::MainWindowLayout());
   fsettei_ = &runtime_->AddForm(screens::SettingsDialogLayout());
   main_window_ =
@@ -104,8 +106,12 @@ Program::Program(const Options& options, platform::Clock& clock, machine::FrontE
       QuitProgram();
     } else if (ev.kind == machine::InputEvent::Kind::kDropFile) {
       OpenRun(ev.text);
+    } else if (ev.kind == machine::InputEvent::Kind::kDismissMessage) {
+      voice_.Dismiss(ev.id);
     }
   };
+  runtime_->host_deadline = [this] { return voice_.NextDeadline(); };
+  runtime_->on_host_deadline = [this] { voice_.Fade(); };
 }
 
 Program::~Program() = default;
@@ -127,7 +133,7 @@ void Program::ConnectBox(core::State& state) {
                      // the box, and a box plugged in later is found by the readings as a lost one
                      // is.
                      if (!open_at_start_.empty()) {
-                       voice_.Tell(platform::says::kNoBoxForRun, {link_.Where(state.PortNumber)});
+                       voice_.Tell(messages::says::kNoBoxForRun, {link_.Where(state.PortNumber)});
                        return std::nullopt;
                      }
                      std::string answer = runtime_->InputBox(prompt, title);
@@ -178,6 +184,7 @@ records::HostStatus Program::Status() const {
   status.save_error = runs_->Error();
   status.run_file = runs_->File().string();
   status.host_messages.assign(voice_.Shown().begin(), voice_.Shown().end());
+  status.host_messages_shown = voice_.StandingTexts();
   if (share_.address) status.share_address = share_.address();
   if (share_.viewers) status.share_viewers = share_.viewers();
   return status;
@@ -203,13 +210,13 @@ void Program::RunErased() {
 }
 
 void Program::SaveFaultGone() {
-  if (runs_->Error().empty() && voice_.FaultStands(platform::Subject::kSaving)) {
-    voice_.Withdraw(platform::Subject::kSaving);
+  if (runs_->Error().empty() && voice_.FaultStands(messages::Subject::kSaving)) {
+    voice_.Withdraw(messages::Subject::kSaving);
   }
 }
 
 bool Program::OpenRun(const std::string& path) {
-  namespace says = platform::says;
+  namespace says = messages::says;
   const platform::Result<std::string> file = platform::ReadWholeFile(path);
   if (!file.ok()) {
     voice_.Tell(says::kRunRefused, {path, file.error()});
@@ -272,9 +279,9 @@ void Program::SaveScreenshot() {
   const platform::Result<std::string> saved =
       records::SaveScreenshot(ScreenshotFolder(), runtime_->CurrentFrame(), std::time(nullptr));
   if (saved.ok()) {
-    voice_.Tell(platform::says::kScreenshotSaved, {*saved});
+    voice_.Tell(messages::says::kScreenshotSaved, {*saved});
   } else {
-    voice_.Tell(platform::says::kScreenshotFailed, {saved.error()});
+    voice_.Tell(messages::says::kScreenshotFailed, {saved.error()});
   }
 }
 

@@ -22,7 +22,7 @@
 #include "machine/front_end.h"
 #include "machine/text_console.h"
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "platform/port_provider.h"
 #include "platform/status.h"
 #include "records/run_store.h"
@@ -85,7 +85,7 @@ class Program : public core::StartUpHost,
 
   // core::StartUpHost
   machine::LinePrinter& Printer() override { return console_; }
-  platform::Diagnostics& Diagnostics() override { return voice_; }
+  messages::Diagnostics& Diagnostics() override { return voice_; }
   core::DataFolders DataDirectories() override { return data_directories_; }
   void SelectGraphicsScreen() override;
   void ConnectBox(core::State& state) override;

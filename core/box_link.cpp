@@ -82,7 +82,7 @@ void StrayBytes(BoxLink& link, int16_t n) {
   watch.answer_may_come = false;  // the late answer, most likely: it has come
   if (watch.strays_seen && now - watch.last_strays < kStrayMemory && !watch.unreliable) {
     watch.unreliable = true;
-    link.Tell(platform::says::kLineUnreliable, {link.BoxOn(n), link.Where(n)});
+    link.Tell(messages::says::kLineUnreliable, {link.BoxOn(n), link.Where(n)});
   }
   watch.strays_seen = true;
   watch.last_strays = now;
@@ -124,7 +124,7 @@ bool ReadyForCommand(BoxLink& link, int16_t n, platform::Nanos deadline) {
 void LoseBox(State& state, BoxLink& link, int16_t n) {
   LinkWatch& watch = link.Watch(n);
   if (watch.lost) return;
-  if (watch.answered) link.Tell(platform::says::kBoxStopped, {link.BoxOn(n), link.Where(n)});
+  if (watch.answered) link.Tell(messages::says::kBoxStopped, {link.BoxOn(n), link.Where(n)});
   watch.lost = true;
   watch.unanswered = false;
   state.DeviceMissing = -1;
@@ -141,7 +141,7 @@ bool FindBoxAgain(State& state, BoxLink& link, int16_t n, platform::Nanos deadli
     port.Close();  // whatever answers there is not the box
     return false;
   }
-  link.Tell(link.Watch(n).answered ? platform::says::kBoxAnswersAgain : platform::says::kBoxAnswers,
+  link.Tell(link.Watch(n).answered ? messages::says::kBoxAnswersAgain : messages::says::kBoxAnswers,
             {link.BoxOn(n), link.Where(n)});
   AfterHandshake(link, n, true);
   state.DeviceMissing = 0;
@@ -248,10 +248,10 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
     // The rest of a wrong or late identification is dropped; what of it is still on the
     // way waits for the first reading, which drops it.
     (void)port->DropInput();
-    link.Tell(platform::says::kBoxSilent, {link.Where(state.PortNumber)});
+    link.Tell(messages::says::kBoxSilent, {link.Where(state.PortNumber)});
     return;
   }
-  link.Tell(platform::says::kBoxAnswers,
+  link.Tell(messages::says::kBoxAnswers,
             {link.BoxOn(state.PortNumber), link.Where(state.PortNumber)});
   state.DeviceMissing = 0;
 }
@@ -296,7 +296,7 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return false;
   if (watch.unreliable) {
     watch.unreliable = false;
-    link.Tell(platform::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
+    link.Tell(messages::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
   }
   state.PortReply = *answer;
   return true;

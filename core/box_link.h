@@ -16,7 +16,7 @@
 
 #include "core/state.h"
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "platform/port_provider.h"
 
 namespace core {
@@ -92,7 +92,7 @@ class BoxLink {
 
   // Where the box lost and found again is said (not owned, must outlive this); without one
   // it goes nowhere.
-  void SetDiagnostics(platform::Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
+  void SetDiagnostics(messages::Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
 
   // n is 1..4 in all of these.
   platform::SerialPort& Port(int n) { return ports_.Port(n); }
@@ -106,14 +106,14 @@ class BoxLink {
   platform::Nanos Now() const { return clock_.Now(); }
   // Where COMn's box is looked for, for the teacher: "/dev/ttyUSB0", or "COM1".
   std::string Where(int n) const { return ports_.Where(n); }
-  void Tell(const platform::MessageKind& kind, std::vector<std::string> values) {
+  void Tell(const messages::MessageKind& kind, std::vector<std::string> values) {
     if (diagnostics_ != nullptr) diagnostics_->Tell(kind, std::move(values));
   }
 
  private:
   platform::PortProvider& ports_;
   const platform::Clock& clock_;
-  platform::Diagnostics* diagnostics_ = nullptr;
+  messages::Diagnostics* diagnostics_ = nullptr;
   struct Slot {
     LinkWatch watch;
     bool reopened_before = false;     // a reopen was tried since the program started

@@ -79,12 +79,12 @@ TextForm AdaptDataText(std::string& content) {
   return form;
 }
 
-DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& diagnostics) {
+DataFolders ReadableFolders(const DataFolders& folders, messages::Diagnostics& diagnostics) {
   DataFolders readable;
   for (const std::filesystem::path& folder : folders) {
     const platform::Status access = platform::CheckFolderAccess(folder);
     if (!access.ok()) {
-      diagnostics.Tell(platform::says::kSettingsFolderRefused, {folder.string(), access.error});
+      diagnostics.Tell(messages::says::kSettingsFolderRefused, {folder.string(), access.error});
       continue;
     }
     readable.push_back(folder);
@@ -92,7 +92,7 @@ DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& d
   return readable;
 }
 
-std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
+std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, messages::Diagnostics& diagnostics,
                                             const DataFolders& folders, const DataFile& file) {
   for (const std::filesystem::path& folder : folders) {
     const std::filesystem::path found = platform::FindFileAnyCase(folder, file.name);
@@ -101,23 +101,23 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnosti
     if (!bytes.ok() && (error == ENOENT || error == ENOTDIR)) continue;
     if (!bytes.ok()) {
       diagnostics.Tell(
-          platform::says::kSettingsRefused,
+          messages::says::kSettingsRefused,
           {found.filename().string(), found.string(), bytes.error(), std::string(file.instead)});
       trap.Record(platform::kPathAccessError);
       return std::nullopt;
     }
     const TextForm form = AdaptDataText(*bytes);
-    diagnostics.Tell(platform::says::kSettingsRead, {found.filename().string(), found.string(),
+    diagnostics.Tell(messages::says::kSettingsRead, {found.filename().string(), found.string(),
                                                      std::string(file.what), FormNote(form)});
     if (form.unconvertible != 0) {
-      diagnostics.Tell(platform::says::kSettingsUnconvertible,
+      diagnostics.Tell(messages::says::kSettingsUnconvertible,
                        {found.string(), std::to_string(form.unconvertible),
                         std::to_string(form.first_unconvertible_line),
                         form.unconvertible == 1 ? " character" : " characters"});
     }
     if (form.stray_bytes != 0) {
       diagnostics.Tell(
-          platform::says::kSettingsStrayBytes,
+          messages::says::kSettingsStrayBytes,
           {found.string(), std::to_string(form.stray_bytes), std::to_string(form.first_stray_line),
            form.stray_bytes == 1 ? " byte that is" : " bytes that are"});
     }

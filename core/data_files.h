@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/error_trap.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 
 namespace core {
 
@@ -50,7 +50,7 @@ TextForm AdaptDataText(std::string& content);
 // search them), each of which is named once on `diagnostics`: "/home/t/.config/ondokei:
 // the folder cannot be read (Permission denied), its files are not used". A folder that is
 // not there stays: its files are simply not found.
-DataFolders ReadableFolders(const DataFolders& folders, platform::Diagnostics& diagnostics);
+DataFolders ReadableFolders(const DataFolders& folders, messages::Diagnostics& diagnostics);
 
 // A data file and the words that name it on standard error.
 struct DataFile {
@@ -73,7 +73,7 @@ struct DataFileContent {
   std::filesystem::path path;  // where it was read, as spelt on disk
   std::string bytes;           // adapted
 };
-std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, platform::Diagnostics& diagnostics,
+std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, messages::Diagnostics& diagnostics,
                                             const DataFolders& folders, const DataFile& file);
 
 }  // namespace core

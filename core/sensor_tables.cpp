@@ -191,7 +191,7 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table) {
 }
 
 void ReadSensorFiles(State& state, machine::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const DataFolders& folders) {
+                     messages::Diagnostics& diagnostics, const DataFolders& folders) {
   ErrorTrap trap(state);
   struct SensorFile {
     DataFile file;

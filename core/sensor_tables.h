@@ -12,7 +12,7 @@
 #include "core/data_files.h"
 #include "core/state.h"
 #include "machine/line_printer.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 
 namespace core {
 
@@ -45,6 +45,6 @@ int16_t ReadTableValues(std::string_view content, SensorTable& table);
 // and where it was read from is said on `diagnostics`. A file that exists but is not read
 // is named on `diagnostics`. Leaves ErrorCode at the outcome of the second file.
 void ReadSensorFiles(State& state, machine::LinePrinter& printer,
-                     platform::Diagnostics& diagnostics, const DataFolders& folders);
+                     messages::Diagnostics& diagnostics, const DataFolders& folders);
 
 }  // namespace core

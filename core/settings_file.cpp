@@ -365,11 +365,11 @@ std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& 
   return notes;
 }
 
-void TellSettingsNote(platform::Diagnostics& diagnostics, const SettingsNote& note,
+void TellSettingsNote(messages::Diagnostics& diagnostics, const SettingsNote& note,
                       const std::filesystem::path& file) {
   using Kind = SettingsNote::Kind;
-  namespace says = platform::says;
-  const platform::MessageKind* kind = &says::kSettingsStrayText;
+  namespace says = messages::says;
+  const messages::MessageKind* kind = &says::kSettingsStrayText;
   switch (note.kind) {
     case Kind::kUnknownKey:
       kind = note.read_as_rule ? &says::kSettingsUnknownKeyAsRule : &says::kSettingsUnknownKey;
@@ -397,7 +397,7 @@ void TellSettingsNote(platform::Diagnostics& diagnostics, const SettingsNote& no
                            machine::SjisToUtf8(note.text), std::to_string(note.value)});
 }
 
-void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
+void ReadSettings(State& state, machine::LinePrinter& printer, messages::Diagnostics& diagnostics,
                   const DataFolders& folders) {
   printer.PrintLine(Texts().setting_defaults);
   SetDefaultSettings(state);

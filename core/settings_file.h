@@ -13,7 +13,7 @@
 #include "core/error_trap.h"
 #include "core/state.h"
 #include "machine/line_printer.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 
 namespace core {
 
@@ -54,7 +54,7 @@ inline constexpr std::size_t kSettingsNoteTextMax = 60;
 
 // Says `note` of the settings file `file` on `diagnostics`, as its kind of message with the
 // file, the line's number, the line and the value read.
-void TellSettingsNote(platform::Diagnostics& diagnostics, const SettingsNote& note,
+void TellSettingsNote(messages::Diagnostics& diagnostics, const SettingsNote& note,
                       const std::filesystem::path& file);
 
 // Applies the lines of a settings file's content: setting lines, comments and rule lines,
@@ -81,7 +81,7 @@ std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& 
 // from is said on `diagnostics`, and so is each note of ApplySettingsText. A file that
 // cannot be read leaves its error number in ErrorCode; one that exists but is not read is
 // named on `diagnostics`.
-void ReadSettings(State& state, machine::LinePrinter& printer, platform::Diagnostics& diagnostics,
+void ReadSettings(State& state, machine::LinePrinter& printer, messages::Diagnostics& diagnostics,
                   const DataFolders& folders);
 
 }  // namespace core

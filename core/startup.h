@@ -8,7 +8,7 @@
 #include "core/data_files.h"
 #include "core/state.h"
 #include "machine/line_printer.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 
 namespace core {
 
@@ -19,7 +19,7 @@ class StartUpHost {
   virtual machine::LinePrinter& Printer() = 0;
   // Where messages for whoever started the program go (standard error): which data file
   // was read from where, and those that exist but were not read, and why.
-  virtual platform::Diagnostics& Diagnostics() = 0;
+  virtual messages::Diagnostics& Diagnostics() = 0;
   // The folders that ONDO.TXT, EKION.CSV and KION.CSV are looked up in, in order; each
   // file is taken from the first folder that holds it.
   virtual DataFolders DataDirectories() = 0;

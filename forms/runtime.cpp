@@ -80,8 +80,10 @@ void Runtime::Loop(const std::function<bool()>& done) {
   while (running_ && !done()) {
     FireDueTimers();
     if (!running_ || done()) break;
+    if (host_deadline && on_host_deadline && host_deadline() <= clock_.Now()) on_host_deadline();
     Redraw();
-    const std::optional<InputEvent> ev = front_end_.WaitEvent(NextTimerDeadline());
+    const Nanos host = host_deadline ? host_deadline() : machine::kNoDeadline;
+    const std::optional<InputEvent> ev = front_end_.WaitEvent(std::min(NextTimerDeadline(), host));
     ++wake_ups_;
     if (ev) Dispatch(*ev);
   }
@@ -167,6 +169,9 @@ void Runtime::Dispatch(const InputEvent& ev) {
       break;
     case Kind::kDropFile:
       Redraw();
+      if (on_host_event) on_host_event(ev);
+      break;
+    case Kind::kDismissMessage:
       if (on_host_event) on_host_event(ev);
       break;
   }

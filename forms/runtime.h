@@ -93,9 +93,13 @@ class Runtime : public FormHost, public ControlFinder {
   // Sees every key before the forms do; true when the key was the owner's own (full
   // screen, a screenshot), which then goes no further.
   std::function<bool(const machine::InputEvent&)> on_key;
-  // kDropFile: the front end's owner handles it, the screen redrawn first. kTerminate comes
-  // here too, and then the run ends.
+  // kDropFile: the front end's owner handles it, the screen redrawn first. kDismissMessage
+  // comes here, and kTerminate too, and then the run ends.
   std::function<void(const machine::InputEvent&)> on_host_event;
+  // A deadline of the front end's owner besides the timers (a message that fades): the loop
+  // wakes for it, under a modal box too, and calls on_host_deadline once it has come.
+  std::function<platform::Nanos()> host_deadline;
+  std::function<void()> on_host_deadline;
 
   // Redraws the text plane when anything changed and, for a front end that wants every
   // frame, presents a frame when a plane changed. The loop calls it after every batch of

@@ -21,9 +21,9 @@
 
 namespace {
 
-class Quiet final : public platform::Diagnostics {
+class Quiet final : public messages::Diagnostics {
  public:
-  void Tell(const platform::MessageKind&, std::vector<std::string>) override {}
+  void Tell(const messages::MessageKind&, std::vector<std::string>) override {}
 };
 
 // A folder for the files of the runs that go on, in memory where the system has it.

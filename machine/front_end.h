@@ -26,12 +26,11 @@ using ChangedRows = std::bitset<kPlaneHeight>;
 // What the host shows over the picture at the screen's own resolution: its messages, the
 // class share's address with its QR code. A front end draws it beside or over the picture,
 // never into the 640 x 400 frame, so screenshots, golden screens and the share's viewers
-// hold only what the machine drew; a click on an item takes it away and never reaches the
-// picture.
+// hold only what the machine drew; a click on an item never reaches the picture.
 struct OverlayItem {
   enum class Place {
     kBand,    // the message band: in the black bars below the picture, else over its bottom
-              // text row, the newest item lowest
+              // text row, the list's first item at the top
     kCorner,  // a QR code at the picture's top right; text alone in a corner clear of controls
   };
   enum class Look {
@@ -46,11 +45,14 @@ struct OverlayItem {
   // modules, the top row first, 1 for dark; none when modules_wide is 0.
   int modules_wide = 0;
   std::vector<uint8_t> modules;
-  bool fades = false;  // goes by itself about kOverlayFadeNanos after it was first shown
 };
-inline constexpr platform::Nanos kOverlayFadeNanos = 6'000 * platform::kNanosPerMilli;
 
 // Who an overlay's items belong to: each owner sets its own items, the others' stay.
+//   kMessages: the host's messages, a finished list in the order to draw it (the voice,
+//     app/host_voice.h, decides what stands, fades and is replaced); a click on one comes
+//     back to the program as InputEvent::kDismissMessage with the item's id, and the line
+//     goes when the owner hands a list without it.
+//   kShare: the share's address and badge; a click takes an item away at once.
 enum class OverlayOwner { kMessages, kShare };
 
 class FrontEnd {
@@ -70,9 +72,9 @@ class FrontEnd {
     (void)changed;
     Present(frame);
   }
-  // Sets what `owner` shows over the picture, in place of what it showed before; an item
-  // that keeps its id keeps its place, its time and whether it was clicked away. Front ends
-  // that show nothing ignore it.
+  // Sets what `owner` shows over the picture, in place of what it showed before; a share's
+  // item that keeps its id keeps whether it was clicked away. Front ends that show nothing
+  // ignore it.
   virtual void ShowOverlay(OverlayOwner owner, const std::vector<OverlayItem>& items) {
     (void)owner, (void)items;
   }

@@ -3,6 +3,7 @@
 // Input as the form runtime receives it: keys, typed text and mouse presses from the SDL
 // window, the page or a headless script, and the window's own events.
 
+#include <cstdint>
 #include <string>
 
 namespace machine {
@@ -36,6 +37,7 @@ struct InputEvent {
     kTerminate,     // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
     kEndOfInput,    // the input has ended (a headless script): the run ends
     kDropFile,      // text: the path of a file dropped onto the window
+    kDismissMessage,  // id: the host's message the teacher clicked away (machine/front_end.h)
   };
   Kind kind = Kind::kKey;
   Key key = Key::kNone;
@@ -47,6 +49,7 @@ struct InputEvent {
   std::string text;
   int col = 0;
   int row = 0;
+  uint64_t id = 0;
 };
 
 }  // namespace machine

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/diagnostics.h"
 #include "platform/port_provider.h"
 
 namespace platform {
@@ -45,9 +44,9 @@ using PortMap = std::array<PortChoice, platform::kPortCount>;
 PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, bool simulated,
                     const DeviceRoots& roots);
 
-// One line per port: "COM1 = /dev/serial/by-id/usb-...", "COM2 = /dev/pts/3 (--com2)",
-// "COM3 = /dev/ttyS2 (default)", "COM4 = the simulated box". Device names are printed as
-// PrintableDevice gives them.
-void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics);
+// One line per port, for the logs: "COM1 = /dev/serial/by-id/usb-...", "COM2 = /dev/pts/3
+// (--com2)", "COM3 = /dev/ttyS2 (default)", "COM4 = the simulated box". Device names are
+// printed as PrintableDevice gives them.
+std::vector<std::string> PortMapLines(const PortMap& map);
 
 }  // namespace platform

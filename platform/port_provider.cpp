@@ -2,7 +2,6 @@
 #include "platform/port_provider.h"
 
 #include <cassert>
-#include <cerrno>
 
 #include "platform/posix_serial.h"
 
@@ -98,36 +97,17 @@ const std::string& PortProvider::Device(int n) const {
 
 void PortProvider::Opened(int n, const std::string& device, int errno_value) {
   Slot& slot = At(n);
+  PortFailure failure{n, PrintableDevice(device), errno_value};
   if (errno_value == 0) {
-    slot.failure_said.clear();
+    slot.failure_told = std::move(failure);
     return;
   }
-  const MessageKind* kind = &says::kPortFailed;
-  switch (errno_value) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-      kind = &says::kPortMissing;
-      break;
-    case EBUSY:
-      kind = &says::kPortBusy;
-      break;
-    case EACCES:
-    case EPERM:
-      kind = &says::kPortNoPermission;
-      break;
-    case ENOTTY:
-      kind = &says::kPortNotSerial;
-      break;
-    default:
-      break;
+  if (failure.errno_value == slot.failure_told.errno_value &&
+      failure.device == slot.failure_told.device) {
+    return;
   }
-  std::vector<std::string> values{"COM" + std::to_string(n), PrintableDevice(device),
-                                  OpenFailureReason(errno_value)};
-  std::string line = FillIn(kind->english, values);
-  if (line == slot.failure_said) return;
-  if (diagnostics_ != nullptr) diagnostics_->Tell(*kind, std::move(values));
-  slot.failure_said = std::move(line);
+  if (failure_observer_) failure_observer_(failure);
+  slot.failure_told = std::move(failure);
 }
 
 std::string PortProvider::Where(int n) const {

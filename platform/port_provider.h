@@ -3,21 +3,30 @@
 // Which port stands for each of COM1..COM4. By default COMn is the POSIX serial device
 // /dev/ttyS(n-1); the host names another device for a port (--comN=PATH, or a device it
 // found) or puts an in-process port there (the simulated box). Why a POSIX port's device
-// could not be opened is said once each time the reason changes, not on every retry. How the
-// box link is doing between readings is the link's own business (core/box_link.h).
+// could not be opened is reported once each time the reason changes, not on every retry, as
+// what happened (the port, its device, the errno): what the teacher is told of it is chosen
+// above (messages/port_failures.h). How the box link is doing between readings is the
+// link's own business (core/box_link.h).
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/diagnostics.h"
 #include "platform/serial_port.h"
 
 namespace platform {
 
 inline constexpr int kPortCount = 4;
+
+// A POSIX port's device that could not be opened.
+struct PortFailure {
+  int port = 0;        // n of COMn
+  std::string device;  // as PrintableDevice gives it
+  int errno_value = 0;
+};
 
 // `device` as it may be printed: control characters, DEL, a backslash and bytes that are not
 // UTF-8 written as \xNN, so that a device's name cannot move the terminal's cursor or hide
@@ -38,9 +47,9 @@ class PortProvider {
   // "COM1 (/dev/ttyUSB0)" for a device, "COM1" for a port put in from outside.
   std::string Name(int n) const;
 
-  // Where the failures to open a device are said (not owned, must outlive this); without
-  // one they go nowhere.
-  void SetDiagnostics(Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
+  // Who hears the failures to open a device; without one they go nowhere.
+  using FailureObserver = std::function<void(const PortFailure& failure)>;
+  void SetFailureObserver(FailureObserver observer) { failure_observer_ = std::move(observer); }
   // Where COMn's box is looked for, for the teacher: the device, or "COM1" for a port put
   // in from outside.
   std::string Where(int n) const;
@@ -49,7 +58,8 @@ class PortProvider {
   struct Slot {
     std::string device;
     std::unique_ptr<SerialPort> owned;  // the POSIX port, made on first use
-    std::string failure_said;           // the last failure to open it that was said
+    // The last failure to open it that was reported (errno 0: none since it last opened).
+    PortFailure failure_told;
     SerialPort* port = nullptr;         // the port in use: `owned` or one set from outside
   };
   Slot& At(int n);
@@ -57,7 +67,7 @@ class PortProvider {
   // How an open of COMn's POSIX port went (0 or the errno of the failure).
   void Opened(int n, const std::string& device, int errno_value);
 
-  Diagnostics* diagnostics_ = nullptr;
+  FailureObserver failure_observer_;
   std::array<Slot, kPortCount> slots_;
 };
 

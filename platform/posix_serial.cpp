@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 namespace platform {
 namespace {
@@ -72,25 +71,6 @@ int OpenErrorNumber(int errno_value) {
       return kPermissionDenied;
     default:
       return kPathAccessError;
-  }
-}
-
-std::string OpenFailureReason(int errno_value) {
-  switch (errno_value) {
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-      return "the device is missing";
-    case EBUSY:
-      return "the device is busy: another program is using it";
-    case EACCES:
-    case EPERM:
-      return "no permission; add yourself to the dialout group: sudo adduser $USER dialout, "
-             "then log in again";
-    case ENOTTY:
-      return "it is no serial device";
-    default:
-      return std::generic_category().message(errno_value);
   }
 }
 

@@ -28,11 +28,6 @@ int SetRawSerialMode(int fd);
 // The error number (serial_port.h) of an errno from opening a device.
 int OpenErrorNumber(int errno_value);
 
-// Why a device could not be opened, in words, from the errno of the failure: "the device
-// is missing", "the device is busy: ...", "no permission; add yourself to the dialout
-// group: ...", and so on.
-std::string OpenFailureReason(int errno_value);
-
 class PosixSerial : public SerialPort {
  public:
   // Hears how every open went: the device and 0, or the errno of the failure (EBUSY also

@@ -49,7 +49,7 @@ std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home
   return std::nullopt;
 }
 
-RunStore::RunStore(std::filesystem::path folder, platform::Diagnostics& diagnostics)
+RunStore::RunStore(std::filesystem::path folder, messages::Diagnostics& diagnostics)
     : folder_(std::move(folder)), diagnostics_(diagnostics) {}
 
 RunStore::~RunStore() {
@@ -121,7 +121,7 @@ void RunStore::CloseFile() {
 void RunStore::SetError(std::string error) {
   if (error == error_) return;
   error_ = std::move(error);
-  if (!error_.empty()) diagnostics_.Tell(platform::says::kSaveFailed, {error_});
+  if (!error_.empty()) diagnostics_.Tell(messages::says::kSaveFailed, {error_});
 }
 
 platform::Status RunStore::FindFolder() {
@@ -179,10 +179,10 @@ platform::Status RunStore::OpenNewFile() {
   name_ = std::move(*placed);
   path_ = folder_ / name_;
   if (!changed_file_.empty()) {
-    diagnostics_.Tell(platform::says::kRunFileChanged, {changed_file_.string(), path_.string()});
+    diagnostics_.Tell(messages::says::kRunFileChanged, {changed_file_.string(), path_.string()});
     changed_file_.clear();
   } else if (error_.empty()) {
-    diagnostics_.Tell(platform::says::kRunSavedIn, {path_.string()});
+    diagnostics_.Tell(messages::says::kRunSavedIn, {path_.string()});
   }
   return Status::Ok();
 }
@@ -237,7 +237,7 @@ void RunStore::Save() {
   saved_bytes_ = written_bytes_;
   if (!error_.empty()) {
     error_.clear();
-    diagnostics_.Tell(platform::says::kSavedAgain, {path_.string()});
+    diagnostics_.Tell(messages::says::kSavedAgain, {path_.string()});
   }
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "platform/status.h"
 #include "platform/unique_fd.h"
 #include "records/run_file.h"
@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home
 class RunStore {
  public:
   // An empty `folder` keeps nothing.
-  RunStore(std::filesystem::path folder, platform::Diagnostics& diagnostics);
+  RunStore(std::filesystem::path folder, messages::Diagnostics& diagnostics);
   ~RunStore();
   RunStore(const RunStore&) = delete;
   RunStore& operator=(const RunStore&) = delete;
@@ -86,7 +86,7 @@ class RunStore {
   void SetError(std::string error);
 
   std::filesystem::path folder_;
-  platform::Diagnostics& diagnostics_;
+  messages::Diagnostics& diagnostics_;
   std::vector<RunRow> rows_;  // the whole run, the loaded rows included
   size_t loaded_rows_ = 0;    // the first rows_, from a file that holds them
   // The clock time of the run's first recorded sample, and its tenths of a second (0, or

@@ -130,6 +130,7 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
   w["SaveError"] = host.save_error;
   w["RunFile"] = host.run_file;
   w["HostMessages"] = host.host_messages;
+  w["HostMessagesShown"] = host.host_messages_shown;
   w["ShareAddress"] = host.share_address;
   w["ShareViewers"] = host.share_viewers;
   return JsonText(w);

@@ -19,13 +19,15 @@ namespace records {
 // What the host adds: "SaveError", why the current run cannot be saved (empty while all is
 // well), and "RunFile", the current run's file (empty before its first sample or when runs
 // are not kept).
-// "HostMessages" are the teacher's messages shown since the start, oldest first (UTF-8).
+// "HostMessages" are the teacher's messages shown since the start, oldest first (UTF-8);
+// "HostMessagesShown" those that stand now, in the order the front ends draw them.
 // "ShareAddress" is the class share's address (http://HOST:PORT/CODE), empty when the screen
 // is not shared, and "ShareViewers" the number of pupils' browsers watching.
 struct HostStatus {
   std::string save_error;
   std::string run_file;
   std::vector<std::string> host_messages;
+  std::vector<std::string> host_messages_shown;
   std::string share_address;
   int share_viewers = 0;
 };

@@ -116,9 +116,11 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
 
   std::vector<PlacedItem> band;
   std::vector<PlacedItem> corner;
-  for (const machine::OverlayItem* item : items) {
+  for (size_t index = 0; index < items.size(); ++index) {
+    const machine::OverlayItem* item = items[index];
     PlacedItem placed;
     placed.id = item->id;
+    placed.index = index;
     placed.look = item->look;
     placed.lines = forms::WrapLines(machine::Utf8ToSjis(item->text), cells);
     if (item->place == Place::kBand) {
@@ -150,24 +152,24 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
     corner.push_back(std::move(placed));
   }
 
-  // The band: the newest item lowest, as many whole items as fit; in the bars from the
-  // picture's bottom down to the output's, else up from the picture's bottom.
+  // The band: the items in the order given, the first at the top, as many whole items from
+  // the first on as fit (the list's owner puts what matters most first); in the bars from
+  // the picture's bottom down to the output's, else up from the picture's bottom.
   const int room = in_bars ? bars : picture.h;
   int used = 0;
-  size_t first = band.size();
-  while (first > 0 && used + band[first - 1].h <= room) used += band[--first].h;
-  if (first == band.size() && !band.empty()) {
-    // One item taller than the room: its last lines.
-    PlacedItem& last = band.back();
+  size_t end = 0;
+  while (end < band.size() && used + band[end].h <= room) used += band[end++].h;
+  if (end == 0 && !band.empty()) {
+    // The first item is taller than the room: its first lines.
+    PlacedItem& first = band.front();
     const size_t keep = std::max<size_t>(1, static_cast<size_t>(room / plan.line_height));
-    last.lines.erase(last.lines.begin(), last.lines.end() - static_cast<std::ptrdiff_t>(
-                                                                std::min(keep, last.lines.size())));
-    last.h = static_cast<int>(last.lines.size()) * plan.line_height;
-    used = last.h;
-    first = band.size() - 1;
+    first.lines.resize(std::min(keep, first.lines.size()));
+    first.h = static_cast<int>(first.lines.size()) * plan.line_height;
+    used = first.h;
+    end = 1;
   }
   int y = in_bars ? picture.y + picture.h : picture.y + picture.h - used;
-  for (size_t i = first; i < band.size(); ++i) {
+  for (size_t i = 0; i < end; ++i) {
     band[i].y = y;
     y += band[i].h;
     plan.items.push_back(std::move(band[i]));
@@ -212,6 +214,13 @@ OverlayPlan PlanOverlay(const PictureRect& picture, int width, int height,
 std::optional<uint64_t> OverlayItemAt(const OverlayPlan& plan, int x, int y) {
   for (const PlacedItem& p : plan.items) {
     if (p.Contains(x, y)) return p.id;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> OverlayIndexAt(const OverlayPlan& plan, int x, int y) {
+  for (const PlacedItem& p : plan.items) {
+    if (p.Contains(x, y)) return p.index;
   }
   return std::nullopt;
 }

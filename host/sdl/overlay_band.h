@@ -7,7 +7,8 @@
 // where they are at least one line high, else over the picture's bottom text row (its last
 // 1/25), growing upward when there is more to say than one line holds. Its text is the
 // program's font (Unifont) scaled to at least one text row of the shown picture and at
-// least kMinTextPixels; each item wraps at whole characters, the newest item lowest.
+// least kMinTextPixels; each item wraps at whole characters, the items in the order given
+// from the top, and where they do not all fit, those first in the order.
 // Corner items with a QR code (the share's address) stand in the picture's top right corner,
 // the code two thirds of the picture's height; corner items of text alone (the share's
 // badge) in a top corner of the black bars where they hold it, else over the picture's top
@@ -28,6 +29,7 @@ inline constexpr int kMinTextPixels = 20;
 // One item placed: its block in output pixels, its text wrapped into lines (Shift-JIS).
 struct PlacedItem {
   uint64_t id = 0;
+  size_t index = 0;  // of the item among those planned
   machine::OverlayItem::Look look = machine::OverlayItem::Look::kInform;
   int x = 0, y = 0, w = 0, h = 0;
   std::vector<std::string> lines;
@@ -57,6 +59,8 @@ OverlayPlan PlanOverlay(const machine::PictureRect& picture, int width, int heig
 
 // The item at output pixel (x, y), or nothing.
 std::optional<uint64_t> OverlayItemAt(const OverlayPlan& plan, int x, int y);
+// The same item by its index among those planned, or nothing.
+std::optional<size_t> OverlayIndexAt(const OverlayPlan& plan, int x, int y);
 
 // Draws every item of the plan into `out`, the output pixel (plan.x, plan.y) at `out`,
 // `pitch` bytes a row; pixels of the plan's rectangle outside any item are left alone.

@@ -34,6 +34,10 @@ constexpr int kCellPixelsY = machine::kPlaneHeight / machine::kTextRows;
 // The longest single wait handed to SDL; longer waits loop.
 constexpr platform::Nanos kMaxWaitNanos = 60'000 * platform::kNanosPerMilli;
 
+// The owners of the overlay's items, as SdlFrontEnd keeps them.
+constexpr size_t kMessagesOwner = 0;
+constexpr size_t kShareOwner = 1;
+
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -293,13 +297,8 @@ std::optional<machine::InputEvent> SdlFrontEnd::WaitEvent(platform::Nanos deadli
     while (SDL_PollEvent(&event) == 1) {
       if (std::optional<machine::InputEvent> input = Translate(&event)) return input;
     }
-    if (Fade()) Redraw();
-    const platform::Nanos until = std::min(deadline, NextFade());
-    const platform::Nanos left = until - clock_.Now();
-    if (left <= 0) {
-      if (until < deadline) continue;
-      return std::nullopt;
-    }
+    const platform::Nanos left = deadline - clock_.Now();
+    if (left <= 0) return std::nullopt;
     // Rounded up, so the wait never ends before the deadline.
     const platform::Nanos wait = std::min(left, kMaxWaitNanos);
     const int millis =
@@ -377,10 +376,16 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
       if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
       const int x = static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w);
       const int y = static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h);
-      if (const std::optional<uint64_t> id = OverlayItemAt(sdl_->overlay, x, y)) {
-        for (auto& entries : overlay_) {
-          for (OverlayEntry& entry : entries) entry.gone = entry.gone || entry.item.id == *id;
+      if (const std::optional<size_t> index = OverlayIndexAt(sdl_->overlay, x, y)) {
+        const ShownEntry shown = overlay_shown_[*index];
+        OverlayEntry& entry = overlay_[shown.owner][shown.entry];
+        if (shown.owner == kMessagesOwner) {
+          // The voice decides; the line goes when it hands a list without it.
+          input.kind = machine::InputEvent::Kind::kDismissMessage;
+          input.id = entry.item.id;
+          return input;
         }
+        entry.gone = true;
         sdl_->overlay_current = false;
         Redraw();
         return std::nullopt;
@@ -511,49 +516,20 @@ void SdlFrontEnd::Redraw() {
 
 void SdlFrontEnd::ShowOverlay(machine::OverlayOwner owner,
                               const std::vector<machine::OverlayItem>& items) {
-  std::vector<OverlayEntry>& entries = overlay_[owner == machine::OverlayOwner::kShare ? 1 : 0];
+  std::vector<OverlayEntry>& entries =
+      overlay_[owner == machine::OverlayOwner::kShare ? kShareOwner : kMessagesOwner];
   std::vector<OverlayEntry> next;
   next.reserve(items.size());
   for (const machine::OverlayItem& item : items) {
-    OverlayEntry entry{item, clock_.Now(), false};
+    OverlayEntry entry{item, false};
     for (const OverlayEntry& old : entries) {
-      if (old.item.id == item.id) {
-        entry.shown_at = old.shown_at;
-        entry.gone = old.gone;
-      }
+      if (old.item.id == item.id) entry.gone = old.gone;
     }
     next.push_back(std::move(entry));
   }
   entries = std::move(next);
   sdl_->overlay_current = false;
   Redraw();
-}
-
-bool SdlFrontEnd::Fade() {
-  const platform::Nanos now = clock_.Now();
-  bool faded = false;
-  for (auto& entries : overlay_) {
-    for (OverlayEntry& entry : entries) {
-      if (!entry.gone && entry.item.fades && now >= entry.shown_at + machine::kOverlayFadeNanos) {
-        entry.gone = true;
-        faded = true;
-      }
-    }
-  }
-  if (faded) sdl_->overlay_current = false;
-  return faded;
-}
-
-platform::Nanos SdlFrontEnd::NextFade() const {
-  platform::Nanos next = machine::kNoDeadline;
-  for (const auto& entries : overlay_) {
-    for (const OverlayEntry& entry : entries) {
-      if (!entry.gone && entry.item.fades) {
-        next = std::min(next, entry.shown_at + machine::kOverlayFadeNanos);
-      }
-    }
-  }
-  return next;
 }
 
 bool SdlFrontEnd::CopyOverlay(const void* clip_rect) {
@@ -574,9 +550,12 @@ void SdlFrontEnd::RenderOverlay() {
   s.overlay_current = true;
   s.overlay_texture.reset();
   std::vector<const machine::OverlayItem*> shown;
-  for (const auto& entries : overlay_) {
-    for (const OverlayEntry& entry : entries) {
-      if (!entry.gone) shown.push_back(&entry.item);
+  overlay_shown_.clear();
+  for (size_t owner = 0; owner < std::size(overlay_); ++owner) {
+    for (size_t i = 0; i < overlay_[owner].size(); ++i) {
+      if (overlay_[owner][i].gone) continue;
+      shown.push_back(&overlay_[owner][i].item);
+      overlay_shown_.push_back({owner, i});
     }
   }
   s.overlay = PlanOverlay(s.picture, s.output_width, s.output_height, shown);

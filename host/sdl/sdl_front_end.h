@@ -16,8 +16,9 @@
 //     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
 //     and types nothing;
 //   - the host's overlay (machine/front_end.h) at the window's resolution, over the picture's
-//     texture and never in it (host/sdl/overlay_band.h says where): an item that fades goes
-//     about six seconds after it was first shown, and a click on an item takes it away;
+//     texture and never in it (host/sdl/overlay_band.h says where): the messages as the
+//     list given, a click on one is kDismissMessage with its id; a click on a share's item
+//     takes it away;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border and on the overlay are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
@@ -69,13 +70,13 @@ class SdlFrontEnd : public machine::FrontEnd {
  private:
   struct OverlayEntry {
     machine::OverlayItem item;
-    platform::Nanos shown_at = 0;
-    bool gone = false;  // clicked away, or faded
+    bool gone = false;  // a share's item clicked away
   };
-  // Marks the items that have faded by now; true when one did.
-  bool Fade();
-  // The earliest time an item still shown fades, or kNoDeadline.
-  platform::Nanos NextFade() const;
+  // The owner and the entry of each item of the current plan, in the plan's order.
+  struct ShownEntry {
+    size_t owner;
+    size_t entry;
+  };
   // Plans and draws the overlay into its texture for the current output size.
   void RenderOverlay();
   // Copies the overlay's items (where they meet the SDL_Rect `clip`, when given) to the
@@ -103,7 +104,8 @@ class SdlFrontEnd : public machine::FrontEnd {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;           // the window's place before full screen ...
   bool placed_ = false;  // ... when full screen had to place it (no window manager)
-  std::vector<OverlayEntry> overlay_[2];  // by owner
+  std::vector<OverlayEntry> overlay_[2];  // by owner: kMessages, kShare
+  std::vector<ShownEntry> overlay_shown_;
 };
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include "host/share/addresses.h"
 #include "host/share/join_code.h"
 #include "host/share/qr_code.h"
-#include "platform/host_messages.h"
+#include "messages/host_messages.h"
 
 namespace share {
 namespace {
@@ -42,7 +42,7 @@ ClassShare::ClassShare(machine::FrontEnd& inner, platform::Clock& clock, std::st
 
 ClassShare::~ClassShare() = default;
 
-void ClassShare::Attach(platform::Diagnostics& diagnostics, const records::RunStore& runs,
+void ClassShare::Attach(messages::Diagnostics& diagnostics, const records::RunStore& runs,
                         std::function<const machine::RgbFrame&()> current_frame) {
   diagnostics_ = &diagnostics;
   runs_ = &runs;
@@ -53,7 +53,7 @@ void ClassShare::Start() {
   if (Sharing() || diagnostics_ == nullptr) return;
   platform::Result<std::unique_ptr<ShareServer>> started = ShareServer::Start(settings_);
   if (!started.ok()) {
-    diagnostics_->Tell(platform::says::kShareFailed, {started.error()});
+    diagnostics_->Tell(messages::says::kShareFailed, {started.error()});
     return;
   }
   server_ = std::move(*started);
@@ -69,9 +69,9 @@ void ClassShare::Start() {
     return "http://" + host + ":" + std::to_string(settings_.port) + "/" + settings_.code;
   };
   address_ = url(hosts.front());
-  diagnostics_->Tell(platform::says::kShareStarted, {address_});
+  diagnostics_->Tell(messages::says::kShareStarted, {address_});
   for (size_t i = 1; i < hosts.size(); ++i) {
-    diagnostics_->Tell(platform::says::kShareAlsoAt, {url(hosts[i])});
+    diagnostics_->Tell(messages::says::kShareAlsoAt, {url(hosts[i])});
   }
   run_file_.clear();
   run_rows_ = 0;
@@ -90,7 +90,7 @@ void ClassShare::Stop() {
   address_.clear();
   code_shown_ = false;
   ShowItems();
-  diagnostics_->Tell(platform::says::kShareStopped, {});
+  diagnostics_->Tell(messages::says::kShareStopped, {});
 }
 
 void ClassShare::RunChanged() {

@@ -15,7 +15,7 @@
 #include "host/share/share_server.h"
 #include "machine/front_end.h"
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "records/run_store.h"
 
 namespace share {
@@ -29,7 +29,7 @@ class ClassShare final : public machine::FrontEnd {
 
   // What the share tells the teacher, the run it offers for download and the picture it
   // starts with. Pre: called before Start; all three outlive this.
-  void Attach(platform::Diagnostics& diagnostics, const records::RunStore& runs,
+  void Attach(messages::Diagnostics& diagnostics, const records::RunStore& runs,
               std::function<const machine::RgbFrame&()> current_frame);
 
   void Start();
@@ -59,7 +59,7 @@ class ClassShare final : public machine::FrontEnd {
 
   machine::FrontEnd& inner_;
   platform::Clock& clock_;
-  platform::Diagnostics* diagnostics_ = nullptr;
+  messages::Diagnostics* diagnostics_ = nullptr;
   const records::RunStore* runs_ = nullptr;
   std::function<const machine::RgbFrame&()> current_frame_;
   ShareSettings settings_;

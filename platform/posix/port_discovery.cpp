@@ -161,7 +161,8 @@ PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, 
   return map;
 }
 
-void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics) {
+std::vector<std::string> PortMapLines(const PortMap& map) {
+  std::vector<std::string> lines;
   for (size_t i = 0; i < map.size(); ++i) {
     const PortChoice& choice = map[i];
     std::string line = "COM" + std::to_string(i + 1) + " = ";
@@ -179,8 +180,9 @@ void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics) {
         line += "the simulated box";
         break;
     }
-    diagnostics.Say(line);
+    lines.push_back(std::move(line));
   }
+  return lines;
 }
 
 }  // namespace platform

@@ -24,14 +24,16 @@ PortMap ChoosePorts(const std::array<std::string, platform::kPortCount>& named, 
   return map;
 }
 
-void SayPortMap(const PortMap& map, platform::Diagnostics& diagnostics) {
+std::vector<std::string> PortMapLines(const PortMap& map) {
+  std::vector<std::string> lines;
   for (int n = 1; n <= platform::kPortCount; ++n) {
     const PortChoice& choice = map[static_cast<size_t>(n - 1)];
-    diagnostics.Say("COM" + std::to_string(n) + " = " +
+    lines.push_back("COM" + std::to_string(n) + " = " +
                     (choice.source == PortChoice::Source::kSimulated
                          ? "the simulated box"
                          : PrintableDevice(choice.device)));
   }
+  return lines;
 }
 
 }  // namespace platform

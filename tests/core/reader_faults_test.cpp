@@ -27,7 +27,7 @@
 #include "core/state.h"
 #include "machine/line_printer.h"
 #include "machine/sjis.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "platform/files.h"
 #include "tests/core/heap_peak.h"
 #include "tests/support/as_ordinary_user.h"

@@ -10,7 +10,7 @@
 
 #include "core/error_trap.h"
 #include "machine/sjis.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "tests/support/recording.h"
 
 namespace {

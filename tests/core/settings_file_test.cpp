@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine/sjis.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "tests/support/recording.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/sensor_tables.h"
 #include "machine/sjis.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "tests/support/recording.h"
 
 namespace {
@@ -23,7 +23,7 @@ class RecordingHost : public core::StartUpHost, public machine::LinePrinter {
       : state_(state), dir_(std::move(dir)), device_missing_(device_missing) {}
 
   machine::LinePrinter& Printer() override { return *this; }
-  platform::Diagnostics& Diagnostics() override { return diagnostics; }
+  messages::Diagnostics& Diagnostics() override { return diagnostics; }
   void PrintLine(std::string_view line) override {
     log.push_back("print " + machine::SjisToUtf8(line));
   }

@@ -19,7 +19,6 @@
 
 #include "sim/pty_server.h"
 #include "tests/support/byte_box.h"
-#include "tests/support/recording.h"
 
 namespace {
 
@@ -83,13 +82,12 @@ class DeviceTree {
   }
   // The lines said for `map`, with the device tree's root written as DEV.
   std::vector<std::string> Lines(const platform::PortMap& map) const {
-    support::RecordingDiagnostics said;
-    platform::SayPortMap(map, said);
-    for (std::string& line : said.lines) {
+    std::vector<std::string> lines = platform::PortMapLines(map);
+    for (std::string& line : lines) {
       const size_t at = line.find(dev().string());
       if (at != std::string::npos) line.replace(at, dev().string().size(), "DEV");
     }
-    return said.lines;
+    return lines;
   }
 
  private:

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A POSIX port that cannot be used: the ports' diagnostics name the device and the reason
+// A POSIX port that cannot be used: what its failures tell names the device and the reason
 // (missing, no serial device, busy, no permission with the way out), once for each change
 // of reason rather than on every retry. Real pseudo-terminals stand in for the devices.
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/port_failures.h"
 #include "platform/port_provider.h"
 #include "sim/pty_server.h"
 #include "tests/support/as_ordinary_user.h"
@@ -35,7 +36,8 @@ constexpr char kNoPermission[] =
 struct Port {
   explicit Port(const std::string& device) {
     ports.SetDevice(1, device);
-    ports.SetDiagnostics(said);
+    ports.SetFailureObserver(
+        [this](const platform::PortFailure& failure) { messages::TellPortFailure(said, failure); });
   }
   // Opens COM1 `times` times, the first by Open and the others as the link's retries do;
   // true when every one failed.

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/box_link.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 #include "platform/port_provider.h"
 #include "platform/posix_serial.h"
 #include "sim/pty_server.h"

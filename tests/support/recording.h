@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/line_printer.h"
-#include "platform/diagnostics.h"
+#include "messages/diagnostics.h"
 
 namespace support {
 
@@ -21,12 +21,12 @@ class RecordingPrinter : public machine::LinePrinter {
 
 // Keeps every message's English line and its teacher's text (empty for a line for the
 // logs alone), in order.
-class RecordingDiagnostics final : public platform::Diagnostics {
+class RecordingDiagnostics final : public messages::Diagnostics {
  public:
-  void Tell(const platform::MessageKind& kind, std::vector<std::string> values) override {
-    lines.push_back(platform::FillIn(kind.english, values));
-    shown.push_back(kind.tone == platform::Tone::kLog ? ""
-                                                      : platform::FillIn(kind.japanese, values));
+  void Tell(const messages::MessageKind& kind, std::vector<std::string> values) override {
+    lines.push_back(messages::FillIn(kind.english, values));
+    shown.push_back(kind.tone == messages::Tone::kLog ? ""
+                                                      : messages::FillIn(kind.japanese, values));
   }
   std::vector<std::string> lines;
   std::vector<std::string> shown;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace messages {
 
 // How a message is shown.
 enum class Tone {
@@ -229,4 +229,4 @@ inline constexpr MessageKind kShareFailed{kFault, kShare, "cannot share the scre
                                           "クラスに見せられません（{1}）。"};
 
 }  // namespace says
-}  // namespace platform
+}  // namespace messages

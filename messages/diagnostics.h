@@ -2,7 +2,7 @@
 #pragma once
 // Messages for whoever uses the program: which file was read or refused and why, the box
 // lost and found again, where a run is saved. The places that find something out say it
-// here as a kind of message (platform/host_messages.h) with its values; what hears it
+// here as a kind of message (messages/host_messages.h) with its values; what hears it
 // writes the English line to standard error and, for a teacher's message, shows the
 // Japanese on the screen beside the picture, never in it.
 
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_messages.h"
+#include "messages/host_messages.h"
 
-namespace platform {
+namespace messages {
 
 class Diagnostics {
  public:
@@ -33,4 +33,4 @@ class StderrDiagnostics final : public Diagnostics {
   }
 };
 
-}  // namespace platform
+}  // namespace messages

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/host_messages.h"
+#include "messages/host_messages.h"
 
-namespace platform {
+namespace messages {
 
 std::string FillIn(std::string_view pattern, const std::vector<std::string>& values) {
   std::string out;
@@ -19,4 +19,4 @@ std::string FillIn(std::string_view pattern, const std::vector<std::string>& val
   return out;
 }
 
-}  // namespace platform
+}  // namespace messages
