@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/state.h"
-#include "platform/clock.h"
 #include "messages/diagnostics.h"
+#include "platform/clock.h"
 #include "platform/port_provider.h"
 
 namespace core {

@@ -30,13 +30,13 @@ enum class Key {
 
 struct InputEvent {
   enum class Kind {
-    kKey,           // key, ch, shift, alt, ctrl, repeat
-    kText,          // text: UTF-8 typed text
-    kMouseDown,     // col, row: the text cell under the pointer
-    kCloseRequest,  // the host window's close button: the program asks before it quits
-    kTerminate,     // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
-    kEndOfInput,    // the input has ended (a headless script): the run ends
-    kDropFile,      // text: the path of a file dropped onto the window
+    kKey,             // key, ch, shift, alt, ctrl, repeat
+    kText,            // text: UTF-8 typed text
+    kMouseDown,       // col, row: the text cell under the pointer
+    kCloseRequest,    // the host window's close button: the program asks before it quits
+    kTerminate,       // SIGINT, SIGTERM or SIGHUP: the program ends at once, cleanly
+    kEndOfInput,      // the input has ended (a headless script): the run ends
+    kDropFile,        // text: the path of a file dropped onto the window
     kDismissMessage,  // id: the host's message the teacher clicked away (machine/front_end.h)
   };
   Kind kind = Kind::kKey;

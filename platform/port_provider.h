@@ -60,7 +60,7 @@ class PortProvider {
     std::unique_ptr<SerialPort> owned;  // the POSIX port, made on first use
     // The last failure to open it that was reported (errno 0: none since it last opened).
     PortFailure failure_told;
-    SerialPort* port = nullptr;         // the port in use: `owned` or one set from outside
+    SerialPort* port = nullptr;  // the port in use: `owned` or one set from outside
   };
   Slot& At(int n);
   const Slot& At(int n) const;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "messages/diagnostics.h"
+#include "platform/clock.h"
 #include "platform/status.h"
 #include "platform/unique_fd.h"
 #include "records/run_file.h"

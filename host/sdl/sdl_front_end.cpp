@@ -376,7 +376,10 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
       if (!FitToOutput() || window_w <= 0 || window_h <= 0) return std::nullopt;
       const int x = static_cast<int>(int64_t{e.button.x} * sdl_->output_width / window_w);
       const int y = static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h);
-      if (const std::optional<size_t> index = OverlayIndexAt(sdl_->overlay, x, y)) {
+      // The items as they are now, also when no draw has planned them since they changed.
+      if (!sdl_->overlay_current) RenderOverlay();
+      if (const std::optional<size_t> index = OverlayIndexAt(sdl_->overlay, x, y);
+          index && *index < overlay_shown_.size()) {
         const ShownEntry shown = overlay_shown_[*index];
         OverlayEntry& entry = overlay_[shown.owner][shown.entry];
         if (shown.owner == kMessagesOwner) {

@@ -14,8 +14,8 @@
 
 #include "host/share/share_server.h"
 #include "machine/front_end.h"
-#include "platform/clock.h"
 #include "messages/diagnostics.h"
+#include "platform/clock.h"
 #include "records/run_store.h"
 
 namespace share {

@@ -16,6 +16,7 @@ enum PageInputKind {
   kPageScreenshot = 4,  // the screen, asked for under a name
   kPageOpenRun = 5,     // a run's file to open, as one dropped onto the window
   kPageResize = 6,      // the picture's size on the screen changed: show it anew
+  kPageDismiss = 7,     // the host's message of the id in the text clicked away
 };
 
 // The longest text of one input, with its terminating zero.

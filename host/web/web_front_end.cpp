@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/web/page_interface.h"
@@ -57,8 +58,15 @@ EM_JS(void, ondokei_presented, (), {
 EM_JS(int, ondokei_toggle_full_screen, (), {
   return ondokeiPage.toggleFullScreen() ? 1 : 0;
 });
-EM_JS(void, ondokei_say, (const char* text, int fades), {
-  ondokeiPage.sayHostMessage(UTF8ToString(text), fades !== 0);
+// The host's messages that stand, handed over one by one between a begin and an end.
+EM_JS(void, ondokei_messages_begin, (), {
+  ondokeiPage.hostMessages = [];
+});
+EM_JS(void, ondokei_message, (double id, int fault, const char* text), {
+  ondokeiPage.hostMessages.push({id: id, fault: fault !== 0, text: UTF8ToString(text)});
+});
+EM_JS(void, ondokei_messages_end, (), {
+  ondokeiPage.showHostMessages(ondokeiPage.hostMessages);
 });
 // clang-format on
 
@@ -85,6 +93,10 @@ std::optional<machine::InputEvent> PageInput(const int (&fields)[4], const char*
     case kPageOpenRun:
       ev.kind = machine::InputEvent::Kind::kDropFile;
       ev.text = text;
+      return ev;
+    case kPageDismiss:
+      ev.kind = machine::InputEvent::Kind::kDismissMessage;
+      ev.id = std::strtoull(text, nullptr, 10);
       return ev;
     default:
       return std::nullopt;
@@ -176,21 +188,13 @@ void WebFrontEnd::Show(const std::vector<machine::Area>& changes) {
 void WebFrontEnd::ShowOverlay(machine::OverlayOwner owner,
                               const std::vector<machine::OverlayItem>& items) {
   if (owner != machine::OverlayOwner::kMessages) return;
-  // The status line holds one message: the newest; when that one is taken back, the
-  // newest fault still standing, or nothing.
-  const machine::OverlayItem* show = items.empty() ? nullptr : &items.back();
-  const bool still_there = std::any_of(items.begin(), items.end(),
-                                       [&](const auto& item) { return item.id == shown_message_; });
-  if (show != nullptr && show->id == shown_message_) return;
-  if (show != nullptr && show->id < shown_message_) {
-    if (still_there) return;
-    show = nullptr;
-    for (const machine::OverlayItem& item : items) {
-      if (item.look == machine::OverlayItem::Look::kFault) show = &item;
-    }
+  // The page lists them as they come, in their order.
+  ondokei_messages_begin();
+  for (const machine::OverlayItem& item : items) {
+    ondokei_message(static_cast<double>(item.id),
+                    item.look == machine::OverlayItem::Look::kFault ? 1 : 0, item.text.c_str());
   }
-  shown_message_ = show != nullptr ? show->id : 0;
-  ondokei_say(show != nullptr ? show->text.c_str() : "", show != nullptr && show->fades ? 1 : 0);
+  ondokei_messages_end();
 }
 
 platform::Status WebFrontEnd::ToggleFullScreen() {

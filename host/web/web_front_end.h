@@ -13,7 +13,8 @@
 //     under a name, goes to HostRequests as a script's `state` and `screenshot` do;
 //   - a kept run the page's list opens, or a run's file dropped onto the page, comes as a
 //     file dropped onto the window: kDropFile with its path in the page's memory.
-//   - the host's messages show in the page's status line, the newest one.
+//   - the host's messages that stand show in the page's list of them, as the program hands
+//     them; the × of one comes back as kDismissMessage with its id.
 //   - the frame is scaled by area to the picture's size in the screen's own pixels, as the
 //     page's script lays it out, so the canvas is shown pixel for pixel; only the rows a
 //     change reaches are scaled and handed on.
@@ -43,7 +44,7 @@ class WebFrontEnd : public machine::FrontEnd {
   void Present(const machine::RgbFrame& frame) override;
   void PresentChanged(const machine::RgbFrame& frame, const machine::ChangedRows& changed) override;
   platform::Status ToggleFullScreen() override;
-  // The host's messages go to the page's status line.
+  // The host's messages go to the page's list of them.
   void ShowOverlay(machine::OverlayOwner owner,
                    const std::vector<machine::OverlayItem>& items) override;
 
@@ -55,7 +56,6 @@ class WebFrontEnd : public machine::FrontEnd {
   // hands the picture's pixels they reach to the page.
   void Show(const std::vector<machine::Area>& changes);
 
-  uint64_t shown_message_ = 0;  // the overlay item in the status line, or 0
   platform::Clock& clock_;
   machine::HostRequests* requests_ = nullptr;
   // The last frame presented, kept to show it anew at another size.

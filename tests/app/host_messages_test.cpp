@@ -141,5 +141,35 @@ TEST(HostMessagesTest, ARunToShowStartsWithoutThePortPrompt) {
       << run.errors;
 }
 
+// "HostMessagesShown" is what stands, in the window's order: the settings file's fault
+// first, then the notes, newest first. The notes fade six seconds after they were told, on
+// the program's clock (a headless wait sees them go); the fault stays; "HostMessages" keeps
+// the whole history.
+TEST(HostMessagesTest, WhatStandsIsInTheStateFileAndNotesFadeOnTheProgramsClock) {
+  RunHooks hooks;
+  hooks.capture_errors = true;
+  ProgramRun run("state early\nwait 3900\nstate later\nwait 3000\nstate gone\n", {"--sim"},
+                 {{"ONDO.TXT", "Maxx=60\r\n"}}, hooks);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  const auto starts = [](const std::vector<std::string>& texts) {
+    std::vector<std::string> heads;
+    for (const std::string& text : texts) heads.push_back(text.substr(0, text.find("（")));
+    return heads;
+  };
+  const std::vector<std::string> early = run.State("early").Strings("HostMessagesShown");
+  ASSERT_EQ(early.size(), 3u) << ::testing::PrintToString(early);
+  EXPECT_NE(early[0].find("ondokei の設定にありません"), std::string::npos) << early[0];
+  EXPECT_TRUE(early[1].starts_with("箱とつながりました")) << early[1];
+  EXPECT_TRUE(early[2].starts_with("ONDO.TXT を読みました")) << early[2];
+  // About four seconds on: the notes still stand (a note lasts six seconds, not three).
+  EXPECT_EQ(starts(run.State("later").Strings("HostMessagesShown")), starts(early));
+  const std::vector<std::string> gone = run.State("gone").Strings("HostMessagesShown");
+  EXPECT_EQ(gone, std::vector<std::string>{early[0]});
+  const std::vector<std::string> history = run.State("gone").Strings("HostMessages");
+  for (const std::string& text : early) {
+    EXPECT_EQ(std::count(history.begin(), history.end(), text), 1) << text;
+  }
+}
+
 }  // namespace
 }  // namespace apptest

@@ -67,6 +67,37 @@ TEST(OverlayBandTest, InTheBarsBelowElseOverTheLastTextRow) {
   }
 }
 
+// Where the band cannot hold every line, it keeps the list's first ones (the voice puts the
+// faults first): a fault is never the line left out for the notes after it.
+TEST(OverlayBandTest, KeepsTheFirstItemsWhereTheyDoNotAllFit) {
+  struct Case {
+    int width, height;
+    size_t held;  // whole one-line items the band holds
+  };
+  const Case cases[] = {
+      {1280, 1024, 2},  // in the bars: 112 pixels, lines of 40
+      {640, 400, 20},   // over the picture: 400 pixels, lines of 20
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<OverlayItem> items;
+    items.push_back(Message(1, "保存× 記録を保存できません。", OverlayItem::Look::kFault));
+    for (uint64_t id = 2; id <= c.held + 5; ++id)
+      items.push_back(Message(id, "画面を保存しました。"));
+    std::vector<const OverlayItem*> given;
+    for (const OverlayItem& item : items) given.push_back(&item);
+    const PictureRect picture = FitPicture(c.width, c.height);
+    const OverlayPlan plan = PlanOverlay(picture, c.width, c.height, given);
+    ASSERT_EQ(plan.items.size(), c.held);
+    for (size_t i = 0; i < plan.items.size(); ++i) {
+      EXPECT_EQ(plan.items[i].id, i + 1);
+      EXPECT_EQ(plan.items[i].index, i);
+    }
+    EXPECT_EQ(plan.items.front().look, OverlayItem::Look::kFault);
+    EXPECT_LE(plan.items.back().y + plan.items.back().h, c.height);
+  }
+}
+
 // A text wider than the band wraps at whole characters; a full-width character takes a
 // text height across, a half-width one half of it, exact at a whole scale of the font.
 TEST(OverlayBandTest, WrapsAndDrawsTheFontScaled) {

@@ -146,6 +146,26 @@ TEST_F(SdlFrontEndTest, ClicksLandOnTheTextCellUnderThePointer) {
   EXPECT_FALSE(Next().has_value());
 }
 
+// A click on a message of the band is the voice's to answer: it comes back as the message's
+// id, and the line stays (a second click says the same) until the voice hands a list
+// without it.
+TEST_F(SdlFrontEndTest, AClickOnAMessageComesBackAsItsId) {
+  machine::OverlayItem message;
+  message.id = 41;
+  message.look = machine::OverlayItem::Look::kFault;
+  message.text = "保存× 記録を保存できません。";
+  front_end_->ShowOverlay(machine::OverlayOwner::kMessages, {message});
+  // 1280 x 800 with no bars: the band is over the picture's last text row (y 768..799).
+  PushClick(640, 790);
+  PushClick(100, 790);
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<machine::InputEvent> got = Next();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->kind, machine::InputEvent::Kind::kDismissMessage);
+    EXPECT_EQ(got->id, 41u);
+  }
+}
+
 TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
   // 1400 x 800 still shows the screen at 2x, with 60-pixel bars left and right.
   SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1400, 800);

@@ -176,7 +176,7 @@ describe("the page scales the picture by area", () => {
       const Where = () =>
         page.evaluate(() => {
           const box = document.getElementById("screen").getBoundingClientRect();
-          const message = document.getElementById("message");
+          const message = document.getElementById("host-messages");
           return { box: [box.left, box.top, box.width, box.height], said: !message.hidden && message.textContent };
         });
       const said = await WaitFor(async () => {

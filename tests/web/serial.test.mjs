@@ -55,9 +55,9 @@ describe("the box on Web Serial", () => {
         page.messages.some((m) => m.includes("the box on COM1 stopped answering")),
         page.messages.join("\n"),
       );
-      // The teacher reads it in the status line, as the window shows it in its band.
+      // The teacher reads it in the page's list, as the window shows it in its band.
       await WaitFor(
-        () => page.$eval("#message", (m) => !m.hidden && m.textContent.startsWith("箱から返事がなくなりました")),
+        () => page.$eval("#host-messages", (m) => !m.hidden && m.textContent.startsWith("箱から返事がなくなりました")),
         "the lost box in the status line",
       );
       await page.evaluate(() => {
@@ -72,9 +72,9 @@ describe("the box on Web Serial", () => {
         page.messages.some((m) => m.includes("the box on COM1 answers again")),
         page.messages.join("\n"),
       );
-      // The lost box's fault leaves the status line once the box is back.
+      // The lost box's fault leaves the list once the box is back.
       await WaitFor(
-        () => page.$eval("#message", (m) => !m.textContent.startsWith("箱から返事がなくなりました")),
+        () => page.$eval("#host-messages", (m) => !m.textContent.includes("箱から返事がなくなりました")),
         "the lost box gone from the status line",
       );
       const shown = (await State(page)).HostMessages;

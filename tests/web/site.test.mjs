@@ -232,9 +232,9 @@ test("settings files saved twice by the browser are taken by their stem, and sai
     const copy = join(dir, "ondo (1).txt");
     copyFileSync(join(dataDir, "ONDO.TXT"), copy);
     await FirstFrame(page);
-    // The program's own note comes first, so that it does not take the status line after.
+    // The program's own note stands in its list, not in the page's status line.
     await WaitFor(
-      () => page.$eval("#message", (m) => m.textContent.startsWith("箱とつながりました")),
+      () => page.$eval("#host-messages", (m) => m.textContent.startsWith("箱とつながりました")),
       "the box's note",
     );
     await (await page.$("#settings")).uploadFile(copy);

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The page's status line under the toolbar: one message at a time, with at most one button.
+// The page's status line under the toolbar (one message of the page's own at a time, with
+// at most one button), and the list of the program's messages under it.
+
+import { Queue } from "./input.js";
+import { kPageDismiss } from "./program_constants.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -17,11 +21,23 @@ export function Say(text, action, onAction) {
   message.hidden = !text;
 }
 
-// The program's newest message for the teacher; one that only informs goes after about six
-// seconds.
-let hostMessageTimer = 0;
-export function SayHostMessage(text, fades) {
-  clearTimeout(hostMessageTimer);
-  Say(text);
-  if (fades) hostMessageTimer = setTimeout(() => Say(""), 6000);
+// The program's messages that stand, as it lists them ({id, fault, text}, in the order to
+// show them): the program decides which stand and when a note goes; the × of one tells it.
+export function ShowHostMessages(list) {
+  const shown = $("host-messages");
+  shown.replaceChildren();
+  for (const message of list) {
+    const line = document.createElement("li");
+    line.className = message.fault ? "fault" : "note";
+    const text = document.createElement("span");
+    text.textContent = message.text;
+    const close = document.createElement("button");
+    close.type = "button";
+    close.textContent = "×";
+    close.setAttribute("aria-label", "けす");
+    close.addEventListener("click", () => Queue({ kind: kPageDismiss, text: String(message.id) }));
+    line.append(text, close);
+    shown.appendChild(line);
+  }
+  shown.hidden = list.length === 0;
 }

@@ -13,7 +13,7 @@
 //   {done: true, exitCode, screenshots: {NAME: "data:image/png;base64,..."}, states: {NAME: {...}}}.
 import { HowToStart } from "./first_visit.js";
 import { Answer, FollowTextFocus, ListenForInput, Queue, Request, TakeInput, WaitInput } from "./input.js";
-import { Say, SayHostMessage } from "./message.js";
+import { Say, ShowHostMessages } from "./message.js";
 import {
   Download,
   FirstFrameMillis,
@@ -133,7 +133,7 @@ window.ondokeiPage = {
   takeInput: TakeInput,
   waitInput: WaitInput,
   toggleFullScreen: ToggleFullScreen,
-  sayHostMessage: SayHostMessage,
+  showHostMessages: ShowHostMessages,
   keepPicture(name, rgb, width, height) {
     const url = PictureUrl(rgb, width, height);
     run.screenshots[name] = url;
