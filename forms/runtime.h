@@ -125,6 +125,7 @@ class Runtime : public FormHost, public ControlFinder {
   // Fires every timer due by now, each at most once, earliest deadline first.
   void FireDueTimers();
   platform::Nanos NextTimerDeadline() const;
+  bool TimerDue(const Control& c) const;
   void Dispatch(const machine::InputEvent& ev);
   Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
   Form* FormAt(int col, int row);
