@@ -186,8 +186,13 @@ bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
   elapsed_.SetCaption("    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) +
                       Texts().seconds);
   // The automatic scale takes in the samples as it took in each reading while they were
-  // recorded.
+  // recorded. Without a reading from a box there is no scale of a live reading to start
+  // from: the run's last sample stands in for it, the temperature it ended at.
   const auto [lo, hi] = std::minmax_element(hundredths.begin(), hundredths.end());
+  if (state_.AutoScale == -1 && !ever_read_) {
+    display::AutoScaleFromReading(state_, hundredths.back() / 100);
+    display::DrawGauge(state_, g_);
+  }
   if (state_.AutoScale == -1 && (*lo / 100 < state_.ScaleMin || *hi / 100 > state_.ScaleMax)) {
     if (*lo / 100 < state_.ScaleMin) state_.ScaleMin = display::WidenedScaleMin(*lo / 100);
     if (*hi / 100 > state_.ScaleMax) state_.ScaleMax = display::WidenedScaleMax(*hi / 100);
