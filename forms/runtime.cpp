@@ -220,6 +220,14 @@ std::string Runtime::InputBox(std::string_view prompt, std::string_view title) {
   return box->closed ? box->typed : std::string();
 }
 
+std::optional<std::string> Runtime::InputBoxUnlessCancelled(std::string_view prompt,
+                                                            std::string_view title) {
+  if (!running_) return std::nullopt;
+  auto box = MakeInputBox(*this, prompt, title);
+  if (RunModal(*box) != MsgBoxResult::kOk) return std::nullopt;
+  return box->typed;
+}
+
 MsgBoxResult Runtime::RunModal(ModalBox& box) {
   modals_.push_back(&box);
   box.form->Show();
