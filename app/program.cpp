@@ -126,20 +126,26 @@ void Program::SelectGraphicsScreen() {
 }
 
 void Program::ConnectBox(core::State& state) {
-  core::ConnectBox(state, link_,
-                   [this, &state](const std::string& prompt,
-                                  const std::string& title) -> std::optional<std::string> {
-                     // Started to show a kept run, the program asks for no port: it starts without
-                     // the box, and a box plugged in later is found by the readings as a lost one
-                     // is.
-                     if (!open_at_start_.empty()) {
-                       voice_.Tell(messages::says::kNoBoxForRun, {link_.Where(state.PortNumber)});
-                       return std::nullopt;
-                     }
-                     std::string answer = runtime_->InputBox(prompt, title);
-                     if (!runtime_->Running()) return std::nullopt;
-                     return answer;
-                   });
+  core::ConnectBox(
+      state, link_,
+      [this, &state](const std::string& prompt,
+                     const std::string& title) -> std::optional<std::string> {
+        // Started to show a kept run, the program asks for no port: it starts without
+        // the box, and a box plugged in later is found by the readings as a lost one
+        // is.
+        if (!open_at_start_.empty()) {
+          voice_.Tell(messages::says::kNoBoxForRun, {link_.Where(state.PortNumber)});
+          return std::nullopt;
+        }
+        // Cancel starts the program without the box, as a kept run's start
+        // does: kept runs can be opened, and a box plugged in later is found.
+        std::optional<std::string> answer = runtime_->InputBoxUnlessCancelled(prompt, title);
+        if (!runtime_->Running()) return std::nullopt;
+        if (!answer) {
+          voice_.Tell(messages::says::kStartedWithoutBox, {link_.Where(state.PortNumber)});
+        }
+        return answer;
+      });
 }
 
 void Program::ShowMainWindow() {

@@ -216,6 +216,19 @@ bool RecordSample(core::State& state, Graphics& g, float t) {
   return true;
 }
 
+bool StoreSample(core::State& state, float t) {
+  if (core::SeriesFull(state)) return false;
+  const int index = core::RecordedSamples(state);
+  const float s = static_cast<float>(index);
+  state.TempSeries[index] = t * 100;
+  // The redraw that shows it draws the page at the scale of now.
+  state.ShownMax = state.ScaleMax;
+  state.ShownMin = state.ScaleMin;
+  if (s - state.ChartOrigin >= kPageSamples) state.ChartOrigin = s;
+  state.SampleCount = s + 1;
+  return true;
+}
+
 void DrawWholeRun(core::State& state, Graphics& g) {
   SetChartWindow(g);
   DrawTemperatureGrid(state, g);

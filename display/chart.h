@@ -34,5 +34,8 @@ void DrawWholeRun(core::State& state, Graphics& g);
 // scale changed since it was drawn, and a new page is started every 300 samples.
 // Returns false, and does nothing, when the series is full.
 bool RecordSample(core::State& state, Graphics& g, float t);
+// Records temperature t as RecordSample does, on a chart that is not shown (a box covers
+// it): nothing is drawn; the next RedrawChart shows the sample on its page.
+bool StoreSample(core::State& state, float t);
 
 }  // namespace display

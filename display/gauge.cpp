@@ -129,4 +129,9 @@ void AutoScaleFromData(core::State& state) {
   state.ScaleMin = std::floor((lo - 3) / 10) * 10;
 }
 
+void AutoScaleFromReading(core::State& state, float t) {
+  state.ScaleMax = std::floor((t + 12) / 10) * 10;
+  state.ScaleMin = std::floor((t - 3) / 10) * 10;
+}
+
 }  // namespace display

@@ -32,5 +32,8 @@ float WidenedScaleMax(float t);
 // Chooses ScaleMax and ScaleMin from the recorded samples, or from the live reading
 // ActiveTable(PortReply) when nothing is recorded. Draws nothing.
 void AutoScaleFromData(core::State& state);
+// The automatic scale of a single reading of t degrees, as AutoScaleFromData sets it from
+// the live reading before anything is recorded.
+void AutoScaleFromReading(core::State& state, float t);
 
 }  // namespace display

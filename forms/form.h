@@ -138,6 +138,11 @@ class Control {
   int64_t Interval() const { return interval_; }
   void SetInterval(int64_t ms);
   bool TimerRunning() const { return running_; }
+  // A timer that keeps its ticks while a message or input box is open (every other timer
+  // waits, and the ticks it missed behind the box are lost). Its handler runs behind the
+  // box, so it must not draw on what the box covers.
+  void SetTicksBehindBoxes(bool on) { ticks_behind_boxes_ = on; }
+  bool TicksBehindBoxes() const { return ticks_behind_boxes_; }
   platform::Nanos TimerDeadline() const { return schedule_.NextDeadline(); }
 
   int Top() const { return top_; }
@@ -187,6 +192,7 @@ class Control {
   int fore_color_;
   int64_t interval_;
   bool running_ = false;
+  bool ticks_behind_boxes_ = false;
   uint64_t timer_generation_ = 0;  // bumped by every start, so a handler's restart is kept
   TimerSchedule schedule_;
 };

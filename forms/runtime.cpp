@@ -90,19 +90,22 @@ void Runtime::Loop(const std::function<bool()>& done) {
   Redraw();
 }
 
+// Under a box only the timers that tick behind boxes count: the others' ticks are lost.
+bool Runtime::TimerDue(const Control& c) const {
+  return c.running_ && (modals_.empty() || c.ticks_behind_boxes_);
+}
+
 Nanos Runtime::NextTimerDeadline() const {
-  if (!modals_.empty()) return machine::kNoDeadline;  // ticks under a box are lost anyway
   Nanos next = machine::kNoDeadline;
   for (const auto& f : forms_) {
     for (const auto& c : f->Controls()) {
-      if (c->running_) next = std::min(next, c->TimerDeadline());
+      if (TimerDue(*c)) next = std::min(next, c->TimerDeadline());
     }
   }
   return next;
 }
 
 void Runtime::FireDueTimers() {
-  if (!modals_.empty()) return;
   const Nanos now = clock_.Now();
   // Earliest deadline first; equal deadlines in the order of the forms and their lists.
   std::vector<std::tuple<Nanos, size_t, size_t, Control*>> due;
@@ -110,15 +113,16 @@ void Runtime::FireDueTimers() {
     const auto& controls = forms_[fi]->Controls();
     for (size_t ci = 0; ci < controls.size(); ++ci) {
       Control* c = controls[ci].get();
-      if (c->running_ && c->TimerDeadline() <= now) due.emplace_back(c->TimerDeadline(), fi, ci, c);
+      if (TimerDue(*c) && c->TimerDeadline() <= now)
+        due.emplace_back(c->TimerDeadline(), fi, ci, c);
     }
   }
   std::sort(due.begin(), due.end());
   for (const auto& entry : due) {
     Control* c = std::get<3>(entry);
-    if (!running_ || !modals_.empty()) return;
-    // An earlier handler may have stopped or restarted this timer.
-    if (!c->running_ || c->TimerDeadline() > now) continue;
+    if (!running_) return;
+    // An earlier handler may have stopped or restarted this timer, or opened a box.
+    if (!TimerDue(*c) || c->TimerDeadline() > now) continue;
     c->FireTimer(clock_.Now());
   }
 }
@@ -221,6 +225,14 @@ std::string Runtime::InputBox(std::string_view prompt, std::string_view title) {
   return box->closed ? box->typed : std::string();
 }
 
+std::optional<std::string> Runtime::InputBoxUnlessCancelled(std::string_view prompt,
+                                                            std::string_view title) {
+  if (!running_) return std::nullopt;
+  auto box = MakeInputBox(*this, prompt, title);
+  if (RunModal(*box) != MsgBoxResult::kOk) return std::nullopt;
+  return box->typed;
+}
+
 MsgBoxResult Runtime::RunModal(ModalBox& box) {
   modals_.push_back(&box);
   box.form->Show();
@@ -228,10 +240,13 @@ MsgBoxResult Runtime::RunModal(ModalBox& box) {
   Loop([&box] { return box.closed; });
   assert(modals_.back() == &box);
   modals_.pop_back();
-  // The ticks that fell due while the box was open are lost.
+  // The ticks that fell due while the box was open are lost, but for the timers that
+  // tick behind boxes.
   const Nanos now = clock_.Now();
   for (auto& f : forms_) {
-    for (auto& c : f->controls_) c->SkipMissedTicks(now);
+    for (auto& c : f->controls_) {
+      if (!c->ticks_behind_boxes_) c->SkipMissedTicks(now);
+    }
   }
   dirty_ = true;
   Redraw();

@@ -85,6 +85,9 @@ class Runtime : public FormHost, public ControlFinder {
   // Returns the typed text (Shift-JIS) on OK or Enter, the empty text on Cancel or Esc, or
   // when the run ended while the box was open.
   std::string InputBox(std::string_view prompt, std::string_view title = {});
+  // The same, but nothing on Cancel or Esc (or when the run ended while the box was open).
+  std::optional<std::string> InputBoxUnlessCancelled(std::string_view prompt,
+                                                     std::string_view title = {});
   // The topmost open box, or nothing.
   std::optional<OpenBoxInfo> OpenBox() const;
 
@@ -129,6 +132,7 @@ class Runtime : public FormHost, public ControlFinder {
   // Fires every timer due by now, each at most once, earliest deadline first.
   void FireDueTimers();
   platform::Nanos NextTimerDeadline() const;
+  bool TimerDue(const Control& c) const;
   void Dispatch(const machine::InputEvent& ev);
   Form* InputForm();  // the form that takes keys: the top modal box or the top shown form
   Form* FormAt(int col, int row);

@@ -81,6 +81,13 @@ inline constexpr MessageKind kBoxStopped{
 inline constexpr MessageKind kNoBoxForRun{
     kInform, kBox, "no box on {1}: the run is shown without one; a box plugged in later connects",
     "箱がつながっていないので、記録だけを表示します（{1}）。箱をつなぐと、そのままつながります。"};
+// The port prompt was cancelled: {1} where the box was looked for.
+inline constexpr MessageKind kStartedWithoutBox{
+    kFault, kBox,
+    "started without the box ({1} was not usable and the port prompt was cancelled); kept runs "
+    "can be opened, and a box plugged in later connects",
+    "ぴるんをつながずに始めました（{1}）。記録を開いて見ることはできます。ぴるんをつなぐと、その"
+    "ままつながります。"};
 inline constexpr MessageKind kBoxAnswers{kInform, kBox, "{1} answers",
                                          "箱とつながりました（{2}）。"};
 inline constexpr MessageKind kBoxAnswersAgain{kInform, kBox, "{1} answers again",

@@ -41,6 +41,9 @@ MainWindow::MainWindow(core::State& state, display::Graphics& graphics, forms::F
   quit_button_.on_click = [this] { OwariClick(); };
   settings_button_.on_click = [this] { SetteiClick(); };
   explain_button_.on_click = [this] { SetumeiClick(); };
+  // A measurement goes on behind the explanation and the quit question: a teacher who only
+  // asked keeps the lesson's run whole.
+  sample_timer_.SetTicksBehindBoxes(true);
 }
 
 bool MainWindow::Measuring() const {
@@ -103,20 +106,29 @@ void MainWindow::Timer1Tick() {
   display::SetLevel(state_, g_, t);
 }
 
+// Behind a question (a box is open) the chart stays blank: the sample is kept and drawn
+// when the question is answered, and a stop waits for it too.
 void MainWindow::Timer2Tick() {
+  const bool behind_question = services_.ModalOpen();
   float t = 0;
   if (!SensorRead(t)) {
     // Only silence within the measurement counts: a measurement that starts or resumes
     // while the box is away gets its full second.
     if (services_.Now() - std::max(silent_since_, measuring_since_) >= kSilenceLimit) {
       StopMeasuring();
-      ShowBoxSilent();
+      if (behind_question) {
+        silent_stop_waits_ = true;
+      } else {
+        ShowBoxSilent();
+      }
     }
     return;
   }
   elapsed_.SetCaption("    " + core::NumberText(std::floor(state_.SampleCount / 2)) +
                       Texts().seconds);
-  if (!display::RecordSample(state_, g_, t)) return;
+  const bool recorded =
+      behind_question ? display::StoreSample(state_, t) : display::RecordSample(state_, g_, t);
+  if (!recorded) return;
   services_.SampleRecorded(state_, core::RecordedSamples(state_) - 1);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
   if (core::SeriesFull(state_)) StopMeasuring();
@@ -129,6 +141,10 @@ void MainWindow::Timer3Tick() {
 }
 
 void MainWindow::ShowMessage(const std::string& text_sjis, int back_colour, int64_t interval_ms) {
+  if (services_.ModalOpen()) {
+    message_waits_ = WaitingMessage{text_sjis, back_colour, interval_ms};
+    return;
+  }
   explain_button_.SetVisible(false);
   message_.SetVisible(true);
   message_.SetBackColor(machine::PaletteIndex(back_colour));
@@ -149,7 +165,7 @@ void MainWindow::StopMeasuring() {
   start_button_.SetCaption(Texts().start);
   sample_timer_.SetEnabled(false);
   reset_button_.SetVisible(true);
-  display::DrawWholeRun(state_, g_);
+  if (!services_.ModalOpen()) display::DrawWholeRun(state_, g_);
 }
 
 bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
@@ -170,8 +186,13 @@ bool MainWindow::ShowKeptRun(const std::vector<float>& hundredths) {
   elapsed_.SetCaption("    " + core::NumberText(std::floor(static_cast<float>(count - 1) / 2)) +
                       Texts().seconds);
   // The automatic scale takes in the samples as it took in each reading while they were
-  // recorded.
+  // recorded. Without a reading from a box there is no scale of a live reading to start
+  // from: the run's last sample stands in for it, the temperature it ended at.
   const auto [lo, hi] = std::minmax_element(hundredths.begin(), hundredths.end());
+  if (state_.AutoScale == -1 && !ever_read_) {
+    display::AutoScaleFromReading(state_, hundredths.back() / 100);
+    display::DrawGauge(state_, g_);
+  }
   if (state_.AutoScale == -1 && (*lo / 100 < state_.ScaleMin || *hi / 100 > state_.ScaleMax)) {
     if (*lo / 100 < state_.ScaleMin) state_.ScaleMin = display::WidenedScaleMin(*lo / 100);
     if (*hi / 100 > state_.ScaleMax) state_.ScaleMax = display::WidenedScaleMax(*hi / 100);
@@ -237,7 +258,7 @@ void MainWindow::DataResetClick() {
 }
 
 void MainWindow::OwariClick() {
-  sample_timer_.SetEnabled(false);
+  if (!Measuring()) sample_timer_.SetEnabled(false);
   display::ClearChart(state_, g_);
   if (services_.MsgBox(Texts().quit_question, forms::MsgBoxButtons::kYesNo,
                        Texts().pirun_caption) == forms::MsgBoxResult::kYes) {
@@ -245,11 +266,24 @@ void MainWindow::OwariClick() {
     services_.QuitProgram();
     return;
   }
-  if (Measuring()) {
-    ResumeMeasuring();
+  AfterQuestion();
+}
+
+void MainWindow::AfterQuestion() {
+  if (silent_stop_waits_) {
+    silent_stop_waits_ = false;
+    ShowBoxSilent();
+  } else if (state_.SampleCount == 0) {
+    display::DrawChartFrame(state_, g_);
+  } else if (Measuring()) {
     display::RedrawChart(state_, g_);
   } else {
     display::DrawWholeRun(state_, g_);
+  }
+  if (message_waits_) {
+    const WaitingMessage waiting = std::move(*message_waits_);
+    message_waits_.reset();
+    ShowMessage(waiting.text_sjis, waiting.back_colour, waiting.interval_ms);
   }
 }
 
@@ -285,10 +319,10 @@ void MainWindow::SettingsClosed() {
 }
 
 void MainWindow::SetumeiClick() {
-  sample_timer_.SetEnabled(false);
+  if (!Measuring()) sample_timer_.SetEnabled(false);
   display::ClearChart(state_, g_);
   services_.MsgBox(Texts().explanation, forms::MsgBoxButtons::kOk, Texts().explanation_title);
-  ResumeChartView();
+  AfterQuestion();
 }
 
 }  // namespace screens

@@ -12,6 +12,7 @@
 // Every pause (the explanation, the settings, a "no" to quitting, a stop) keeps every
 // recorded sample: SampleCount always counts the recorded samples.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ class MainWindow : public core::MessagePanel, private SettingsDialogOwner {
   void ResumeChartView();
   void ShowBoxSilent();
   void ShowSensorKind();
+  // The chart (and what waited) once a question that the measurement went on behind is
+  // answered.
+  void AfterQuestion();
 
   core::State& state_;
   display::Graphics& g_;
@@ -122,6 +126,15 @@ class MainWindow : public core::MessagePanel, private SettingsDialogOwner {
   platform::Nanos measuring_since_ = 0;  // when Timer2 last (re)started
   bool silent_ = false;
   bool ever_read_ = false;  // a reading has come from the box since the start
+  // What the measurement behind a question left to show when the question is answered:
+  // the box fell silent (the measurement has stopped), a threshold message.
+  bool silent_stop_waits_ = false;
+  struct WaitingMessage {
+    std::string text_sjis;
+    int back_colour;
+    int64_t interval_ms;
+  };
+  std::optional<WaitingMessage> message_waits_;
 };
 
 }  // namespace screens

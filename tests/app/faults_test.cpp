@@ -83,7 +83,8 @@ struct UnplugCase {
 };
 
 // Unplugged while paused: nothing is recorded under the pause, and a measurement that
-// resumes into a silent box stops a second later, not at once.
+// resumes into a silent box stops a second later, not at once. (The explanation box does
+// not pause: QuestionBoxTest.)
 TEST(UnpluggedBoxTest, WhilePausedOrStopped) {
   const Steps steps = Climbing();
   const TempFile scenario("climb.txt", steps.Text());
@@ -106,18 +107,6 @@ TEST(UnpluggedBoxTest, WhilePausedOrStopped) {
        "click Fsettei.Owaru\nwait 900\nstate resumed\nwait 3000\n",
        {{400, 4000}},
        true},
-      {"explanation box, closed after the replug",
-       "unplug=5-10",
-       "wait 3600\nclick Pirun.Setumei\nwait 3000\nstate mid\nwait 5000\nclick MsgBox.OK\n"
-       "wait 3000\n",
-       {{400, 4000}, {12000, 15000}},
-       false},
-      {"explanation box, closed while unplugged",
-       "unplug=5-20",
-       "wait 3600\nclick Pirun.Setumei\nwait 3000\nstate mid\nwait 1000\n"
-       "click MsgBox.OK\nwait 900\nstate resumed\nwait 3000\n",
-       {{400, 4000}},
-       true},
   };
   for (const UnplugCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +127,33 @@ TEST(UnpluggedBoxTest, WhilePausedOrStopped) {
       EXPECT_NE(s.Str("Pirun.Text1.Text"), "  --");
     }
     ExpectSeries(Recorded(*s.state), Expected(steps, SampleTimes(c.spans)));
+  }
+}
+
+// Behind the explanation or the quit question the measurement goes on: a box unplugged
+// then stops it a second later, as without the box, and the message that says so follows
+// when the question is answered "no" or closed; the chart stays blank behind the box.
+TEST(QuestionBoxTest, ABoxFallingSilentBehindAQuestionStopsTheMeasurement) {
+  const Steps steps = Climbing();
+  const TempFile scenario("climb.txt", steps.Text());
+  const char* questions[][2] = {{"click Pirun.Setumei\n", "click MsgBox.OK\n"},
+                                {"click Pirun.Owari\n", "click MsgBox.No\n"}};
+  for (const auto& question : questions) {
+    SCOPED_TRACE(question[0]);
+    ProgramRun run(std::string("wait 400\nclick Pirun.Start\nwait 3600\n") + question[0] +
+                       "wait 3000\nstate mid\nwait 5000\n" + question[1] + "state s\n",
+                   {scenario.SimOption(), "--sim-fault=unplug=5-20"});
+    ASSERT_EQ(run.exit_code, 0);
+    const auto& mid = run.State("mid");
+    EXPECT_TRUE(mid.Bool("MsgBox.Visible"));
+    EXPECT_NE(mid.Str("MsgBox.Text"), kBoxSilent);
+    EXPECT_EQ(mid.Str("Pirun.Start.Caption"), "スタート");
+    EXPECT_FALSE(mid.Bool("Pirun.Timer2.Enabled"));
+    const auto& s = run.State("s");
+    EXPECT_TRUE(s.Bool("MsgBox.Visible"));
+    EXPECT_EQ(s.Str("MsgBox.Text"), kBoxSilent);
+    EXPECT_EQ(s.Str("Pirun.Start.Caption"), "スタート");
+    ExpectSeries(Recorded(*s.state), Expected(steps, SampleTimes({{400, 5000}})));
   }
 }
 

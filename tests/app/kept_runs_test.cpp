@@ -11,8 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/sensor_tables.h"
 #include "machine/graphics_plane.h"
 #include "records/run_store.h"
+#include "sim/scenario.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -310,6 +312,29 @@ TEST_F(KeptRunsTest, ARunSavedByASpreadsheetOpens) {
   EXPECT_EQ(opened.state->TempSeries[0], 2100);
   EXPECT_EQ(opened.state->TempSeries[1], 2150);
   EXPECT_EQ(opened.state->TempSeries[2], -25);
+}
+
+// A kept run opened without a box gets the automatic scale it gets with a box that reads
+// the temperature the run ended at, not the settings' whole range.
+TEST_F(KeptRunsTest, ARunOpenedWithoutABoxGetsTheAutomaticScale) {
+  const fs::path file = temp_ / "run.csv";
+  std::ofstream(file) << records::kRunHeader << "\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                      << "1,2026-12-20T09:15:03,0.5,54.50\n2,2026-12-20T09:15:03,1.0,25.00\n";
+  const fs::path scenario = temp_ / "still.txt";
+  std::ofstream(scenario) << "0 " << int{sim::ByteForTemperature(core::BuiltInAirTable(), 25)}
+                          << "\n";
+  ProgramRun with_box("state opened\n", {"--sim=" + scenario.string(), "--open=" + file.string()},
+                      {}, Hooks(Local(9, 15, 0)));
+  ProgramRun without("state opened\n",
+                     {"--com1=" + (temp_ / "none").string(), "--open=" + file.string()}, {},
+                     Hooks(Local(9, 15, 0)));
+  const auto& box = with_box.State("opened");
+  const auto& none = without.State("opened");
+  ASSERT_EQ(none.Num("SampleCount"), 3) << without.errors;
+  EXPECT_EQ(none.Num("ScaleMax"), box.Num("ScaleMax"));
+  EXPECT_EQ(none.Num("ScaleMin"), box.Num("ScaleMin"));
+  EXPECT_EQ(none.Num("ScaleMax"), 60);  // 30 from 25 degrees, widened for 54.5
+  EXPECT_EQ(none.Num("ScaleMin"), 20);
 }
 
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while

@@ -33,10 +33,10 @@ Steps Lesson() {
 TEST(LongRunTest, AFullLessonKeepsEverySample) {
   const Steps steps = Lesson();
   const TempFile scenario("lesson.txt", steps.Text());
-  // Measuring from 0.4 s; the pauses, each ended by its closing click.
-  const std::vector<Span> spans = {{400, 600'000},         {603'000, 1'500'000},
-                                   {1'505'000, 2'500'000}, {2'502'000, 3'500'000},
-                                   {3'501'000, 4'000'000}, {4'010'000, 6'000'000}};
+  // Measuring from 0.4 s; the pauses of the settings dialog and the stop, each ended by its
+  // closing click (the explanation and the quit question do not pause).
+  const std::vector<Span> spans = {
+      {400, 1'500'000}, {1'505'000, 2'500'000}, {2'502'000, 4'000'000}, {4'010'000, 6'000'000}};
   Script script;
   script.At(400, "click Pirun.Start")
       .At(65'000, "state warm")  // 20 -> 26 at 60 s

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,8 +68,10 @@ TEST(MainWindowMeasuringTest, SpaceStartsAndTheSecondsCountTheEarlierSamples) {
   }
 }
 
-// Each pause stops the measurement timer and restarts it when it ends; the samples go on
-// after the last one, and nothing is taken while the measurement waits.
+// The settings dialog and a stop pause the measurement and it restarts when they end; the
+// samples go on after the last one, and nothing is taken while the measurement waits. The
+// explanation and the quit question answered "no" do not pause it: its ticks go on behind
+// the box.
 TEST(MainWindowMeasuringTest, PausesAndStopsLoseNoSample) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
@@ -83,14 +86,13 @@ TEST(MainWindowMeasuringTest, PausesAndStopsLoseNoSample) {
       "wait 8000\nclick Pirun.Start\nstate s\n",
       {scenario.SimOption()});
   ASSERT_EQ(run.exit_code, 0);
-  const std::vector<Span> spans = {{400, 4000},    {5500, 8000},   {9000, 12000},
-                                   {12700, 16000}, {16600, 20000}, {22000, 30000}};
+  const std::vector<Span> spans = {{400, 8000}, {9000, 12000}, {12700, 20000}, {22000, 30000}};
   ExpectSeries(Recorded(*run.State("s").state), Expected(steps, SampleTimes(spans)));
 
   const auto& explaining = run.State("explaining");
   EXPECT_TRUE(explaining.Bool("MsgBox.Visible"));
-  EXPECT_FALSE(explaining.Bool("Pirun.Timer2.Enabled"));
-  EXPECT_EQ(explaining.Num("SampleCount"), 7);
+  EXPECT_TRUE(explaining.Bool("Pirun.Timer2.Enabled"));
+  EXPECT_EQ(explaining.Num("SampleCount"), SampleTimes({{400, 5500}}).size());
   EXPECT_TRUE(run.State("explained").Bool("Pirun.Timer2.Enabled"));
   const auto& dialog = run.State("dialog");
   EXPECT_TRUE(dialog.Bool("Fsettei.Visible"));
@@ -102,26 +104,74 @@ TEST(MainWindowMeasuringTest, PausesAndStopsLoseNoSample) {
   EXPECT_FALSE(stopped.Bool("Pirun.Timer2.Enabled"));
 }
 
-// A pause before the first sample: the measurement resumes all the same.
+// A pause before the first sample: the measurement resumes all the same. A question's box
+// does not restart the timer, the settings dialog does.
 TEST(MainWindowMeasuringTest, APauseBeforeTheFirstSampleResumes) {
   const Steps steps = FiveSteps();
   const TempFile scenario("steps.txt", steps.Text());
-  const char* pauses[] = {
-      "click Pirun.Setumei\nclick MsgBox.OK\n",
-      "click Pirun.Settei\nclick Fsettei.Owaru\n",
-      "click Pirun.Settei\nclick Fsettei.FCancel\n",
-      "click Pirun.Owari\nclick MsgBox.No\n",
+  struct Pause {
+    const char* script;
+    std::vector<Span> spans;
   };
-  for (const char* pause : pauses) {
-    SCOPED_TRACE(pause);
-    ProgramRun run(std::string("wait 400\nclick Pirun.Start\nwait 200\n") + pause +
+  const Pause pauses[] = {
+      {"click Pirun.Setumei\nclick MsgBox.OK\n", {{400, 3000}}},
+      {"click Pirun.Settei\nclick Fsettei.Owaru\n", {{400, 600}, {600, 3000}}},
+      {"click Pirun.Settei\nclick Fsettei.FCancel\n", {{400, 600}, {600, 3000}}},
+      {"click Pirun.Owari\nclick MsgBox.No\n", {{400, 3000}}},
+  };
+  for (const Pause& pause : pauses) {
+    SCOPED_TRACE(pause.script);
+    ProgramRun run(std::string("wait 400\nclick Pirun.Start\nwait 200\n") + pause.script +
                        "state resumed\nwait 2400\nstate s\n",
                    {scenario.SimOption()});
     EXPECT_TRUE(run.State("resumed").Bool("Pirun.Timer2.Enabled"));
     EXPECT_EQ(run.State("resumed").Num("SampleCount"), 0);
-    ExpectSeries(Recorded(*run.State("s").state),
-                 Expected(steps, SampleTimes({{400, 600}, {600, 3000}})));
-    EXPECT_EQ(run.State("s").Num("SampleCount"), 4);
+    const std::vector<Nanos> times = SampleTimes(pause.spans);
+    ExpectSeries(Recorded(*run.State("s").state), Expected(steps, times));
+    EXPECT_EQ(run.State("s").Num("SampleCount"), times.size());
+  }
+}
+
+// Behind the explanation or the quit question the measurement goes on: the chart stays
+// blank while the box is up, a threshold crossed behind it shows its line when the box
+// closes, and then the chart is what it would be had nobody asked.
+TEST(MainWindowMeasuringTest, AQuestionKeepsTheMeasurementGoing) {
+  const Steps steps = FiveSteps();  // 24 degrees from 10 s
+  const TempFile scenario("steps.txt", steps.Text());
+  const std::map<std::string, std::string> files = {
+      {"ONDO.TXT", machine::Utf8ToSjis("U23T5C12\r\nあつい\r\n")}};
+  const ProgramRun unasked("wait 400\nclick Pirun.Start\nwait 13600\nscreenshot s\nstate s\n",
+                           {scenario.SimOption()}, files);
+  const auto& told = unasked.State("s");
+  ASSERT_TRUE(told.Bool("Pirun.Text2.Visible"));
+  const char* questions[][2] = {{"click Pirun.Setumei\n", "click MsgBox.OK\n"},
+                                {"click Pirun.Owari\n", "click MsgBox.No\n"}};
+  for (const auto& question : questions) {
+    SCOPED_TRACE(question[0]);
+    ProgramRun run(std::string("wait 400\nclick Pirun.Start\nwait 3600\n") + question[0] +
+                       "wait 9000\nstate box\nscreenshot box\n" + question[1] +
+                       "state closed\nwait 1000\nscreenshot s\nstate s\n",
+                   {scenario.SimOption()}, files);
+    ASSERT_EQ(run.exit_code, 0);
+    const auto& box = run.State("box");
+    EXPECT_TRUE(box.Bool("MsgBox.Visible"));
+    EXPECT_EQ(box.Num("SampleCount"), SampleTimes({{400, 13000}}).size());
+    EXPECT_FALSE(box.Bool("Pirun.Text2.Visible"));
+    for (int x : {101, 150, 480}) {
+      EXPECT_EQ(run.Shot("box").At(x, 390), (machine::Rgb{0, 0, 0})) << x;
+    }
+    EXPECT_TRUE(run.State("closed").Bool("Pirun.Text2.Visible"));
+    EXPECT_EQ(run.State("closed").Str("Pirun.Text2.Text"), "あつい");
+    const auto& s = run.State("s");
+    ExpectSeries(Recorded(*s.state), Expected(steps, SampleTimes({{400, 14000}})));
+    EXPECT_EQ(s.Str("Pirun.Label3.Caption"), told.Str("Pirun.Label3.Caption"));
+    // The chart's area, x 100 to 500 (the focus left the button that asked, as a click does).
+    int differing = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 100; x < 500; ++x)
+        differing += run.Shot("s").At(x, y) != unasked.Shot("s").At(x, y);
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -164,6 +165,27 @@ TEST(ProgramStartUpTest, PortInputBoxLeadsToAWorkingPort) {
   EXPECT_EQ(s.Num("DeviceMissing"), 0);
   EXPECT_EQ(s.Str("Pirun.Text1.Text"), "   21");
   EXPECT_EQ(s.json.find("ぴるんが接続されていません"), std::string::npos);
+}
+
+// Cancel (or Esc) at the port prompt starts the program without a box, and says so; it
+// does not ask again.
+TEST(ProgramStartUpTest, CancelAtThePortPromptStartsWithoutABox) {
+  for (const char* cancel : {"click InputBox.Cancel\n", "key Esc\n"}) {
+    SCOPED_TRACE(cancel);
+    ProgramRun run(std::string("state asking\n") + cancel + "wait 300\nstate s\n",
+                   {"--com1=/nonexistent/ttyS0"});
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.State("asking").Bool("InputBox.Visible"));
+    const auto& s = run.State("s");
+    EXPECT_FALSE(s.Bool("InputBox.Visible"));
+    EXPECT_TRUE(s.Bool("Running"));
+    EXPECT_TRUE(s.Bool("Pirun.Visible"));
+    EXPECT_EQ(s.Num("DeviceMissing"), -1);
+    const std::vector<std::string> shown = s.Strings("HostMessages");
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& m) {
+      return m.find("ぴるんをつながずに始めました") != std::string::npos;
+    }));
+  }
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(StateFileTest, HoldsEveryPromisedKey) {
       {"Pirun.Start.Caption", "\"ストップ\""},
       {"Pirun.Timer1.Enabled", "true"},
       {"Pirun.Timer1.Interval", "200"},
-      {"Pirun.Timer2.Enabled", "false"},
+      {"Pirun.Timer2.Enabled", "true"},  // the measurement goes on behind the box
       {"Pirun.Timer3.Interval", "0"},
       {"Pirun.Text2.BackColor", "11"},
       {"Pirun.Text2.Visible", "false"},
