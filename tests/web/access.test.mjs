@@ -34,11 +34,13 @@ test("Tab goes from the picture through the toolbar and back, the focus always s
     await FirstFrame(page);
     assert.deepEqual(await Focus(page), { id: "stage", tag: "MAIN", shown: true, editable: false });
     const seen = [];
+    const focused = [];
     for (let i = 0; i < 20; ++i) {
       await page.keyboard.press("Tab");
       const focus = await Focus(page);
       assert.ok(focus.shown, `focus not shown on ${focus.tag}#${focus.id}`);
       seen.push(focus.id);
+      focused.push(focus);
       if (focus.id === "stage") break;
     }
     assert.equal(seen[0], "box");
@@ -47,7 +49,10 @@ test("Tab goes from the picture through the toolbar and back, the focus always s
     await page.keyboard.down("Shift");
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
-    assert.equal((await Focus(page)).id, "full-screen");
+    // Back to the control before the picture: the toolbar's last button, or the × of the
+    // last message that stands under it.
+    assert.ok(seen.includes("full-screen"), seen.join(" "));
+    assert.deepEqual(await Focus(page), focused[focused.length - 2]);
   } finally {
     await page.close();
   }
