@@ -10,14 +10,25 @@
 #include <string>
 #include <system_error>
 
+#include "messages/host_messages.h"
 #include "records/run_store.h"
 
 // The page's C library declares it nowhere; glibc in <unistd.h> as well.
 extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace app {
+namespace {
 
-int ShowRunsFolder(const Options& options) {
+int NotShown(const std::string& folder, const std::string& reason, const TellTeacher& tell) {
+  const messages::MessageKind& kind = messages::says::kRunsFolderNotShown;
+  std::fprintf(stderr, "ondokei: %s\n", messages::FillIn(kind.english, {folder, reason}).c_str());
+  tell(messages::FillIn(kind.japanese, {folder, reason}), folder);
+  return 1;
+}
+
+}  // namespace
+
+int ShowRunsFolder(const Options& options, const TellTeacher& tell) {
   std::filesystem::path folder = options.save_dir;
   if (folder.empty()) {
     const auto found =
@@ -41,14 +52,11 @@ int ShowRunsFolder(const Options& options) {
   char* argv[] = {program, path.data(), nullptr};
   pid_t pid = 0;
   if (const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); error != 0) {
-    std::fprintf(stderr, "ondokei: cannot start xdg-open for %s: %s\n", path.c_str(),
-                 std::generic_category().message(error).c_str());
-    return 1;
+    return NotShown(path, "cannot start xdg-open: " + std::generic_category().message(error), tell);
   }
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "ondokei: xdg-open could not show %s\n", path.c_str());
-    return 1;
+    return NotShown(path, "xdg-open could not show it", tell);
   }
   return 0;
 }

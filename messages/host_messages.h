@@ -223,6 +223,15 @@ inline constexpr MessageKind kScreenshotSaved{kInform, kScreenshot, "screenshot 
 inline constexpr MessageKind kScreenshotFailed{kFault, kScreenshot, "{1}",
                                                "画面を保存できませんでした（{1}）。"};
 
+// The menu entry's "runs folder" action could not open it: {1} the folder, {2} why.
+inline constexpr MessageKind kRunsFolderNotShown{
+    kFault, kNone, "cannot show the runs folder {1}: {2}",
+    "記録のフォルダーを開けませんでした（ファイルを見るプログラムが見つかりません）。記録は次の"
+    "フォルダーにあります。\n\n{1}\n\nこの場所はコピーしてあります。この画面を閉じる前に、ファイル"
+    "を見るプログラムの場所の欄に貼り付けてください（Ctrl+"
+    "V）。\n\nクリックするか、キーを押すと閉じま"
+    "す。"};
+
 // The class share: {1} the address shown with its QR code (http://HOST:PORT/CODE).
 inline constexpr MessageKind kShareStarted{
     kInform, kShare, "sharing the screen with the class at {1}",

@@ -3,6 +3,7 @@
 // window on the real clock, or headless from a script on a virtual clock (or on the real
 // one, with --real-clock).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "app/show_runs.h"
 #include "host/headless/headless_front_end.h"
 #include "host/headless/script.h"
+#include "host/sdl/notice.h"
 #include "host/sdl/sdl_front_end.h"
 #include "host/share/class_share.h"
 
@@ -96,6 +98,18 @@ int main(int argc, char** argv) {
     std::cerr << "ondokei: " << simulation.error << "\n";
     return 2;
   }
-  if (options.show_runs) return app::ShowRunsFolder(options);
+  if (options.show_runs) {
+    return app::ShowRunsFolder(options, [](const std::string& japanese, const std::string& path) {
+      // The text's blank lines part its paragraphs.
+      std::vector<std::string> paragraphs;
+      for (size_t from = 0; from <= japanese.size();) {
+        const size_t end = std::min(japanese.find("\n\n", from), japanese.size());
+        paragraphs.push_back(japanese.substr(from, end - from));
+        from = end + 2;
+      }
+      const platform::Status shown = host::ShowNotice("おんどけい", paragraphs, path);
+      if (!shown.ok()) std::cerr << "ondokei: cannot show the notice: " << shown.error << "\n";
+    });
+  }
   return options.headless ? RunHeadless(options) : RunWindow(options);
 }
