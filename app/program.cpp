@@ -204,12 +204,25 @@ std::time_t Program::LocalNow() const {
 }
 
 void Program::SampleRecorded(const core::State& state, int index) {
+  // Readings are taken whatever the handshake gave (a real box with a garbled start still
+  // works), but the teacher must know that the values may not be temperatures.
+  // Said once a run: a teacher who clicked it away has read it.
+  const bool unidentified = state.DeviceMissing != 0;
+  if (unidentified && !identity_told_) {
+    identity_told_ = true;
+    voice_.Tell(messages::says::kReadingsUnidentified, {link_.Where(state.PortNumber)});
+  } else if (!unidentified && identity_told_) {
+    identity_told_ = false;
+    voice_.Withdraw(messages::Subject::kIdentity);
+  }
   const float hundredths = std::nearbyint(state.TempSeries[static_cast<size_t>(index)]);
   runs_->Record(index, clock_.Now(), LocalNow(), static_cast<int32_t>(hundredths));
   if (share_.run_changed) share_.run_changed();
 }
 
 void Program::RunErased() {
+  if (identity_told_) voice_.Withdraw(messages::Subject::kIdentity);
+  identity_told_ = false;
   runs_->EndRun();
   if (share_.run_changed) share_.run_changed();
   SaveFaultGone();

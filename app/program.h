@@ -145,6 +145,8 @@ class Program : public core::StartUpHost,
   bool unsaved_may_go_ = false;
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
+  // The run's readings come from a device that did not identify itself, and that was said.
+  bool identity_told_ = false;
   ShareHooks share_;
 };
 

@@ -23,7 +23,7 @@ enum class Tone {
 
 // What a message is about: a newer message about the same subject takes the place of the
 // one shown before it (saving works again ends "saving failed"). kNone stands alone.
-enum class Subject { kNone, kBox, kSaving, kRunFile, kScreenshot, kShare };
+enum class Subject { kNone, kBox, kIdentity, kSaving, kRunFile, kScreenshot, kShare };
 
 struct MessageKind {
   Tone tone;
@@ -92,6 +92,14 @@ inline constexpr MessageKind kBoxAnswers{kInform, kBox, "{1} answers",
                                          "箱とつながりました（{2}）。"};
 inline constexpr MessageKind kBoxAnswersAgain{kInform, kBox, "{1} answers again",
                                               "箱とまたつながりました（{2}）。"};
+// A run is recorded from a port whose device did not identify itself as the box: {1} where.
+// It stands until the run ends or the box identifies itself.
+inline constexpr MessageKind kReadingsUnidentified{
+    kFault, kIdentity,
+    "the device on {1} did not identify itself as the box: the recorded values may not be "
+    "temperatures",
+    "{1} の機械は、ぴるんだと名乗りませんでした。記録している値は温度ではないかもしれません。"
+    "ぴるんがつながっているか確かめてください。"};
 // The line to the box: {1} and {2} as for kBoxStopped.
 inline constexpr MessageKind kLineUnreliable{
     kFault, kBox,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +224,35 @@ TEST(WrongIdentificationTest, ReportedAndReadingsStillTried) {
   EXPECT_EQ(s.Str("Pirun.Text1.Text"), "   22");
   ASSERT_EQ(s.Num("SampleCount"), 10);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(s.state->TempSeries[i], 2200) << i;
+}
+
+// While a run is recorded from a device that did not identify itself, a fault stands that
+// says the values may not be temperatures; said once, it is gone with the run's reset.
+TEST(WrongIdentificationTest, ARunFromAnUnidentifiedDeviceIsSaid) {
+  Steps steps{10, {apptest::AirByte(22)}};
+  const TempFile scenario("still.txt", steps.Text());
+  const std::string warning = "ぴるんだと名乗りませんでした";
+  auto standing = [&](const support::Snapshot& s) {
+    const std::vector<std::string> shown = s.Strings("HostMessagesShown");
+    return std::count_if(shown.begin(), shown.end(), [&](const std::string& m) {
+      return m.find(warning) != std::string::npos;
+    });
+  };
+  ProgramRun wrong(
+      "wait 400\nstate start\nclick Pirun.Start\nwait 5000\nstate s\nclick Pirun.Start\n"
+      "click Pirun.DataReset\nclick MsgBox.Yes\nstate reset\n",
+      {scenario.SimOption(), "--sim-fault=wrong-id"});
+  EXPECT_EQ(standing(wrong.State("start")), 0);  // nothing recorded yet
+  EXPECT_EQ(standing(wrong.State("s")), 1);
+  const std::vector<std::string> history = wrong.State("s").Strings("HostMessages");
+  EXPECT_EQ(
+      std::count_if(history.begin(), history.end(),
+                    [&](const std::string& m) { return m.find(warning) != std::string::npos; }),
+      1);
+  EXPECT_EQ(standing(wrong.State("reset")), 0);
+
+  ProgramRun right("wait 400\nclick Pirun.Start\nwait 5000\nstate s\n", {scenario.SimOption()});
+  EXPECT_EQ(standing(right.State("s")), 0);
 }
 
 // Wild bytes: a new random byte every 0.1 s, 0 to 255 (26 and 255 included). Every sample is
