@@ -200,6 +200,14 @@ platform::Status RunStore::FindFolder() {
   platform::UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_link));
   if (!fd.Valid()) {
     const int error = errno;
+    struct stat link {};
+    if (!folder_was_link_ && (error == ENOTDIR || error == ELOOP) &&
+        ::lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // Not followed: the folder was swapped for a link to somewhere else.
+      return Status::Failure("cannot save the run in " + folder_.string() +
+                                 ": it is a symbolic link, not the folder the runs were kept in",
+                             error);
+    }
     return Status::Failure("cannot save the run in " + folder_.string() + ": " + ErrnoText(error),
                            error);
   }

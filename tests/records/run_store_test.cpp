@@ -486,7 +486,10 @@ TEST(RunStoreTest, AFolderSwappedForALinkTouchesNothingElsewhere) {
   EXPECT_EQ(CsvFiles(other), std::vector<std::string>{name});
   EXPECT_EQ(support::ReadFile(other / name), "someone else's\n");
   EXPECT_EQ(CsvFiles(temp.path() / "runs.old"), std::vector<std::string>{});
-  EXPECT_NE(store.Error().find("cannot save the run in " + folder.string()), std::string::npos)
+  // Told as what it is, not as "Not a directory".
+  EXPECT_NE(
+      store.Error().find("cannot save the run in " + folder.string() + ": it is a symbolic link"),
+      std::string::npos)
       << store.Error();
 }
 
