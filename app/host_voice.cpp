@@ -2,15 +2,39 @@
 #include "app/host_voice.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace app {
 
 using messages::Subject;
 using messages::Tone;
 
+namespace {
+
+// One line of the log a message: a line end or another control byte inside a value (a line
+// of a settings file) is written as the ports' names write it, "\x0a".
+std::string OneLine(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && c != '\t') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void HostVoice::Tell(const messages::MessageKind& kind, std::vector<std::string> values) {
   if (log_ != nullptr) {
-    const std::string line = messages::FillIn(kind.english, values);
+    const std::string line = OneLine(messages::FillIn(kind.english, values));
     std::fprintf(log_, "ondokei: %s\n", line.c_str());
     std::fflush(log_);
   }

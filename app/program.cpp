@@ -241,7 +241,7 @@ bool Program::OpenRun(const std::string& path) {
     voice_.Tell(says::kRunRefused, {path, file.error()});
     return false;
   }
-  platform::Result<std::vector<records::RunRow>> parsed = records::ParseRun(*file);
+  platform::Result<records::RunRead> parsed = records::ReadRun(*file);
   if (!parsed.ok()) {
     if (parsed.status().line > 0) {
       voice_.Tell(says::kRunRowRefused,
@@ -260,16 +260,21 @@ bool Program::OpenRun(const std::string& path) {
     return false;
   }
   std::vector<float> hundredths;
-  hundredths.reserve(parsed->size());
-  for (const records::RunRow& row : *parsed) {
+  hundredths.reserve(parsed->rows.size());
+  for (const records::RunRow& row : parsed->rows) {
     hundredths.push_back(static_cast<float>(row.hundredths));
   }
   if (!main_window_->ShowKeptRun(hundredths)) {
     voice_.Tell(says::kRunRefusedRecording, {path});
     return false;
   }
-  voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
-  runs_->ContinueRun(std::move(*parsed));
+  if (parsed->torn_row > 0) {
+    voice_.Tell(says::kRunShownTornRow,
+                {path, std::to_string(hundredths.size()), std::to_string(parsed->torn_row)});
+  } else {
+    voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
+  }
+  runs_->ContinueRun(std::move(parsed->rows));
   if (share_.run_changed) share_.run_changed();
   SaveFaultGone();
   return true;

@@ -161,22 +161,52 @@ void NoAnswer(State& state, BoxLink& link, int16_t n) {
   }
 }
 
+// What came for a command in its read wait.
+struct Heard {
+  enum Kind {
+    kNothing,   // no byte
+    kAnswer,    // one byte alone: `byte`, which came at `at`
+    kCrowded,   // bytes with others about them: no answer can be told from noise
+    kCutShort,  // one byte, but the reading's time ran out before the line was seen quiet
+  };
+  Kind kind = kNothing;
+  uint8_t byte = 0;
+  platform::Nanos at = 0;
+};
+
 // The answer to `command`, sent at `sent_at`: the first byte that comes within the read
 // wait, unless that byte is the command itself and another follows, which makes the first
 // the line's echo. The other byte is waited for only on a line known to echo (to the end of
 // the read wait); elsewhere it counts only when it is there already, so that a reading of
-// the command's value costs no time.
-std::optional<uint8_t> ReadAnswer(BoxLink& link, platform::SerialPort& port, uint8_t command,
-                                  platform::Nanos sent_at, platform::Nanos deadline,
-                                  LinkWatch& watch) {
+// the command's value costs no time. The answer is one only when the line then stays quiet
+// for kQuietTime: a byte behind it means that it, or the byte before, may be noise.
+Heard ReadAnswer(BoxLink& link, platform::SerialPort& port, uint8_t command,
+                 platform::Nanos sent_at, platform::Nanos deadline, LinkWatch& watch) {
   const platform::Nanos until = std::min(sent_at + kReadWait, deadline);
   const platform::ReadResult first = port.ReadByte(Within(link, kReadWait, until));
-  if (!first.byte || *first.byte != command) return first.byte;
-  const platform::Nanos left = watch.echoes ? Within(link, kReadWait, until) : 0;
-  const platform::ReadResult second = port.ReadByte(left);
-  if (!second.byte) return first.byte;
-  watch.echoes = true;
-  return second.byte;
+  if (!first.byte) return {};
+  Heard heard{Heard::kAnswer, *first.byte, link.Now()};
+  bool echo_skipped = false;
+  if (*first.byte == command) {
+    const platform::Nanos left = watch.echoes ? Within(link, kReadWait, until) : 0;
+    const platform::ReadResult second = port.ReadByte(left);
+    if (second.byte) {
+      watch.echoes = true;
+      echo_skipped = true;
+      heard.byte = *second.byte;
+      heard.at = link.Now();
+    }
+  }
+  const platform::Nanos watch_for = Within(link, kQuietTime, deadline);
+  if (!port.StaysQuiet(watch_for)) {
+    // The command's own byte with another behind it: the line echoes, and the next reading
+    // skips the echo.
+    if (*first.byte == command && !echo_skipped) watch.echoes = true;
+    heard.kind = Heard::kCrowded;
+  } else if (watch_for < kQuietTime) {
+    heard.kind = Heard::kCutShort;
+  }
+  return heard;
 }
 
 }  // namespace
@@ -265,10 +295,12 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   if (!port.IsOpen()) LoseBox(state, link, n);
   // A handshake that passed makes the line wait for quiet: the next reading reads.
   if (watch.lost) {
+    watch.provisional = false;
     (void)FindBoxAgain(state, link, n, deadline);
     return false;
   }
   if (!ReadyForCommand(link, n, deadline)) {
+    watch.provisional = false;
     NoAnswer(state, link, n);
     return false;
   }
@@ -276,21 +308,41 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   const platform::Nanos sent_at = link.Now();
   // A box that is there raises clear-to-send at once; waiting the full second of the
   // start-up would stall every reading while it is switched off.
-  std::optional<uint8_t> answer;
+  Heard heard;
   if (port.Send(command, Within(link, kReadWait, deadline)) == 0) {
-    answer = ReadAnswer(link, port, command, sent_at, deadline, watch);
+    heard = ReadAnswer(link, port, command, sent_at, deadline, watch);
   }
-  if (!answer) {
+  if (heard.kind == Heard::kNothing) {
     watch.answer_may_come = port.IsOpen();
     watch.command_sent = sent_at;
     watch.needs_quiet = true;
     watch.quiet_since = link.Now();
+    watch.confirming = true;
+    watch.provisional = false;
     NoAnswer(state, link, n);
     return false;
   }
+  // The box is there: something answered.
   watch.unanswered = false;
   watch.answered = true;
-  watch.answer_was_command = *answer == command;
+  if (heard.kind != Heard::kAnswer) {
+    watch.provisional = false;
+    if (heard.kind == Heard::kCrowded) StrayBytes(link, n);
+    return false;
+  }
+  watch.answer_was_command = heard.byte == command;
+  if (watch.confirming) {
+    // The first answer after an unanswered command only shows that the line may have
+    // settled; the next, come too soon after the first one's command to be that command's
+    // late answer, confirms it.
+    if (!watch.provisional || heard.at - watch.provisional_sent >= kLateAnswerLimit) {
+      watch.provisional = true;
+      watch.provisional_sent = sent_at;
+      return false;
+    }
+    watch.confirming = false;
+    watch.provisional = false;
+  }
   // The answer on a line where bytes that answered no command came a moment ago is no
   // reading: such a byte may come again inside a read wait.
   if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return false;
@@ -298,7 +350,7 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
     watch.unreliable = false;
     link.Tell(messages::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
   }
-  state.PortReply = *answer;
+  state.PortReply = heard.byte;
   return true;
 }
 

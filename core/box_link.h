@@ -50,9 +50,10 @@ static_assert(kQuietTime >= kReadWait);
 // on the way costs one or two readings, not the measurement.
 inline constexpr platform::Nanos kLateAnswerLimit = 500 * platform::kNanosPerMilli;
 
-// The longest time one reading keeps the program from its timers, all its waits together.
-inline constexpr platform::Nanos kReadingBudget = 100 * platform::kNanosPerMilli;
-static_assert(kQuietTime + kReadWait <= kReadingBudget);
+// The longest time one reading keeps the program from its timers, all its waits together:
+// the quiet before the command, the read wait and the quiet after the answer.
+inline constexpr platform::Nanos kReadingBudget = 150 * platform::kNanosPerMilli;
+static_assert(kQuietTime + kReadWait + kQuietTime <= kReadingBudget);
 
 // Answers are no readings until no byte that answered no command has come for kQuietAgain.
 // Such bytes coming again within kStrayMemory of the last ones make the line unreliable, which
@@ -69,6 +70,12 @@ struct LinkWatch {
   platform::Nanos unanswered_since = 0;  // the first reading of the current run without an answer
   bool answer_was_command = false;       // the last answer was the byte of its own command
   bool echoes = false;                   // the line sends each command back before the answer
+  // A command got no answer in its read wait: its answer may still come, later than
+  // kLateAnswerLimit, into the read wait of a later command. Until a second answer confirms
+  // the first, answers are no readings.
+  bool confirming = false;
+  bool provisional = false;              // the last reading was such a first answer
+  platform::Nanos provisional_sent = 0;  // when its command went out
 
   // The line: these outlast a new handshake, since the line stays what it is.
   bool answer_may_come = false;      // the last command's answer may still come
@@ -150,15 +157,20 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 // whether the answer is a reading; when it is not, PortReply keeps its value. All of it
 // takes at most kReadingBudget.
 //
-// Every reading is the answer to its own command. Bytes waiting before the command are no
-// answer to it: they are dropped. After a command that got no answer, no command goes out
-// until its late answer has come (and was dropped) or kLateAnswerLimit has passed; after
-// such a command, after a handshake and after bytes that answered no command, none goes
-// out until the line has been quiet for kQuietTime. A reading that cannot send for these
-// reasons fails as one without an answer does. After bytes that answered no command, answers
-// are no readings until no such byte has come for kQuietAgain; when they keep coming (again
-// within kStrayMemory) the line is unreliable, and the diagnostics hear when it becomes so
-// and when it is quiet again.
+// Every reading is the answer to its own command, one byte alone: no other byte came in the
+// read wait before it (but a line's echo) and none follows it within kQuietTime; a byte with
+// others about it is no reading, and the line is taken as after bytes that answered no
+// command. Bytes waiting before the command are no answer to it: they are dropped. After a command
+// that got no answer, no command goes out until its late answer has come (and was dropped) or
+// kLateAnswerLimit has passed; after such a command, after a handshake and after bytes that
+// answered no command, none goes out until the line has been quiet for kQuietTime. A reading that
+// cannot send for these reasons fails as one without an answer does. After a command that got no
+// answer, the first answer is no reading: it may be that command's answer, later than
+// kLateAnswerLimit. The next reading counts when its answer came within kLateAnswerLimit of the
+// first one's command, too soon to be the first one's own late answer; otherwise it is such a first
+// answer itself. After bytes that answered no command, answers are no readings until no such byte
+// has come for kQuietAgain; when they keep coming (again within kStrayMemory) the line is
+// unreliable, and the diagnostics hear when it becomes so and when it is quiet again.
 //
 // A line that echoes sends the command back before the answer. It shows itself by a first
 // byte equal to the command with another right behind it, or by an answer that was the

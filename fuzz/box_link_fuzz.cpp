@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   for (const fuzz::BoxReading& reading : session.readings) {
     // A reading never holds the program up for long, whatever the port does.
-    FUZZ_CHECK(reading.took <= 2 * core::kReadWait);
+    FUZZ_CHECK(reading.took <= core::kReadingBudget);
     FUZZ_CHECK(reading.command_after == reading.channel);
     if (reading.got) {
       // The answer came after the command: no byte from before it is ever a reading.

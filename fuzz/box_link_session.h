@@ -12,7 +12,8 @@
 //             and closes (57), 3 the port was closed just before (52), otherwise works
 //   ReadByte  0 no byte (after the timeout), 1 the device fails and closes (57), 2 the port
 //             was closed just before (52), 3 the next byte is the answer, otherwise the byte
-//             itself is the answer (so "PIRUN1" in the input answers a handshake)
+//             itself is the answer (so "PIRUN1" in the input answers a handshake); a
+//             reading's answer is followed by the read that watches the line stay quiet
 //   input box a length byte (at most 32 used), then that many bytes of answer; the length
 //             byte 255 closes the program while the box is open (no answer at all)
 //   then      a count of readings (0..7), each: a clock step (x 20 ms), an unplug byte (1 in

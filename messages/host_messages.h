@@ -223,6 +223,13 @@ inline constexpr MessageKind kRunRefusedUnsaved{
 inline constexpr MessageKind kRunShown{
     kInform, kRunFile, "showing the run {1} ({2} samples); a start goes on with it in a new file",
     "記録 {1} を表示しています（{2} 個）。"};
+// The file's last row was torn (a write that stopped part way): {3} its number.
+inline constexpr MessageKind kRunShownTornRow{
+    kInform, kRunFile,
+    "showing the run {1} ({2} samples; its last row, row {3}, was cut off and is left out); a "
+    "start goes on with it in a new file",
+    "記録 {1} を表示しています（{2} 個）。最後の {3} "
+    "行目は途中で切れていたので、入れていません。"};
 
 // Screenshots: {1} the file's name.
 inline constexpr MessageKind kScreenshotSaved{kInform, kScreenshot, "screenshot saved as {1}",

@@ -210,6 +210,57 @@ Columns FindColumns(const Record& header) {
   return columns;
 }
 
+// Reads one row of the run, the `index`th sample, after `previous` (null for the first):
+// the row, or what is wrong with it.
+platform::Result<RunRow> ReadRow(const Record& record, const Columns& columns, int index,
+                                 const RunRow* previous) {
+  using platform::Status;
+  // A spreadsheet may leave out empty cells at the end of a row, or add empty ones.
+  bool fits = record.fields.size() >= columns.Needed();
+  for (size_t i = columns.count; fits && i < record.fields.size(); ++i) {
+    fits = Trim(record.fields[i]).empty();
+  }
+  if (!fits) {
+    return Status::Failure(std::to_string(record.fields.size()) +
+                           " fields where the header names " + std::to_string(columns.count) +
+                           ": " + Quoted(record.text));
+  }
+  auto field = [&](size_t column) -> std::string_view {
+    return column < record.fields.size() ? Trim(record.fields[column]) : std::string_view();
+  };
+  int64_t sample = 0;
+  if (columns.sample &&
+      (!ParseDigits(field(*columns.sample), kSampleDigits, sample) || sample != index)) {
+    return Status::Failure("the sample should be " + std::to_string(index) + ", not " +
+                           Quoted(field(*columns.sample)));
+  }
+  RunRow row;
+  const std::optional<LocalTime> time = ParseLocalTime(field(*columns.time));
+  if (!time) {
+    return Status::Failure("the time is not a date and time (YYYY-MM-DDTHH:MM:SS): " +
+                           Quoted(field(*columns.time)));
+  }
+  row.time = *time;
+  if (!ParseFixed(field(*columns.seconds), 1, kSecondsDigits, false, row.tenths)) {
+    return Status::Failure("the seconds are not a number with one decimal: " +
+                           Quoted(field(*columns.seconds)));
+  }
+  if (previous != nullptr && row.tenths < previous->tenths) {
+    return Status::Failure("the seconds go back: " + Quoted(field(*columns.seconds)));
+  }
+  int64_t hundredths = 0;
+  if (!ParseFixed(field(*columns.celsius), 2, kTemperatureDigits, true, hundredths)) {
+    return Status::Failure("the celsius are not a temperature with two decimals: " +
+                           Quoted(field(*columns.celsius)));
+  }
+  if (hundredths < kRunMinHundredths || hundredths > kRunMaxHundredths) {
+    return Status::Failure("the celsius are impossible (below -273.15 or above 1000): " +
+                           Quoted(field(*columns.celsius)));
+  }
+  row.hundredths = static_cast<int32_t>(hundredths);
+  return row;
+}
+
 }  // namespace
 
 LocalTime LocalTimeOf(std::time_t time) {
@@ -250,15 +301,22 @@ std::string RunLine(int index, const RunRow& row) {
 }
 
 platform::Result<std::vector<RunRow>> ParseRun(std::string_view text) {
-  std::vector<RunRow> parsed;
+  platform::Result<RunRead> read = ReadRun(text);
+  if (!read.ok()) return read.status();
+  return std::move(read->rows);
+}
+
+platform::Result<RunRead> ReadRun(std::string_view text) {
+  RunRead read;
+  std::vector<RunRow>& parsed = read.rows;
   int row_number = 0;
   auto fail = [&](std::string message) {
     return platform::Status::FailureAt(
         row_number, "row " + std::to_string(row_number) + ": " + std::move(message));
   };
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
+  const bool marked = text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  if (marked) text.remove_prefix(kByteOrderMark.size());
+  const bool ends_with_line_end = text.ends_with('\n');
   if (text.empty()) {
     row_number = 1;
     return fail("the file is empty");
@@ -285,11 +343,26 @@ platform::Result<std::vector<RunRow>> ParseRun(std::string_view text) {
       return fail(std::string("the header has no ") + name + " column: " + Quoted(header.text));
     }
   }
+  // The file as the store writes it: no mark, the header as it is, LF line ends.
+  const bool own_format =
+      !marked && text.substr(0, kRunHeader.size() + 1) == std::string(kRunHeader) + "\n";
   int empty_row = 0;  // the first of the empty rows just read, or 0
   Record record;
   while (!rows.empty()) {
     ++row_number;
-    if (!TakeRecord(rows, separator, record)) return fail("a quote is not closed");
+    const bool quote_closed = TakeRecord(rows, separator, record);
+    // The last row of a file that does not end in a line end may be torn: the write of
+    // it stopped part way (a full disk, a power cut). One that does not read is, and so is
+    // any in a file as the store writes it, which ends every row with its LF.
+    if (rows.empty() && !ends_with_line_end && !record.Empty()) {
+      const int index = static_cast<int>(parsed.size());
+      if (!quote_closed || own_format ||
+          !ReadRow(record, columns, index, parsed.empty() ? nullptr : &parsed.back()).ok()) {
+        read.torn_row = row_number;
+        break;
+      }
+    }
+    if (!quote_closed) return fail("a quote is not closed");
     if (record.Empty()) {
       if (empty_row == 0) empty_row = row_number;
       continue;
@@ -302,55 +375,16 @@ platform::Result<std::vector<RunRow>> ParseRun(std::string_view text) {
     if (index >= kRunMaxRows) {
       return fail("more than " + std::to_string(kRunMaxRows) + " samples");
     }
-    // A spreadsheet may leave out empty cells at the end of a row, or add empty ones.
-    bool fits = record.fields.size() >= columns.Needed();
-    for (size_t i = columns.count; fits && i < record.fields.size(); ++i) {
-      fits = Trim(record.fields[i]).empty();
-    }
-    if (!fits) {
-      return fail(std::to_string(record.fields.size()) + " fields where the header names " +
-                  std::to_string(columns.count) + ": " + Quoted(record.text));
-    }
-    auto field = [&](size_t column) -> std::string_view {
-      return column < record.fields.size() ? Trim(record.fields[column]) : std::string_view();
-    };
-    int64_t sample = 0;
-    if (columns.sample &&
-        (!ParseDigits(field(*columns.sample), kSampleDigits, sample) || sample != index)) {
-      return fail("the sample should be " + std::to_string(index) + ", not " +
-                  Quoted(field(*columns.sample)));
-    }
-    RunRow row;
-    const std::optional<LocalTime> time = ParseLocalTime(field(*columns.time));
-    if (!time) {
-      return fail("the time is not a date and time (YYYY-MM-DDTHH:MM:SS): " +
-                  Quoted(field(*columns.time)));
-    }
-    row.time = *time;
-    if (!ParseFixed(field(*columns.seconds), 1, kSecondsDigits, false, row.tenths)) {
-      return fail("the seconds are not a number with one decimal: " +
-                  Quoted(field(*columns.seconds)));
-    }
-    if (!parsed.empty() && row.tenths < parsed.back().tenths) {
-      return fail("the seconds go back: " + Quoted(field(*columns.seconds)));
-    }
-    int64_t hundredths = 0;
-    if (!ParseFixed(field(*columns.celsius), 2, kTemperatureDigits, true, hundredths)) {
-      return fail("the celsius are not a temperature with two decimals: " +
-                  Quoted(field(*columns.celsius)));
-    }
-    if (hundredths < kRunMinHundredths || hundredths > kRunMaxHundredths) {
-      return fail("the celsius are impossible (below -273.15 or above 1000): " +
-                  Quoted(field(*columns.celsius)));
-    }
-    row.hundredths = static_cast<int32_t>(hundredths);
-    parsed.push_back(row);
+    platform::Result<RunRow> row =
+        ReadRow(record, columns, index, parsed.empty() ? nullptr : &parsed.back());
+    if (!row.ok()) return fail(row.error());
+    parsed.push_back(*row);
   }
   if (parsed.empty()) {
     row_number = 2;
     return fail("no samples");
   }
-  return parsed;
+  return read;
 }
 
 }  // namespace records

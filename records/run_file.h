@@ -82,4 +82,17 @@ std::string RunLine(int index, const RunRow& row);
 // the time is not a date and time: \"x\"".
 platform::Result<std::vector<RunRow>> ParseRun(std::string_view text);
 
+// A run as read from its file, and the file's row (the header is row 1) that was left out
+// because it was torn, or 0.
+struct RunRead {
+  std::vector<RunRow> rows;
+  int torn_row = 0;
+};
+// As ParseRun, but the last row of a file that does not end in a line end is taken as torn,
+// cut short as a write that stopped part way leaves it, and left out, when it does not read
+// as a row or when the file is written as RunLine writes it (its header, LF line ends, no
+// byte-order mark), since every row of such a file ends in its LF. ParseRun leaves it out
+// just the same.
+platform::Result<RunRead> ReadRun(std::string_view text);
+
 }  // namespace records

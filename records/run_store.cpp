@@ -21,6 +21,10 @@ std::string ErrnoText(int error) {
   return std::strerror(error);
 }
 
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // "20261220-091502".
 std::string FileStem(const LocalTime& t) {
   char stem[48];
@@ -95,20 +99,65 @@ int RunStore::UnsavedSamples() const {
   return static_cast<int>(rows_.size() - on_disk);
 }
 
-bool RunStore::FileAsWritten() const {
+bool RunStore::FileAsWritten() {
   struct stat open_file {};
   struct stat at_name {};
-  return ::fstat(file_fd_.Get(), &open_file) == 0 && open_file.st_nlink > 0 &&
-         open_file.st_size == written_bytes_ &&
-         ::fstatat(folder_fd_.Get(), name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 &&
-         at_name.st_dev == open_file.st_dev && at_name.st_ino == open_file.st_ino;
+  if (::fstat(file_fd_.Get(), &open_file) != 0 || open_file.st_nlink == 0 ||
+      open_file.st_size != written_bytes_ ||
+      ::fstatat(folder_fd_.Get(), name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) != 0 ||
+      at_name.st_dev != open_file.st_dev || at_name.st_ino != open_file.st_ino) {
+    return false;
+  }
+  if (SameTime(open_file.st_ctim, written_ctime_)) return true;
+  // Changed since the store last wrote it, though not in its length: written over in place,
+  // or only its owner or mode changed. It is as written when it holds what was written.
+  if (!HoldsWhatWasWritten()) return false;
+  written_ctime_ = open_file.st_ctim;
+  return true;
+}
+
+bool RunStore::HoldsWhatWasWritten() const {
+  std::string expected;
+  if (saved_bytes_ > 0) expected = std::string(kRunHeader) + "\n";
+  for (size_t i = 0; i < saved_rows_ && i < rows_.size(); ++i) {
+    expected += RunLine(static_cast<int>(i), rows_[i]);
+  }
+  if (static_cast<int64_t>(expected.size()) != saved_bytes_) return false;
+  std::string held(expected.size(), '\0');
+  size_t got = 0;
+  while (got < held.size()) {
+    const ssize_t n =
+        ::pread(file_fd_.Get(), held.data() + got, held.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return held == expected;
+}
+
+void RunStore::NoteWritten() {
+  struct stat written {};
+  if (::fstat(file_fd_.Get(), &written) == 0) written_ctime_ = written.st_ctim;
+}
+
+// A write that failed part way leaves a part of a row at the file's end: it goes at once, so
+// that the file is a run that opens whatever happens next. True when nothing of it is left.
+bool RunStore::CutPartOfARow() {
+  if (written_bytes_ == saved_bytes_) return true;
+  if (::ftruncate(file_fd_.Get(), saved_bytes_) != 0) return false;
+  written_bytes_ = saved_bytes_;
+  return true;
 }
 
 void RunStore::CloseFile() {
-  if (file_fd_.Valid() && saved_bytes_ == 0 && FileAsWritten() &&
-      ::unlinkat(folder_fd_.Get(), name_.c_str(), 0) != 0 && errno != ENOENT) {
+  const bool as_written = file_fd_.Valid() && FileAsWritten();
+  if (as_written && saved_bytes_ == 0 && ::unlinkat(folder_fd_.Get(), name_.c_str(), 0) != 0 &&
+      errno != ENOENT) {
     // A file that never got a whole line (the disk was full from the start) is not a run.
     diagnostics_.Say("cannot remove the empty file " + path_.string() + ": " + ErrnoText(errno));
+  } else if (as_written && saved_bytes_ > 0 && !CutPartOfARow()) {
+    diagnostics_.Say("cannot cut the part of a row at the end of " + path_.string() + ": " +
+                     ErrnoText(errno));
   }
   file_fd_.Reset();
   name_.clear();
@@ -151,6 +200,14 @@ platform::Status RunStore::FindFolder() {
   platform::UniqueFd fd(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | no_link));
   if (!fd.Valid()) {
     const int error = errno;
+    struct stat link {};
+    if (!folder_was_link_ && (error == ENOTDIR || error == ELOOP) &&
+        ::lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // Not followed: the folder was swapped for a link to somewhere else.
+      return Status::Failure("cannot save the run in " + folder_.string() +
+                                 ": it is a symbolic link, not the folder the runs were kept in",
+                             error);
+    }
     return Status::Failure("cannot save the run in " + folder_.string() + ": " + ErrnoText(error),
                            error);
   }
@@ -164,7 +221,7 @@ platform::Status RunStore::OpenNewFile() {
   platform::Result<std::string> placed =
       PlaceUnderNewName(stem, ".csv", [this](const std::string& name) {
         file_fd_.Reset(::openat(folder_fd_.Get(), name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                                O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
                                 0644));
         return file_fd_.Valid() ? 0 : errno;
       });
@@ -210,13 +267,7 @@ void RunStore::Save() {
   // ever gets shorter here, and each write goes to its end, so no gap is ever filled with
   // zero bytes.
   int failure = 0;
-  if (written_bytes_ > saved_bytes_) {
-    if (::ftruncate(file_fd_.Get(), saved_bytes_) != 0) {
-      failure = errno;
-    } else {
-      written_bytes_ = saved_bytes_;
-    }
-  }
+  if (!CutPartOfARow()) failure = errno;
   std::string_view rest = bytes;
   while (failure == 0 && !rest.empty()) {
     const ssize_t n = ::write(file_fd_.Get(), rest.data(), rest.size());
@@ -230,11 +281,14 @@ void RunStore::Save() {
   }
   if (failure == 0 && ::fdatasync(file_fd_.Get()) != 0) failure = errno;
   if (failure != 0) {
+    (void)CutPartOfARow();  // or at the next try, before anything else is written
+    NoteWritten();
     SetError("cannot save the run in " + path_.string() + ": " + ErrnoText(failure));
     return;
   }
   saved_rows_ = rows_.size();
   saved_bytes_ = written_bytes_;
+  NoteWritten();
   if (!error_.empty()) {
     error_.clear();
     diagnostics_.Tell(messages::says::kSavedAgain, {path_.string()});

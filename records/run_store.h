@@ -6,6 +6,8 @@
 // file is never overwritten), and is made at the first sample. The RunStore writes the
 // current run, appending and flushing each sample as it is recorded.
 
+#include <time.h>
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -40,8 +42,11 @@ std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home
 // each later sample tries again. A folder that is no longer at its path (removed, an
 // unplugged stick, swapped for another) is looked for again at each later sample, by its
 // path, never made anew; once it is there, the whole run goes into a new file in it. A file
-// changed behind the store's back (cut short, written over, replaced, removed) is left
-// alone, and the whole run goes on in a new file.
+// changed behind the store's back (cut short, written over even in the same length, replaced,
+// removed) is left
+// alone, and the whole run goes on in a new file. A write that fails part way leaves no part
+// of a row behind: it is cut off at once, or before anything else is written, and at the end
+// of the run.
 class RunStore {
  public:
   // An empty `folder` keeps nothing.
@@ -80,8 +85,12 @@ class RunStore {
   // the path is no longer the one opened.
   platform::Status FindFolder();
   platform::Status OpenNewFile();
-  // Whether the open file is still what was written into it, and at its name.
-  bool FileAsWritten() const;
+  // Whether the open file is still what was written into it, and at its name: its length,
+  // and its change time, or where that moved, what it holds.
+  bool FileAsWritten();
+  bool HoldsWhatWasWritten() const;
+  void NoteWritten();  // the file's change time after the store's own write
+  bool CutPartOfARow();
   void CloseFile();
   void SetError(std::string error);
 
@@ -103,6 +112,7 @@ class RunStore {
   size_t saved_rows_ = 0;       // rows wholly in the file
   int64_t saved_bytes_ = 0;     // the file's length up to the last whole row
   int64_t written_bytes_ = 0;   // its length as written, with a part of a row that failed
+  timespec written_ctime_{};    // its change time after the store last wrote it
   std::string error_;
   std::filesystem::path changed_file_;  // a file found changed, until the new one is said
 };

@@ -113,6 +113,24 @@ TEST(HostMessagesTest, EachFaultAndNewsIsShownAndLogged) {
 // Started with a kept run to show, the program does not stop at the port prompt: it shows
 // the run with the live value at its no-box mark, and the box, plugged in 3 s later,
 // connects as a lost one does.
+// A settings line that holds a line feed (the file ends its lines in CR LF, so a lone LF is
+// a byte of its line) is named on one line of standard error.
+TEST(HostMessagesTest, EachMessageIsOneLineOfStandardError) {
+  RunHooks hooks;
+  hooks.capture_errors = true;
+  ProgramRun run("state s\n", {"--sim"}, {{"ONDO.TXT", "Maxx=6\n0\r\nMax=60\r\n"}}, hooks);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("line 1: \"Maxx=6\\x0a0\" is not a setting ondokei knows"),
+            std::string::npos)
+      << run.errors;
+  size_t start = 0;
+  for (size_t end = run.errors.find('\n'); end != std::string::npos;
+       start = end + 1, end = run.errors.find('\n', start)) {
+    EXPECT_TRUE(run.errors.compare(start, 9, "ondokei: ") == 0)
+        << run.errors.substr(start, end - start);
+  }
+}
+
 TEST(HostMessagesTest, ARunToShowStartsWithoutThePortPrompt) {
   support::TempFolder folder;
   ASSERT_TRUE(folder.Write("good.csv", kGoodRun));

@@ -337,6 +337,28 @@ TEST_F(KeptRunsTest, ARunOpenedWithoutABoxGetsTheAutomaticScale) {
   EXPECT_EQ(none.Num("ScaleMin"), 20);
 }
 
+// A run whose last row was torn by a write that stopped part way opens without that row, and
+// the teacher is told which row was left out.
+TEST_F(KeptRunsTest, ARunEndingInATornRowOpensWithoutIt) {
+  const fs::path file = temp_ / "torn.csv";
+  std::ofstream(file) << "sample,time,seconds,celsius\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                         "1,2026-12-20T09:15:02,0.5,21.50\n2,2026-12-2";
+  ProgramRun run("state opened\n", {"--sim", "--open=" + file.string()}, {},
+                 Hooks(Local(9, 15, 0)));
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& opened = run.State("opened");
+  ASSERT_EQ(opened.Num("SampleCount"), 2) << run.errors;
+  EXPECT_EQ(opened.state->TempSeries[1], 2150);
+  EXPECT_NE(run.errors.find("showing the run " + file.string() +
+                            " (2 samples; its last row, row 4, was cut off and is left out)"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_TRUE(opened.Strings("HostMessages")
+                  .back()
+                  .ends_with("最後の 4 行目は途中で切れていたので、入れていません。"))
+      << opened.Strings("HostMessages").back();
+}
+
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while
 // measuring: each is refused with the file (and the row) named, and the run stays as it
 // was.

@@ -230,14 +230,13 @@ TEST_F(BoxLinkTest, ReadChannelSends242AndTakesOneByte) {
   Com(1).replies = Bytes(kBoxIdentification);
   ConnectBox(state, link, InputBox({}));
   Com(1).sent.clear();
-  Com(1).replies = {26, 99};
+  Com(1).replies = {26};
   state.PortCommand = 0;
   EXPECT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortCommand, 1);
   EXPECT_EQ(state.PortReply, 26);  // an ordinary reading, not an end of file
   EXPECT_EQ(Com(1).sent, std::vector<uint8_t>{242});
   EXPECT_EQ(Com(1).send_waits.back(), kReadWait);  // no second-long stall after start-up
-  EXPECT_EQ(Com(1).replies.size(), 1u);
 
   Com(1).replies.clear();
   EXPECT_FALSE(ReadChannel(state, link, 1));  // no byte: PortReply keeps its value
@@ -266,12 +265,105 @@ TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
   ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 41);
 
-  // Nothing waiting: no watch, no time lost.
+  // Nothing waiting: no watch before the command, only the answer and the watch after it.
   const int reads = Com(1).reads;
   Com(1).replies = {42};
   ASSERT_TRUE(ReadChannel(state, link, 1));
   EXPECT_EQ(state.PortReply, 42);
-  EXPECT_EQ(Com(1).reads - reads, 1);
+  EXPECT_EQ(Com(1).reads - reads, 2);
+}
+
+// A byte with another right behind it within the reading is no answer, whichever of the two
+// is the box's: the line is taken as after bytes that answered no command, and its answers
+// count again once it has been quiet for kQuietAgain. A line that echoes is no such line.
+TEST_F(BoxLinkTest, AnswerWithAnotherByteAboutItIsNoReading) {
+  const struct {
+    const char* what;
+    std::deque<uint8_t> replies;
+  } cases[] = {
+      {"a noise byte, then the answer", {80, 40}},
+      {"the answer, then a noise byte", {40, 80}},
+      {"three bytes", {40, 41, 42}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    State fresh;
+    fresh.PortNumber = 1;
+    support::FakeSerial port;
+    platform::PortProvider provider;
+    provider.SetPort(1, port);
+    platform::VirtualClock time;
+    BoxLink box_link(provider, time);
+    port.replies = Bytes(kBoxIdentification);
+    ConnectBox(fresh, box_link, InputBox({}));
+    ASSERT_EQ(fresh.DeviceMissing, 0);
+    time.Advance(kQuietTime);
+    fresh.PortReply = 7;
+    port.replies = c.replies;
+    EXPECT_FALSE(ReadChannel(fresh, box_link, 1));
+    EXPECT_EQ(fresh.PortReply, 7);
+    EXPECT_EQ(fresh.DeviceMissing, 0);  // the box is there
+    port.replies = {43};
+    time.Advance(kQuietAgain - 1);
+    EXPECT_FALSE(ReadChannel(fresh, box_link, 1));
+    EXPECT_EQ(fresh.PortReply, 7);
+    time.Advance(kQuietAgain);
+    port.replies = {44};
+    ASSERT_TRUE(ReadChannel(fresh, box_link, 1));
+    EXPECT_EQ(fresh.PortReply, 44);
+  }
+}
+
+// After a command that got no answer, its answer may come later than kLateAnswerLimit and
+// fall into a later command's read wait. The first answer after it is no reading; the next
+// counts when it came within kLateAnswerLimit of the first one's command, and is otherwise
+// such a first answer itself.
+TEST_F(BoxLinkTest, FirstAnswerAfterAnUnansweredCommandWaitsForTheNext) {
+  const struct {
+    platform::Nanos gap;  // from the first answer's command to the next reading
+    bool next_counts;
+  } cases[] = {
+      {200 * kNanosPerMilli, true},
+      {kLateAnswerLimit - 1, true},
+      {kLateAnswerLimit, false},
+      {2000 * kNanosPerMilli, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap / kNanosPerMilli);
+    State fresh;
+    fresh.PortNumber = 1;
+    support::FakeSerial port;
+    platform::PortProvider provider;
+    provider.SetPort(1, port);
+    platform::VirtualClock time;
+    BoxLink box_link(provider, time);
+    port.replies = Bytes(kBoxIdentification);
+    ConnectBox(fresh, box_link, InputBox({}));
+    time.Advance(kQuietTime);
+    fresh.PortReply = 7;
+    EXPECT_FALSE(ReadChannel(fresh, box_link, 1));  // no answer
+    time.Advance(kLateAnswerLimit);
+    const platform::Nanos first_sent = time.Now();
+    port.replies = {150};
+    EXPECT_FALSE(ReadChannel(fresh, box_link, 1));  // an answer, maybe the late one
+    EXPECT_EQ(fresh.PortReply, 7);
+    time.Set(first_sent + c.gap);
+    port.replies = {40};
+    EXPECT_EQ(ReadChannel(fresh, box_link, 1), c.next_counts);
+    EXPECT_EQ(fresh.PortReply, c.next_counts ? 40 : 7);
+    if (!c.next_counts) {
+      // That answer was such a first one; the one soon after it confirms it.
+      time.Advance(200 * kNanosPerMilli);
+      port.replies = {41};
+      ASSERT_TRUE(ReadChannel(fresh, box_link, 1));
+      EXPECT_EQ(fresh.PortReply, 41);
+    }
+    // Once confirmed, answers count as ever, however far apart.
+    time.Advance(5000 * kNanosPerMilli);
+    port.replies = {42};
+    ASSERT_TRUE(ReadChannel(fresh, box_link, 1));
+    EXPECT_EQ(fresh.PortReply, 42);
+  }
 }
 
 // The box answers a command too late: its answer comes while the next command would be on

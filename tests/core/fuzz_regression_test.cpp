@@ -47,7 +47,7 @@ TEST(FuzzRegressionTest, ScriptControlBytesInAClickPath) {
 // kept session input means the same thing in the target and here.
 TEST(FuzzRegressionTest, BoxSessionBytesMeanWhatTheyShould) {
   const std::string good = "\x01\x00"s + "\x00\x00"s + "\x00\x00\x00"s + "PIRUN1" + "\x02" +
-                           "\x0a\x00\x01\x00\x80"s + "\x0a\x00\x01\x00\x00"s;
+                           "\x0a\x00\x01\x00\x80\x00"s + "\x0a\x00\x01\x00\x00"s;
   const fuzz::BoxSession connected =
       fuzz::RunBoxSession(reinterpret_cast<const uint8_t*>(good.data()), good.size());
   EXPECT_EQ(connected.after_connect.DeviceMissing, 0);

@@ -128,6 +128,45 @@ TEST(RunFileTest, ReadsEachFormASpreadsheetGives) {
   }
 }
 
+// The last row of a file that does not end in a line end, as a write that stopped part way
+// leaves it: left out, and named, when it does not read or the file is as the store writes
+// it; a spreadsheet's whole last row without its line end stays.
+TEST(RunFileTest, ATornLastRowIsLeftOut) {
+  const std::string header = Header();
+  const std::string good = "0,2026-12-20T09:15:02,0.0,21.00\n";
+  const RunRow first{{2026, 12, 20, 9, 15, 2}, 0, 2100};
+  const RunRow second{{2026, 12, 20, 9, 15, 3}, 5, 2150};
+  const struct {
+    std::string text;
+    std::vector<RunRow> rows;
+    int torn_row;
+  } cases[] = {
+      {header + good + "1,2026-12-20T09:15:0", {first}, 3},
+      {header + good + "1", {first}, 3},
+      {header + good + "1,2026-12-20T09:15:03,0.5,21.5", {first}, 3},  // 21.50, or 21.55?
+      {header + good + "1,2026-12-20T09:15:03,0.5,21.50\r", {first}, 3},
+      {"time;seconds;celsius\r\n2026-12-20 09:15:02;0,0;21\r\n2026-12-20 09:15:03;0,5", {first}, 3},
+      {"time;seconds;celsius\r\n2026-12-20 09:15:02;0,0;21\r\n2026-12-20 09:15:03;0,5;21,5",
+       {first, second},
+       0},
+      {header + good + "1,2026-12-20T09:15:03,0.5,21.50\n", {first, second}, 0},
+      {header + good + "1,2026-12-20T09:15:03,0.5,21.50\n\n", {first, second}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadRun(c.text);
+    ASSERT_TRUE(read.ok()) << c.text << "\n" << read.error();
+    EXPECT_EQ(read->rows, c.rows) << c.text;
+    EXPECT_EQ(read->torn_row, c.torn_row) << c.text;
+    const auto parsed = ParseRun(c.text);
+    ASSERT_TRUE(parsed.ok()) << c.text;
+    EXPECT_EQ(*parsed, c.rows) << c.text;
+  }
+  // A torn row is all there is: no samples.
+  const auto alone = ReadRun(header + "0,2026-12-2");
+  ASSERT_FALSE(alone.ok());
+  EXPECT_EQ(alone.error(), "row 2: no samples");
+}
+
 TEST(RunFileTest, WhatIsNotARunIsRefusedWithItsRow) {
   const std::string header = Header();
   const std::string good = "0,2026-12-20T09:15:02,0.0,21.00\n";

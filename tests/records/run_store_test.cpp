@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -261,6 +264,14 @@ TEST(RunStoreTest, AFileChangedBehindItsBackIsLeftAlone) {
       {"written over in place, shorter",
        [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "edited\n"; }, "edited\n"},
       {"cut short", [](const fs::path& f) { fs::resize_file(f, 10); }, first.substr(0, 10)},
+      {"written over in place, the same length",
+       [&first](const fs::path& f) {
+         std::fstream edit(f, std::ios::in | std::ios::out | std::ios::binary);
+         edit.seekp(static_cast<std::streamoff>(first.size() - 4));
+         edit << '9';
+       },
+       first.substr(0, first.size() - 4) + "9" + first.substr(first.size() - 3) +
+           "1,2026-12-20T09:15:02,0.5,22.00\n"},
       {"replaced by an editor's save",
        [&first](const fs::path& f) {
          std::ofstream(f.string() + ".tmp") << first << "1,x\n";
@@ -325,7 +336,7 @@ TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
     store.Record(0, 0, t0, 2100);
     store.Record(1, 500 * kMs, t0, 2100);
     EXPECT_NE(store.Error().find("File too large"), std::string::npos) << store.Error();
-    EXPECT_EQ(support::ReadFile(store.File()).size(), 10u);
+    EXPECT_EQ(support::ReadFile(store.File()).size(), 0u);  // the part of the header is cut
     store.EndRun();
     EXPECT_EQ(CsvFiles(temp.path() / "a"), std::vector<std::string>{});
   }
@@ -349,6 +360,98 @@ TEST(RunStoreTest, FailedWritesLeaveNoPartOfALine) {
   for (const std::string& line : said.lines)
     failures += line.find("File too large") != std::string::npos;
   EXPECT_EQ(failures, 2u);  // once for each store, not once a sample
+}
+
+// A change of the file's mode alone moves its change time, not what it holds: the run goes on
+// in it.
+TEST(RunStoreTest, AFileWhoseModeAloneChangedStaysTheRunsFile) {
+  TempFolder temp;
+  support::RecordingDiagnostics said;
+  RunStore store(temp.path(), said);
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  store.Record(0, 0, t0, 2100);
+  const fs::path file = store.File();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  store.Record(1, 500 * kMs, t0, 2200);
+  EXPECT_EQ(store.File(), file);
+  EXPECT_EQ(support::ReadFile(file), std::string(kRunHeader) +
+                                         "\n0,2026-12-20T09:15:02,0.0,21.00\n"
+                                         "1,2026-12-20T09:15:02,0.5,22.00\n");
+  EXPECT_EQ(said.lines.size(), 1u);  // where the run is saved, and nothing else
+}
+
+// A write that stops part way (a limit on the file size, as a full disk) leaves the file
+// ending in a whole row at once, before any later try, and so at the end of the run: the
+// file opens as the samples saved.
+TEST(RunStoreTest, APartOfARowIsCutAtOnce) {
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  const std::string whole = std::string(kRunHeader) + "\n0,2026-12-20T09:15:02,0.0,21.00\n";
+  rlimit old_limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const size_t part : {size_t{1}, size_t{13}, size_t{31}}) {
+    SCOPED_TRACE(part);
+    TempFolder temp;
+    support::RecordingDiagnostics said;
+    fs::path file;
+    {
+      RunStore store(temp.path(), said);
+      store.Record(0, 0, t0, 2100);
+      file = store.File();
+      rlimit l = old_limit;
+      l.rlim_cur = whole.size() + part;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &l), 0);
+      store.Record(1, 500 * kMs, t0, 2200);
+      EXPECT_NE(store.Error(), "");
+      EXPECT_EQ(support::ReadFile(file), whole);
+      store.Record(2, 1000 * kMs, t0 + 1, 2300);
+      EXPECT_EQ(support::ReadFile(file), whole);
+      store.EndRun();
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    }
+    const auto read = ReadRun(support::ReadFile(file));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->rows.size(), 1u);
+    EXPECT_EQ(read->torn_row, 0);
+  }
+  std::signal(SIGXFSZ, old_handler);
+}
+
+// The same on a disk that is really full: a small tmpfs (where this may mount one).
+TEST(RunStoreTest, AFullDiskLeavesARunThatOpens) {
+  TempFolder temp;
+  const fs::path disk = temp.path() / "disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  support::RecordingDiagnostics said;
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  fs::path file;
+  size_t saved = 0;
+  {
+    RunStore store(disk / "runs", said);
+    int index = 0;
+    for (; index < kRunMaxRows && store.Error().empty(); ++index) {
+      store.Record(index, index * 500 * kMs, t0 + index / 2, 2100 + index % 7);
+    }
+    EXPECT_NE(store.Error().find("No space left on device"), std::string::npos) << store.Error();
+    file = store.File();
+    const std::string held = support::ReadFile(file);
+    EXPECT_TRUE(held.ends_with("\n"));
+    saved = static_cast<size_t>(index - 1);
+    for (int i = 0; i < 5; ++i, ++index) {
+      store.Record(index, index * 500 * kMs, t0 + index / 2, 2100);
+    }
+    EXPECT_EQ(support::ReadFile(file), held);
+  }  // the program ends
+  const auto read = ReadRun(support::ReadFile(file));
+  EXPECT_TRUE(read.ok()) << read.error();
+  if (read.ok()) {
+    EXPECT_EQ(read->rows.size(), saved);
+    EXPECT_EQ(read->torn_row, 0);
+  }
+  EXPECT_EQ(::umount(disk.c_str()), 0) << std::strerror(errno);
 }
 
 // The runs folder swapped for a symbolic link to another folder while a run's file is open:
@@ -383,7 +486,10 @@ TEST(RunStoreTest, AFolderSwappedForALinkTouchesNothingElsewhere) {
   EXPECT_EQ(CsvFiles(other), std::vector<std::string>{name});
   EXPECT_EQ(support::ReadFile(other / name), "someone else's\n");
   EXPECT_EQ(CsvFiles(temp.path() / "runs.old"), std::vector<std::string>{});
-  EXPECT_NE(store.Error().find("cannot save the run in " + folder.string()), std::string::npos)
+  // Told as what it is, not as "Not a directory".
+  EXPECT_NE(
+      store.Error().find("cannot save the run in " + folder.string() + ": it is a symbolic link"),
+      std::string::npos)
       << store.Error();
 }
 

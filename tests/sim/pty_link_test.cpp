@@ -197,12 +197,17 @@ TEST(PtyLinkTest, SilentBoxLeavesTheDeviceMissingAndReadingsFail) {
   EXPECT_EQ(link.state.PortReply, 5);
 }
 
-// The box answers the first command with two bytes, 26 (the end-of-file character of text
-// mode) and 4: the reading takes one byte, and the other is no answer to a later command.
-TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
+// The box answers the first command with 26 (the end-of-file character of text mode), the
+// second with two bytes, 4 and 5: the first reading takes its one byte; the two bytes are
+// no reading, neither of them, nor an answer to a later command.
+TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByteAlone) {
   int commands = 0;
   ByteBox device([&commands](uint8_t) {
-    return std::vector<ByteBox::Piece>{{{}, ++commands == 1 ? "\x1a\x04" : "\x04"}};
+    ++commands;
+    return std::vector<ByteBox::Piece>{{{},
+                                        commands == 1   ? "\x1a"
+                                        : commands == 2 ? "\x04\x05"
+                                                        : "\x06"}};
   });
   Link link(device.Path());
   ASSERT_EQ(link.ports.Port(1).Open(device.Path()), 0);
@@ -211,10 +216,11 @@ TEST(PtyLinkTest, ReadChannelSendsOnly242AndTakesOneByte) {
   EXPECT_EQ(link.state.PortReply, 26);
   EXPECT_EQ(link.state.PortCommand, 1);
   ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 1; }));
-  // The 4 left behind is dropped; once the line has settled the readings count again.
+  // The two bytes are no reading; once the line has settled the readings count again.
   EXPECT_FALSE(link.Read());
+  ASSERT_TRUE(WaitUntil([&] { return device.Answered() == 2; }));
   ASSERT_TRUE(link.ReadSoon());
-  EXPECT_EQ(link.state.PortReply, 4);
+  EXPECT_EQ(link.state.PortReply, 6);
   const std::string received = device.Received();
   EXPECT_EQ(received, std::string(received.size(), '\xf2'));
 }

@@ -5,16 +5,21 @@
 // sample shows where it came from.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/box_link.h"
+#include "core/number_text.h"
 #include "core/sensor_tables.h"
+#include "sim/pty_server.h"
 #include "tests/support/byte_box.h"
 #include "tests/support/program_run.h"
 
@@ -157,6 +162,115 @@ TEST(RealClockLinkTest, LateAnswersAndNoiseAreNeverReadings) {
     EXPECT_GE(unreliable, 1) << run.errors;
     EXPECT_LE(unreliable, 2) << run.errors;
     EXPECT_EQ(count("is quiet again"), unreliable) << run.errors;
+  }
+}
+
+// A box that answers the handshake at once and every read command `late` after that
+// command, each on its own time: a slow answer does not hold the next one up.
+class LateBox {
+ public:
+  LateBox(uint8_t answer, milliseconds late)
+      : answer_(answer), late_(late), pty_(support::MakePseudoTerminal()) {
+    if (pty_.master.Valid()) thread_ = std::thread([this] { Serve(); });
+  }
+  ~LateBox() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  LateBox(const LateBox&) = delete;
+  LateBox& operator=(const LateBox&) = delete;
+  const std::string& Path() const { return pty_.path; }
+  int Answered() const { return answered_; }
+
+ private:
+  void Write(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size() && !stop_) {
+      const ssize_t n = ::write(pty_.master.Get(), bytes.data() + done, bytes.size() - done);
+      if (n > 0) done += static_cast<size_t>(n);
+      if (n <= 0) std::this_thread::sleep_for(milliseconds(1));
+    }
+  }
+  void Serve() {
+    std::deque<Clock::time_point> due;
+    int zeros = 0;
+    while (!stop_) {
+      while (!due.empty() && Clock::now() >= due.front()) {
+        Write(std::string(1, static_cast<char>(answer_)));
+        due.pop_front();
+        ++answered_;
+      }
+      pollfd p{pty_.master.Get(), POLLIN, 0};
+      if (::poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) continue;
+      uint8_t bytes[64];
+      const ssize_t n = ::read(pty_.master.Get(), bytes, sizeof bytes);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] == 255 && zeros >= 3) Write(core::kBoxIdentification);
+        if (bytes[i] == 242) due.push_back(Clock::now() + late_);
+        zeros = bytes[i] == 0 ? zeros + 1 : 0;
+      }
+    }
+  }
+
+  uint8_t answer_;
+  milliseconds late_;
+  PseudoTerminal pty_;
+  std::atomic<int> answered_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Every answer comes 560 ms after its command, past the late-answer limit, so that it can
+// fall into the read wait of a later command: no such answer is ever recorded or shown as the
+// live value, and the measurement stops as with a silent box.
+TEST(RealClockLinkTest, AnswersLaterThanTheLimitAreNeverReadings) {
+  const auto& table = core::BuiltInAirTable();
+  ASSERT_NE(table[kLate], table[0]);
+  LateBox box(kLate, milliseconds(560));
+  std::string script = "click Pirun.Start\n";
+  for (int i = 0; i < 40; ++i) script += "wait 100\nstate s" + std::to_string(i) + "\n";
+  support::ProgramRun run(script, {"--real-clock", "--com1=" + box.Path()});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_GE(box.Answered(), 3);  // the late answers did come
+  const std::string late_text = "  " + core::NumberText(static_cast<float>(table[kLate]));
+  for (const auto& [name, snapshot] : run.states) {
+    EXPECT_NE(snapshot.Num("PortReply"), kLate) << name;
+    EXPECT_NE(snapshot.Str("Pirun.Text1.Text"), late_text) << name;
+    EXPECT_EQ(snapshot.Num("SampleCount"), 0) << name;
+  }
+  EXPECT_TRUE(run.State("s39").Bool("MsgBox.Visible"));  // the box is said to be silent
+}
+
+// A noise byte comes right before the box's own answer to every 14th command (about every
+// two seconds): that reading
+// is no sample, and every sample is the box's genuine byte.
+TEST(RealClockLinkTest, NoiseRightBeforeTheAnswerIsNeverRecorded) {
+  const auto& table = core::BuiltInAirTable();
+  ASSERT_NE(table[kNoise], table[kGenuineBefore]);
+  std::atomic<int> commands{0};
+  std::atomic<int> noisy{0};
+  int zeros = 0;  // on the box's thread only
+  support::ByteBox device([&](uint8_t byte) -> std::vector<support::ByteBox::Piece> {
+    const int zeros_before = zeros;
+    zeros = byte == 0 ? zeros + 1 : 0;
+    if (byte == 255 && zeros_before >= 3) return {{milliseconds(0), core::kBoxIdentification}};
+    if (byte != 242) return {};
+    const std::string genuine(1, static_cast<char>(kGenuineBefore));
+    if (++commands % 14 != 0) return {{milliseconds(0), genuine}};
+    ++noisy;
+    return {{milliseconds(0), std::string(1, static_cast<char>(kNoise))},
+            {milliseconds(3), genuine}};
+  });
+  support::ProgramRun run("click Pirun.Start\nwait 7000\nclick Pirun.Start\nstate end\n",
+                          {"--real-clock", "--com1=" + device.Path()});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_GE(noisy.load(), 3);
+  const auto& end = run.State("end");
+  const int samples = static_cast<int>(end.Num("SampleCount"));
+  EXPECT_GE(samples, 1);
+  for (int i = 0; i < samples; ++i) {
+    EXPECT_EQ(end.state->TempSeries[static_cast<size_t>(i)], table[kGenuineBefore] * 100.0f)
+        << "sample " << i;
   }
 }
 
