@@ -106,6 +106,13 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, messages::Diagnosti
       trap.Record(platform::kPathAccessError);
       return std::nullopt;
     }
+    // UTF-32 (with its byte-order mark) would otherwise pass for UTF-16.
+    if (bytes->starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        bytes->starts_with(std::string_view("\0\0\xFE\xFF", 4))) {
+      diagnostics.Tell(messages::says::kSettingsUtf32,
+                       {found.filename().string(), found.string(), std::string(file.instead)});
+      return std::nullopt;
+    }
     const TextForm form = AdaptDataText(*bytes);
     diagnostics.Tell(messages::says::kSettingsRead, {found.filename().string(), found.string(),
                                                      std::string(file.what), FormNote(form)});

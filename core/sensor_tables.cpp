@@ -140,6 +140,7 @@ class TableText {
     if (pos_ >= text_.size()) return false;
     const std::size_t cr = text_.find('\r', pos_);
     pos_ = cr == std::string_view::npos ? text_.size() : cr + 1;
+    if (cr != std::string_view::npos) ++line_;
     SkipLf();
     return true;
   }
@@ -151,16 +152,22 @@ class TableText {
     while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != ' ' && text_[pos_] != '\r') {
       ++pos_;
     }
-    const ValueRead read = FieldValue(text_.substr(start, pos_ - start));
+    field_ = text_.substr(start, pos_ - start);
+    field_line_ = line_;
+    const ValueRead read = FieldValue(field_);
     SkipSpaces();
     if (pos_ < text_.size() && text_[pos_] == ',') {
       ++pos_;
     } else if (pos_ < text_.size() && text_[pos_] == '\r') {
       ++pos_;
+      ++line_;
       SkipLf();
     }
     return read;
   }
+  // The field of the last value read, and its line.
+  std::string_view Field() const { return field_; }
+  std::size_t FieldLine() const { return field_line_; }
 
  private:
   void SkipSpaces() {
@@ -172,15 +179,45 @@ class TableText {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  std::string_view field_;
+  std::size_t field_line_ = 0;
 };
+
+// A field that is a plain number: an optional sign, digits, an optional point and fraction
+// digits, at least one digit in all, and nothing after it.
+bool PlainNumber(std::string_view field) {
+  std::size_t i = 0;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+  bool digits = false;
+  for (; i < field.size() && IsDigit(field[i]); ++i) digits = true;
+  if (i < field.size() && field[i] == '.') {
+    for (++i; i < field.size() && IsDigit(field[i]); ++i) digits = true;
+  }
+  return digits && i == field.size();
+}
 
 }  // namespace
 
 int16_t ReadTableValues(std::string_view content, SensorTable& table) {
+  TableReport report;
+  return ReadTableValues(content, table, report);
+}
+
+int16_t ReadTableValues(std::string_view content, SensorTable& table, TableReport& report) {
+  report = TableReport{};
   TableText text(content);
   int16_t error = text.SkipLine() ? 0 : platform::kInputPastEnd;
   for (int16_t& element : table) {
     const ValueRead read = text.NextValue();
+    if (read.error != platform::kInputPastEnd) ++report.values_read;
+    if (read.error == 0 && !PlainNumber(text.Field())) {
+      if (report.odd_values++ == 0) {
+        report.first_odd_line = text.FieldLine();
+        report.first_odd_field = std::string(text.Field());
+        report.first_odd_read = read.value;
+      }
+    }
     if (read.error != 0) {
       error = read.error;
     } else {
@@ -212,8 +249,20 @@ void ReadSensorFiles(State& state, machine::LinePrinter& printer,
         ReadDataFile(trap, diagnostics, folders, file.file);
     if (!content) continue;
     printer.PrintLine(Texts().*file.reading_line);
-    trap.Record(ReadTableValues(content->bytes, state.*file.table));
+    TableReport report;
+    trap.Record(ReadTableValues(content->bytes, state.*file.table, report));
     if (state.ErrorCode != 0) printer.PrintLine(Texts().not_enough_data);
+    const std::string name = content->path.filename().string();
+    if (report.odd_values > 0) {
+      diagnostics.Tell(messages::says::kTableOddValues,
+                       {name, content->path.string(), std::to_string(report.first_odd_line),
+                        machine::SjisToUtf8(report.first_odd_field),
+                        std::to_string(report.first_odd_read), std::to_string(report.odd_values)});
+    }
+    if (report.values_read < kTableSize) {
+      diagnostics.Tell(messages::says::kTableShort,
+                       {name, content->path.string(), std::to_string(report.values_read)});
+    }
   }
 }
 

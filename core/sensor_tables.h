@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/data_files.h"
@@ -37,6 +38,18 @@ inline int16_t ConvertReading(const State& state, uint8_t sensor_byte) {
 // the error number of the last value that could not be read (62 past the end, 6 out of
 // range), or 0 when all 256 were read. The format is described in sensor_tables.cpp.
 int16_t ReadTableValues(std::string_view content, SensorTable& table);
+
+// What a teacher should hear of a table file that was not read as its writer plainly
+// meant: values that are not plain numbers (empty, "nan", "1e309", "0x10", "12abc"), each
+// read as the format says, and how many values the file had when it had fewer than 256.
+struct TableReport {
+  int odd_values = 0;
+  std::size_t first_odd_line = 0;  // from 1, the title being line 1
+  std::string first_odd_field;     // as written
+  int16_t first_odd_read = 0;      // what it was read as
+  int values_read = 0;             // of the 256, those that the content held
+};
+int16_t ReadTableValues(std::string_view content, SensorTable& table, TableReport& report);
 
 // Overrides LiquidTable from EKION.CSV, then AirTable from KION.CSV, each looked up on its
 // own in `folders` whatever the case of its name and adapted as AdaptDataText says, as far

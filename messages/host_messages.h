@@ -132,6 +132,24 @@ inline constexpr MessageKind kSettingsUnconvertible{
     kFault, kNone, "{1}: {2}{4} with no Shift-JIS form read as \"?\", the first on line {3}",
     "{1} の {3} 行目などに、使えない文字が {2} 個あります。「?」として読みました。"};
 
+// A sensor table file (KION.CSV, EKION.CSV): {1} the file's name, {2} its path, {3} the line
+// of the first value that is not a plain number, {4} that value as written, {5} what it
+// was read as, {6} how many such values there are.
+inline constexpr MessageKind kTableOddValues{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is not a plain number; it is read as {5} ({6} such values in the file)",
+    "{1} の {3} 行目の「{4}」は数になっていないので、{5} として読みました（このような値が {6} "
+    "個あります）。表の値を確かめてください。"};
+// {3} how many values the file holds, fewer than the 256 a table needs.
+inline constexpr MessageKind kTableShort{
+    kFault, kNone, "{2}: only {3} of the 256 values; the others keep the built-in table's values",
+    "{1} には値が {3} 個しかありません（256 個いります）。足りない分は、もとの表の値のままです"
+    "。"};
+// A data file in UTF-32: {1} the file's name, {2} its path, {3} what the program does instead.
+inline constexpr MessageKind kSettingsUtf32{
+    kFault, kNone, "{2}: the file is in UTF-32, which is not read; {3}",
+    "{1} は UTF-32 で保存されているので読めません。UTF-8 か Shift-JIS で保存し直してください。"};
+
 // A line of ONDO.TXT not read as its writer plainly meant: {1} the file's name, {2} its
 // path, {3} the line's number, {4} the line as written, {5} what the setting was read as.
 inline constexpr MessageKind kSettingsUnknownKey{

@@ -212,6 +212,8 @@ TEST(DataFilesTest, EveryFormOfASensorTableReadsAlike) {
     EXPECT_EQ(r.diagnostics.lines,
               (std::vector<std::string>{
                   "liquid sensor table from " + (folder.path() / "Ekion.csv").string() + form.note,
+                  (folder.path() / "Ekion.csv").string() +
+                      ": only 132 of the 256 values; the others keep the built-in table's values",
                   "air sensor table from " + (folder.path() / "KION.CSV").string() + form.note}));
   }
 }
@@ -380,10 +382,15 @@ TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
     const Read r = ReadTablesFrom({here.path(), config.path()});
     EXPECT_EQ(r.state.LiquidTable[0], 5);
     EXPECT_EQ(r.state.AirTable[0], 8);
-    EXPECT_EQ(r.diagnostics.lines,
-              (std::vector<std::string>{
-                  "liquid sensor table from " + (here.path() / "EKION.CSV").string(),
-                  "air sensor table from " + (config.path() / "kion.csv").string()}));
+    EXPECT_EQ(
+        r.diagnostics.lines,
+        (std::vector<std::string>{
+            "liquid sensor table from " + (here.path() / "EKION.CSV").string(),
+            (here.path() / "EKION.CSV").string() + ": only 3 of the 256 values; the others "
+                                                   "keep the built-in table's values",
+            "air sensor table from " + (config.path() / "kion.csv").string(),
+            (config.path() / "kion.csv").string() + ": only 2 of the 256 values; the "
+                                                    "others keep the built-in table's values"}));
   }
   {
     SCOPED_TRACE("in neither folder");

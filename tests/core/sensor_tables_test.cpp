@@ -12,6 +12,7 @@
 #include "machine/sjis.h"
 #include "messages/diagnostics.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -215,6 +216,61 @@ TEST(ReadSensorFilesTest, EmptyFileShortFileAndNoFiles) {
   EXPECT_EQ(none.state.AirTable, core::BuiltInAirTable());
   EXPECT_TRUE(none.printer.lines.empty());
   EXPECT_EQ(none.state.ErrorCode, platform::kFileNotFound);
+}
+
+// What the reader tells of a table file not written as a table: values that are not plain
+// numbers (each read as the format reads it) and a file with fewer than 256 values.
+TEST(ReadTableValuesTest, ReportsWhatWasNotAPlainNumber) {
+  const std::string full = Numbered(256, ",");
+  const struct {
+    const char* name;
+    std::string content;
+    int odd;
+    std::size_t line;
+    const char* field;
+    int16_t read;
+    int values;
+  } cases[] = {
+      {"plain", full, 0, 0, "", 0, 256},
+      {"nan", "t\r\n1,nan\r\n" + Numbered(254, ",").substr(7), 1, 2, "nan", 0, 256},
+      {"1e309 on line 3", "t\r\n1,2\r\n1e309," + Numbered(253, ",").substr(7), 1, 3, "1e309", 1,
+       256},
+      {"hex and an empty field", "t\r\n0x10,,3," + Numbered(253, ",").substr(7), 2, 2, "0x10", 0,
+       256},
+      {"only 255", Numbered(255, ","), 0, 0, "", 0, 255},
+      {"only a title", "t\r\n", 0, 0, "", 0, 0},
+  };
+  for (const auto& c : cases) {
+    core::SensorTable table;
+    table.fill(kKept);
+    core::TableReport report;
+    core::ReadTableValues(c.content, table, report);
+    EXPECT_EQ(report.odd_values, c.odd) << c.name;
+    EXPECT_EQ(report.first_odd_line, c.line) << c.name;
+    EXPECT_EQ(report.first_odd_field, c.field) << c.name;
+    EXPECT_EQ(report.first_odd_read, c.read) << c.name;
+    EXPECT_EQ(report.values_read, c.values) << c.name;
+  }
+}
+
+// Through the files: the odd value and the shortage are said with their file, and a UTF-32
+// file is refused by name instead of being read as UTF-16.
+TEST(ReadSensorFilesTest, OddValuesShortFilesAndUtf32AreSaid) {
+  support::TempFolder folder;
+  ASSERT_TRUE(folder.Write("EKION.CSV", "t\r\n1,nan,3\r\n"));
+  std::string utf32("\xFF\xFE\0\0", 4);
+  for (char c : std::string("t\r\n1,2\r\n")) utf32 += std::string{c, '\0', '\0', '\0'};
+  ASSERT_TRUE(folder.Write("KION.CSV", utf32));
+  const Files files = ReadFrom(folder.path());
+  const auto said = [&](const std::string& part) {
+    return std::count_if(files.diagnostics.shown.begin(), files.diagnostics.shown.end(),
+                         [&](const std::string& m) { return m.find(part) != std::string::npos; });
+  };
+  EXPECT_EQ(said("EKION.CSV の 2 行目の「nan」は数になっていないので、0 として読みました"), 1);
+  EXPECT_EQ(said("EKION.CSV には値が 3 個しかありません"), 1);
+  EXPECT_EQ(said("KION.CSV は UTF-32 で保存されているので読めません"), 1);
+  EXPECT_EQ(files.state.AirTable, core::BuiltInAirTable());
+  EXPECT_EQ(files.state.LiquidTable[1], 0);
 }
 
 }  // namespace
