@@ -256,7 +256,7 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
   state.DeviceMissing = 0;
 }
 
-bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
+std::optional<uint8_t> ReadChannel(State& state, BoxLink& link, int16_t channel) {
   state.PortCommand = channel;
   const int16_t n = ClampPortNumber(state.PortNumber);
   platform::SerialPort& port = link.Port(n);
@@ -266,11 +266,11 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   // A handshake that passed makes the line wait for quiet: the next reading reads.
   if (watch.lost) {
     (void)FindBoxAgain(state, link, n, deadline);
-    return false;
+    return std::nullopt;
   }
   if (!ReadyForCommand(link, n, deadline)) {
     NoAnswer(state, link, n);
-    return false;
+    return std::nullopt;
   }
   const auto command = static_cast<uint8_t>(241 + channel);
   const platform::Nanos sent_at = link.Now();
@@ -286,20 +286,20 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
     watch.needs_quiet = true;
     watch.quiet_since = link.Now();
     NoAnswer(state, link, n);
-    return false;
+    return std::nullopt;
   }
   watch.unanswered = false;
   watch.answered = true;
   watch.answer_was_command = *answer == command;
   // The answer on a line where bytes that answered no command came a moment ago is no
   // reading: such a byte may come again inside a read wait.
-  if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return false;
+  if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return std::nullopt;
   if (watch.unreliable) {
     watch.unreliable = false;
     link.Tell(platform::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
   }
   state.PortReply = *answer;
-  return true;
+  return answer;
 }
 
 }  // namespace core

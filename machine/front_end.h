@@ -47,6 +47,10 @@ struct OverlayItem {
   int modules_wide = 0;
   std::vector<uint8_t> modules;
   bool fades = false;  // goes by itself about kOverlayFadeNanos after it was first shown
+  // Goes at the next key or click (the share's code). That key or click is the front end's:
+  // it goes no further, to the picture or the program, except the keys the host itself
+  // answers (F9, F11, F12), which take nothing away.
+  bool goes_at_input = false;
 };
 inline constexpr platform::Nanos kOverlayFadeNanos = 6'000 * platform::kNanosPerMilli;
 

@@ -18,6 +18,8 @@
 //   - the host's overlay (machine/front_end.h) at the window's resolution, over the picture's
 //     texture and never in it (host/sdl/overlay_band.h says where): an item that fades goes
 //     about six seconds after it was first shown, and a click on an item takes it away;
+//     an item that goes at the next input (the share's code) goes at the next key press
+//     (but F9, F11 and F12) or left click anywhere, and that press goes no further;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border and on the overlay are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
@@ -72,6 +74,8 @@ class SdlFrontEnd : public machine::FrontEnd {
     platform::Nanos shown_at = 0;
     bool gone = false;  // clicked away, or faded
   };
+  // Takes away the items that go at the next input; true when one stood.
+  bool TakeAwayAtInput();
   // Marks the items that have faded by now; true when one did.
   bool Fade();
   // The earliest time an item still shown fades, or kNoDeadline.
