@@ -34,7 +34,7 @@ struct RunEvent {
   int index = 0;                 // kSample: the sample's index from 0; kStarted: 0
   RunRow row;                    // kSample and kStarted
   std::string line;              // kSample: RunLine(index, row), with its LF
-  std::span<const RunRow> rows;  // kContinued: the kept run's rows
+  std::span<const RunRow> rows;  // kContinued: the kept run's rows, for the call only
 };
 
 class RunObserver {
