@@ -99,9 +99,6 @@ class Program : public core::StartUpHost,
   // Starts the program and runs it until it ends.
   void Run();
 
-  // The runs kept on disk, the current one's rows included.
-  const records::RunStore& Runs() const { return runs_; }
-
   // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
   // chose: the web page's ports.
   void UsePort(int n, platform::SerialPort& port) { ports_.SetPort(n, port); }

@@ -40,6 +40,7 @@ class EventLog final : public records::RunObserver {
 
 std::vector<Kind> Kinds(const std::vector<Heard>& heard) {
   std::vector<Kind> kinds;
+  kinds.reserve(heard.size());
   for (const Heard& h : heard) kinds.push_back(h.kind);
   return kinds;
 }
