@@ -2,7 +2,6 @@
 #include "app/program.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -36,6 +35,20 @@ std::filesystem::path RunsFolder(const Options& options, messages::Diagnostics& 
   return *folder;
 }
 
+std::optional<SharePart> MakeShare(const ProgramParts& parts, ShareNeeds needs) {
+  if (!parts.share) return std::nullopt;
+  return parts.share(std::move(needs));
+}
+
+std::vector<records::RunObserver*> RunObservers(records::RunStore& runs,
+                                                const std::optional<SharePart>& share,
+                                                const ProgramParts& parts) {
+  std::vector<records::RunObserver*> observers{&runs};
+  if (share) observers.push_back(&share->runs);
+  if (parts.run_observer) observers.push_back(&parts.run_observer(runs));
+  return observers;
+}
+
 sim::Faults ParseFaults(const Options& options) {
   sim::Faults faults;
   for (const std::string& f : options.faults) (void)sim::AddFault(f, faults);  // checked before
@@ -56,26 +69,31 @@ platform::Status CheckSimulation(const Options& options) {
   return sim::LoadScenario(options.scenario).status();
 }
 
-Program::Program(const Options& options, platform::Clock& clock, machine::FrontEnd& front_end,
+Program::Program(const Options& options, platform::Clock& clock, const ProgramParts& parts,
                  core::DataFolders data_directories)
     : clock_(clock),
-      front_end_(front_end),
       data_directories_(std::move(data_directories)),
-      voice_(front_end, clock),
+      front_end_(parts.front_end(FrontEndNeeds{*this, *this, *this})),
+      voice_(front_end_, clock),
       state_(std::make_unique<core::State>()),
       plane_(std::make_unique<machine::GraphicsPlane>()),
       text_(std::make_unique<machine::TextPlane>()),
       graphics_(*plane_),
-      runtime_(std::make_unique<forms::Runtime>(clock, front_end, *plane_, *text_, console_)),
+      share_(MakeShare(
+          parts, {voice_, front_end_,
+                  [this]() -> const machine::RgbFrame& { return runtime_->CurrentFrame(); }})),
+      screen_(front_end_, share_ ? &share_->screen : nullptr, clock),
+      runtime_(std::make_unique<forms::Runtime>(clock, screen_, *plane_, *text_, console_)),
       link_(ports_, clock),
+      runs_(RunsFolder(options, voice_), voice_),
+      recorder_(RunObservers(runs_, share_, parts)),
       open_at_start_(options.open),
       unsaved_may_go_(options.headless && options.save_dir.empty()),
       clock_time_(options.headless) {
   ports_.SetFailureObserver(
       [this](const platform::PortFailure& failure) { messages::TellPortFailure(voice_, failure); });
   link_.SetDiagnostics(voice_);
-  runs_ = std::make_unique<records::RunStore>(RunsFolder(options, voice_), voice_);
-  if (runs_->Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_->Folder().string()});
+  if (runs_.Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_.Folder().string()});
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) {
@@ -118,6 +136,7 @@ Program::~Program() = default;
 
 void Program::Run() {
   core::StartUp(*state_, *this);
+  recorder_.End();
 }
 
 void Program::SelectGraphicsScreen() {
@@ -167,7 +186,7 @@ bool Program::ModalOpen() const {
   return runtime_->OpenBox().has_value();
 }
 
-bool Program::ReadSensor(core::State& state) {
+std::optional<uint8_t> Program::ReadSensor(core::State& state) {
   return core::ReadChannel(state, link_, 1);
 }
 
@@ -187,12 +206,14 @@ platform::Status Program::WriteState(const std::string& path) {
 
 records::HostStatus Program::Status() const {
   records::HostStatus status;
-  status.save_error = runs_->Error();
-  status.run_file = runs_->File().string();
+  status.save_error = runs_.Error();
+  status.run_file = runs_.File().string();
   status.host_messages.assign(voice_.Shown().begin(), voice_.Shown().end());
   status.host_messages_shown = voice_.StandingTexts();
-  if (share_.address) status.share_address = share_.address();
-  if (share_.viewers) status.share_viewers = share_.viewers();
+  if (share_) {
+    status.share_address = share_->screen.Address();
+    status.share_viewers = share_->screen.Viewers();
+  }
   return status;
 }
 
@@ -203,33 +224,30 @@ std::time_t Program::LocalNow() const {
                                                     std::chrono::nanoseconds(clock_.Now())));
 }
 
-void Program::SampleRecorded(const core::State& state, int index) {
+void Program::SampleRecorded(int index, float hundredths) {
   // Readings are taken whatever the handshake gave (a real box with a garbled start still
-  // works), but the teacher must know that the values may not be temperatures.
-  // Said once a run: a teacher who clicked it away has read it.
-  const bool unidentified = state.DeviceMissing != 0;
+  // works), but the teacher must know that the values may not be temperatures. Said once
+  // a run: a teacher who clicked it away has read it.
+  const bool unidentified = state_->DeviceMissing != 0;
   if (unidentified && !identity_told_) {
     identity_told_ = true;
-    voice_.Tell(messages::says::kReadingsUnidentified, {link_.Where(state.PortNumber)});
+    voice_.Tell(messages::says::kReadingsUnidentified, {link_.Where(state_->PortNumber)});
   } else if (!unidentified && identity_told_) {
     identity_told_ = false;
     voice_.Withdraw(messages::Subject::kIdentity);
   }
-  const float hundredths = std::nearbyint(state.TempSeries[static_cast<size_t>(index)]);
-  runs_->Record(index, clock_.Now(), LocalNow(), static_cast<int32_t>(hundredths));
-  if (share_.run_changed) share_.run_changed();
+  recorder_.Sample(index, clock_.Now(), LocalNow(), hundredths);
 }
 
 void Program::RunErased() {
   if (identity_told_) voice_.Withdraw(messages::Subject::kIdentity);
   identity_told_ = false;
-  runs_->EndRun();
-  if (share_.run_changed) share_.run_changed();
+  recorder_.Reset();
   SaveFaultGone();
 }
 
 void Program::SaveFaultGone() {
-  if (runs_->Error().empty() && voice_.FaultStands(messages::Subject::kSaving)) {
+  if (runs_.Error().empty() && voice_.FaultStands(messages::Subject::kSaving)) {
     voice_.Withdraw(messages::Subject::kSaving);
   }
 }
@@ -253,10 +271,10 @@ bool Program::OpenRun(const std::string& path) {
   }
   // Samples that are in no file would be lost for good; a headless run without a runs
   // folder keeps none by design.
-  if (const int unsaved = runs_->UnsavedSamples(); unsaved > 0 && !unsaved_may_go_) {
+  if (const int unsaved = runs_.UnsavedSamples(); unsaved > 0 && !unsaved_may_go_) {
     voice_.Tell(
         says::kRunRefusedUnsaved,
-        {path, std::to_string(unsaved), runs_->Keeping() ? "saving failed" : "runs are not kept"});
+        {path, std::to_string(unsaved), runs_.Keeping() ? "saving failed" : "runs are not kept"});
     return false;
   }
   std::vector<float> hundredths;
@@ -274,8 +292,7 @@ bool Program::OpenRun(const std::string& path) {
   } else {
     voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
   }
-  runs_->ContinueRun(std::move(parsed->rows));
-  if (share_.run_changed) share_.run_changed();
+  recorder_.Continue(std::move(parsed->rows));
   SaveFaultGone();
   return true;
 }
@@ -290,7 +307,7 @@ bool Program::HostKey(const machine::InputEvent& ev) {
   }
   if (ev.repeat) return true;
   if (ev.key == machine::Key::kF9) {
-    if (share_.toggle) share_.toggle();
+    if (share_) share_->screen.Toggle();
   } else if (ev.key == machine::Key::kF12) {
     SaveScreenshot();
   } else if (const platform::Status status = front_end_.ToggleFullScreen(); !status.ok()) {

@@ -14,17 +14,21 @@
 
 #include "app/host_voice.h"
 #include "app/options.h"
+#include "app/shown_screen.h"
 #include "core/box_link.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "display/graphics.h"
+#include "forms/control_finder.h"
 #include "forms/runtime.h"
 #include "machine/front_end.h"
+#include "machine/screen_share.h"
 #include "machine/text_console.h"
 #include "messages/diagnostics.h"
 #include "platform/clock.h"
 #include "platform/port_provider.h"
 #include "platform/status.h"
+#include "records/run_events.h"
 #include "records/run_store.h"
 #include "records/state_dump.h"
 #include "screens/main_window.h"
@@ -32,13 +36,61 @@
 
 namespace app {
 
+class Program;
+
+// What a front end may be handed when it is made: the controls a script clicks, and what a
+// script or the page asks of the program; and the program itself, for a keeper of a
+// script's states that asks it for their JSON. All are the program's, there as long as it
+// is; none may be used before the program is made.
+struct FrontEndNeeds {
+  forms::ControlFinder& controls;
+  machine::HostRequests& requests;
+  Program& program;
+};
+// What the class share is handed when it is made: where it speaks, the front end that shows
+// its overlay, and the picture it starts with.
+struct ShareNeeds {
+  messages::Diagnostics& diagnostics;
+  machine::FrontEnd& front_end;
+  std::function<const machine::RgbFrame&()> current_frame;
+};
+// The class share as the program uses it: it switches it and shows it the frames, and the
+// run's events.
+struct SharePart {
+  machine::ScreenShare& screen;
+  records::RunObserver& runs;
+};
+
+// How the program's parts that it does not build itself are made, each once, when the
+// program is made; what they make is kept by the caller and outlives the program.
+struct ProgramParts {
+  // The front end. Required.
+  std::function<machine::FrontEnd&(FrontEndNeeds)> front_end;
+  // The class share; none where empty (the page has none).
+  std::function<SharePart(ShareNeeds)> share;
+  // One more observer of the run's events, after the run store and the share (the page,
+  // which keeps the run store's files in the browser); none where empty.
+  std::function<records::RunObserver&(const records::RunStore&)> run_observer;
+
+  // The parts of a front end that needs nothing of the program (the window), and no share.
+  static ProgramParts Showing(machine::FrontEnd& front_end) {
+    ProgramParts parts;
+    parts.front_end = [&front_end](FrontEndNeeds) -> machine::FrontEnd& { return front_end; };
+    return parts;
+  }
+};
+
+// The composition root: the program builds its parts and hands each what it needs as it is
+// made (the voice, the run store, the run's events and their observers, the front end and
+// the share through `parts`); nothing is attached later.
 class Program : public core::StartUpHost,
                 public screens::WindowServices,
-                public machine::HostRequests {
+                public machine::HostRequests,
+                public forms::ControlFinder {
  public:
   // Pre: `options` were checked by CheckSimulation (or name no simulated box).
   // `data_directories` are the folders of the data files, in the order they are looked in.
-  Program(const Options& options, platform::Clock& clock, machine::FrontEnd& front_end,
+  Program(const Options& options, platform::Clock& clock, const ProgramParts& parts,
           core::DataFolders data_directories);
   ~Program() override;
   Program(const Program&) = delete;
@@ -46,19 +98,6 @@ class Program : public core::StartUpHost,
 
   // Starts the program and runs it until it ends.
   void Run();
-
-  // The class share, where the program has one (the page has none, and follows the run
-  // through `run_changed` alone): F9 switches it, each recorded sample and each new or
-  // loaded run reach it, the state file shows it.
-  struct ShareHooks {
-    std::function<void()> toggle;
-    std::function<void()> run_changed;
-    std::function<std::string()> address;
-    std::function<int()> viewers;
-  };
-  void SetShare(ShareHooks hooks) { share_ = std::move(hooks); }
-  // The runs kept on disk, the current one's rows included.
-  const records::RunStore& Runs() const { return *runs_; }
 
   // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
   // chose: the web page's ports.
@@ -98,14 +137,21 @@ class Program : public core::StartUpHost,
   platform::Status WriteScreenshot(const std::string& path) override;
   void Drop(const std::string& path) override { OpenRun(path); }
 
+  // forms::ControlFinder: the form runtime's.
+  forms::FoundControl FindControl(std::string_view form, std::string_view name,
+                                  int index) override {
+    return runtime_->FindControl(form, name, index);
+  }
+  void Click(forms::Control& control) override { runtime_->Click(control); }
+
   // screens::WindowServices
   forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,
                              const std::string& title_sjis) override;
   bool ModalOpen() const override;
-  bool ReadSensor(core::State& state) override;
+  std::optional<uint8_t> ReadSensor(core::State& state) override;
   void QuitProgram() override;
   platform::Nanos Now() const override { return clock_.Now(); }
-  void SampleRecorded(const core::State& state, int index) override;
+  void SampleRecorded(int index, float hundredths) override;
   void RunErased() override;
 
  private:
@@ -123,14 +169,16 @@ class Program : public core::StartUpHost,
   void SaveFaultGone();
 
   platform::Clock& clock_;
-  machine::FrontEnd& front_end_;
   core::DataFolders data_directories_;
+  machine::FrontEnd& front_end_;
   HostVoice voice_;  // every message: standard error, and the teacher's on the band
   std::unique_ptr<core::State> state_;
   std::unique_ptr<machine::GraphicsPlane> plane_;
   std::unique_ptr<machine::TextPlane> text_;
   machine::TextConsole console_;
   display::Graphics graphics_;
+  std::optional<SharePart> share_;
+  ShownScreen screen_;  // the front end with the share looking on
   std::unique_ptr<forms::Runtime> runtime_;
   platform::PortProvider ports_;
   core::BoxLink link_;
@@ -138,8 +186,9 @@ class Program : public core::StartUpHost,
   forms::Form* pirun_ = nullptr;
   forms::Form* fsettei_ = nullptr;
   std::unique_ptr<screens::MainWindow> main_window_;
-  std::unique_ptr<records::RunStore> runs_;
-  std::string open_at_start_;  // --open
+  records::RunStore runs_;
+  records::RunRecorder recorder_;  // tells runs_, the share and the page of the run
+  std::string open_at_start_;      // --open
   // A kept run may replace samples that are in no file: a headless run without a runs
   // folder, which never keeps any.
   bool unsaved_may_go_ = false;
@@ -147,7 +196,6 @@ class Program : public core::StartUpHost,
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
   // The run's readings come from a device that did not identify itself, and that was said.
   bool identity_told_ = false;
-  ShareHooks share_;
 };
 
 // Checks the simulated box's scenario and faults of `options`.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "app/options.h"
 #include "app/program.h"
@@ -20,10 +21,16 @@ double RunFor(int64_t ms) {
   app::Options options;
   options.sim = true;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(*host::ParseScript("wait " + std::to_string(ms) + "\n"), clock,
-                                   nullptr);
+  std::unique_ptr<host::HeadlessFrontEnd> front_end;
+  app::ProgramParts parts;
+  parts.front_end = [&](app::FrontEndNeeds needs) -> machine::FrontEnd& {
+    front_end = std::make_unique<host::HeadlessFrontEnd>(
+        *host::ParseScript("wait " + std::to_string(ms) + "\n"), clock, needs.controls,
+        needs.requests, host::HeadlessFrontEnd::Frames::kEvery, nullptr);
+    return *front_end;
+  };
   const auto start = std::chrono::steady_clock::now();
-  app::Program program(options, clock, front_end, {std::filesystem::temp_directory_path()});
+  app::Program program(options, clock, parts, {std::filesystem::temp_directory_path()});
   program.Run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

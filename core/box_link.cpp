@@ -286,7 +286,7 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box) {
   state.DeviceMissing = 0;
 }
 
-bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
+std::optional<uint8_t> ReadChannel(State& state, BoxLink& link, int16_t channel) {
   state.PortCommand = channel;
   const int16_t n = ClampPortNumber(state.PortNumber);
   platform::SerialPort& port = link.Port(n);
@@ -297,12 +297,12 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   if (watch.lost) {
     watch.provisional = false;
     (void)FindBoxAgain(state, link, n, deadline);
-    return false;
+    return std::nullopt;
   }
   if (!ReadyForCommand(link, n, deadline)) {
     watch.provisional = false;
     NoAnswer(state, link, n);
-    return false;
+    return std::nullopt;
   }
   const auto command = static_cast<uint8_t>(241 + channel);
   const platform::Nanos sent_at = link.Now();
@@ -320,7 +320,7 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
     watch.confirming = true;
     watch.provisional = false;
     NoAnswer(state, link, n);
-    return false;
+    return std::nullopt;
   }
   // The box is there: something answered.
   watch.unanswered = false;
@@ -328,7 +328,7 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
   if (heard.kind != Heard::kAnswer) {
     watch.provisional = false;
     if (heard.kind == Heard::kCrowded) StrayBytes(link, n);
-    return false;
+    return std::nullopt;
   }
   watch.answer_was_command = heard.byte == command;
   if (watch.confirming) {
@@ -338,20 +338,20 @@ bool ReadChannel(State& state, BoxLink& link, int16_t channel) {
     if (!watch.provisional || heard.at - watch.provisional_sent >= kLateAnswerLimit) {
       watch.provisional = true;
       watch.provisional_sent = sent_at;
-      return false;
+      return std::nullopt;
     }
     watch.confirming = false;
     watch.provisional = false;
   }
   // The answer on a line where bytes that answered no command came a moment ago is no
   // reading: such a byte may come again inside a read wait.
-  if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return false;
+  if (watch.strays_seen && link.Now() - watch.last_strays < kQuietAgain) return std::nullopt;
   if (watch.unreliable) {
     watch.unreliable = false;
     link.Tell(messages::says::kLineQuietAgain, {link.BoxOn(n), link.Where(n)});
   }
   state.PortReply = heard.byte;
-  return true;
+  return heard.byte;
 }
 
 }  // namespace core

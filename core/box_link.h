@@ -154,7 +154,7 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 
 // Sets PortCommand = channel, drops what came unasked, sends 241 + channel to the port of
 // PortNumber and waits up to kReadWait for the answer, which goes to PortReply. Returns
-// whether the answer is a reading; when it is not, PortReply keeps its value. All of it
+// the reading, or nothing when the answer is none; PortReply then keeps its value. All of it
 // takes at most kReadingBudget.
 //
 // Every reading is the answer to its own command, one byte alone: no other byte came in the
@@ -184,6 +184,6 @@ void ConnectBox(State& state, BoxLink& link, const InputBoxFn& input_box);
 // kReadWait long. Only when the box identified itself do readings count again
 // (DeviceMissing = 0), from the reading after the handshake on; until then they fail. The
 // link's diagnostics hear of each loss and each return.
-bool ReadChannel(State& state, BoxLink& link, int16_t channel);
+std::optional<uint8_t> ReadChannel(State& state, BoxLink& link, int16_t channel);
 
 }  // namespace core

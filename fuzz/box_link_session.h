@@ -201,7 +201,7 @@ inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
     reading.reply_before = state.PortReply;
     const std::size_t answered_before = port.answered.size();
     const platform::Nanos start = clock.Now();
-    reading.got = core::ReadChannel(state, link, reading.channel);
+    reading.got = core::ReadChannel(state, link, reading.channel).has_value();
     reading.took = clock.Now() - start;
     reading.reply_after = state.PortReply;
     reading.command_after = state.PortCommand;

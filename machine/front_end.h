@@ -45,6 +45,10 @@ struct OverlayItem {
   // modules, the top row first, 1 for dark; none when modules_wide is 0.
   int modules_wide = 0;
   std::vector<uint8_t> modules;
+  // Goes at the next key or click (the share's code). That key or click is the front end's:
+  // it goes no further, to the picture or the program, except the keys the host itself
+  // answers (F9, F11, F12), which take nothing away.
+  bool goes_at_input = false;
 };
 
 // Who an overlay's items belong to: each owner sets its own items, the others' stay.

@@ -27,20 +27,11 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 // "20261220-091502".
 std::string FileStem(const LocalTime& t) {
-  char stem[48];
-  std::snprintf(stem, sizeof stem, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return stem;
+  std::string name = RunName(t);
+  return name.substr(0, name.size() - 4);
 }
 
 }  // namespace
-
-int64_t TenthsAfter(const RunRow& last, std::time_t time) {
-  const std::time_t then = MomentOf(last.time);
-  const int64_t passed = time > then ? static_cast<int64_t>(time - then) : 0;
-  if (passed > (kRunMaxTenths - last.tenths) / 10) return kRunMaxTenths;
-  return last.tenths + passed * 10;
-}
 
 std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home,
                                                        const char* home) {
@@ -63,22 +54,30 @@ RunStore::~RunStore() {
 void RunStore::Record(int index, platform::Nanos now, std::time_t time, int32_t hundredths) {
   assert(index == static_cast<int>(rows_.size()));
   (void)index;
-  RunRow row;
-  row.time = RowTimeOf(time);
-  row.hundredths = hundredths;
-  if (!origin_known_) {
-    // The first sample of the run, or the first after a loaded run: that one goes on by the
-    // local time that passed since the last loaded row, never back.
-    origin_ = now;
-    origin_tenths_ = rows_.empty() ? 0 : TenthsAfter(rows_.back(), time);
-    origin_known_ = true;
-  }
-  const platform::Nanos tenth = 100 * platform::kNanosPerMilli;
-  const int64_t since = now >= origin_ ? (now - origin_ + tenth / 2) / tenth : 0;
-  row.tenths = since > kRunMaxTenths - origin_tenths_ ? kRunMaxTenths : origin_tenths_ + since;
-  if (!rows_.empty() && row.tenths < rows_.back().tenths) row.tenths = rows_.back().tenths;
+  Append(clock_.Row(now, time, hundredths, rows_.empty() ? nullptr : &rows_.back()));
+}
+
+void RunStore::Append(const RunRow& row) {
   rows_.push_back(row);
   if (Keeping()) Save();
+}
+
+void RunStore::OnRunEvent(const RunEvent& event) {
+  switch (event.kind) {
+    case RunEvent::Kind::kSample:
+      assert(event.index == static_cast<int>(rows_.size()));
+      Append(event.row);
+      break;
+    case RunEvent::Kind::kReset:
+      EndRun();
+      break;
+    case RunEvent::Kind::kContinued:
+      ContinueRun({event.rows.begin(), event.rows.end()});
+      break;
+    case RunEvent::Kind::kStarted:
+    case RunEvent::Kind::kEnded:
+      break;  // the file is made at the first sample, and closed with the store
+  }
 }
 
 void RunStore::EndRun() {
@@ -89,7 +88,7 @@ void RunStore::ContinueRun(std::vector<RunRow> rows) {
   CloseFile();
   rows_ = std::move(rows);
   loaded_rows_ = rows_.size();
-  origin_known_ = false;
+  clock_.Restart();
   // A failure belonged to the run that ended; the next file tries afresh.
   if (!error_.empty()) error_.clear();
 }
@@ -235,6 +234,7 @@ platform::Status RunStore::OpenNewFile() {
   }
   name_ = std::move(*placed);
   path_ = folder_ / name_;
+  ++files_made_;
   if (!changed_file_.empty()) {
     diagnostics_.Tell(messages::says::kRunFileChanged, {changed_file_.string(), path_.string()});
     changed_file_.clear();

@@ -19,14 +19,10 @@
 #include "platform/clock.h"
 #include "platform/status.h"
 #include "platform/unique_fd.h"
+#include "records/run_events.h"
 #include "records/run_file.h"
 
 namespace records {
-
-// The tenths of a second of the first sample recorded at local time `time` after the row
-// `last` of a loaded run: on from its tenths by the time that passed since it, never back,
-// and never beyond kRunMaxTenths.
-int64_t TenthsAfter(const RunRow& last, std::time_t time);
 
 // The default runs folder: $XDG_DATA_HOME/ondokei/runs when that is an absolute path, else
 // $HOME/.local/share/ondokei/runs; nothing without either.
@@ -43,15 +39,17 @@ std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home
 // unplugged stick, swapped for another) is looked for again at each later sample, by its
 // path, never made anew; once it is there, the whole run goes into a new file in it. A file
 // changed behind the store's back (cut short, written over even in the same length, replaced,
-// removed) is left
-// alone, and the whole run goes on in a new file. A write that fails part way leaves no part
-// of a row behind: it is cut off at once, or before anything else is written, and at the end
-// of the run.
-class RunStore {
+// removed) is left alone, and the whole run goes on in a new file. A write that fails part
+// way leaves no part of a row behind: it is cut off at once, or before anything else is
+// written, and at the end of the run.
+//
+// In the program the store follows the run's events (run_events.h); Record, EndRun and
+// ContinueRun do the same by themselves.
+class RunStore final : public RunObserver {
  public:
   // An empty `folder` keeps nothing.
   RunStore(std::filesystem::path folder, messages::Diagnostics& diagnostics);
-  ~RunStore();
+  ~RunStore() override;
   RunStore(const RunStore&) = delete;
   RunStore& operator=(const RunStore&) = delete;
 
@@ -65,10 +63,16 @@ class RunStore {
   // that passed since it.
   void ContinueRun(std::vector<RunRow> rows);
 
+  // A sample's row is appended, a reset ends the run, a kept run is continued.
+  void OnRunEvent(const RunEvent& event) override;
+
   // The current failure to save, in a few words, or the empty text.
   const std::string& Error() const { return error_; }
   // The file of the current run, or the empty path before its first sample.
   const std::filesystem::path& File() const { return path_; }
+  // How many files the store has made: each new one (a new run, or the whole run anew in
+  // another file, perhaps under the name of one removed) counts one more.
+  uint64_t FilesMade() const { return files_made_; }
   // The whole current run, the loaded rows included: what its file holds once saved.
   const std::vector<RunRow>& Rows() const { return rows_; }
   bool Keeping() const { return !folder_.empty(); }
@@ -78,6 +82,7 @@ class RunStore {
   int UnsavedSamples() const;
 
  private:
+  void Append(const RunRow& row);
   // Writes the rows not yet in the file, making the folder's handle and the file first where
   // there are none.
   void Save();
@@ -96,23 +101,20 @@ class RunStore {
 
   std::filesystem::path folder_;
   messages::Diagnostics& diagnostics_;
-  std::vector<RunRow> rows_;  // the whole run, the loaded rows included
-  size_t loaded_rows_ = 0;    // the first rows_, from a file that holds them
-  // The clock time of the run's first recorded sample, and its tenths of a second (0, or
-  // on from a loaded run's); unknown until that sample.
-  platform::Nanos origin_ = 0;
-  int64_t origin_tenths_ = 0;
-  bool origin_known_ = false;
+  std::vector<RunRow> rows_;      // the whole run, the loaded rows included
+  size_t loaded_rows_ = 0;        // the first rows_, from a file that holds them
+  RunClock clock_;                // the seconds of the rows Record makes
   bool folder_made_ = false;      // the first sample made the folder, or tried to
   bool folder_was_link_ = false;  // the path named a symbolic link when first opened
   platform::UniqueFd folder_fd_;
   platform::UniqueFd file_fd_;
   std::string name_;            // the file's name in the folder
   std::filesystem::path path_;  // and its path, for messages and the state file
-  size_t saved_rows_ = 0;       // rows wholly in the file
-  int64_t saved_bytes_ = 0;     // the file's length up to the last whole row
-  int64_t written_bytes_ = 0;   // its length as written, with a part of a row that failed
-  timespec written_ctime_{};    // its change time after the store last wrote it
+  uint64_t files_made_ = 0;
+  size_t saved_rows_ = 0;      // rows wholly in the file
+  int64_t saved_bytes_ = 0;    // the file's length up to the last whole row
+  int64_t written_bytes_ = 0;  // its length as written, with a part of a row that failed
+  timespec written_ctime_{};   // its change time after the store last wrote it
   std::string error_;
   std::filesystem::path changed_file_;  // a file found changed, until the new one is said
 };

@@ -54,7 +54,8 @@ bool MainWindow::Measuring() const {
 // that gets no byte yields no temperature; the time of the first such read is kept, so a
 // box that stays silent during a measurement can stop it.
 bool MainWindow::SensorRead(float& t) {
-  if (!services_.ReadSensor(state_)) {
+  const std::optional<uint8_t> reading = services_.ReadSensor(state_);
+  if (!reading) {
     if (!silent_) {
       silent_ = true;
       silent_since_ = services_.Now();
@@ -63,7 +64,7 @@ bool MainWindow::SensorRead(float& t) {
   }
   silent_ = false;
   ever_read_ = true;
-  t = core::ConvertReading(state_, static_cast<uint8_t>(state_.PortReply));
+  t = core::ConvertReading(state_, *reading);
   return true;
 }
 
@@ -129,7 +130,7 @@ void MainWindow::Timer2Tick() {
   const bool recorded =
       behind_question ? display::StoreSample(state_, t) : display::RecordSample(state_, g_, t);
   if (!recorded) return;
-  services_.SampleRecorded(state_, core::RecordedSamples(state_) - 1);
+  services_.SampleRecorded(core::RecordedSamples(state_) - 1, t * 100);
   if (state_.RuleCount > 0 && state_.SampleCount > 2) core::CheckRules(state_, *this);
   if (core::SeriesFull(state_)) StopMeasuring();
 }

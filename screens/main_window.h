@@ -35,14 +35,15 @@ class WindowServices {
                                      const std::string& title_sjis) = 0;
   // Is a message box or the input box open right now?
   virtual bool ModalOpen() const = 0;
-  // Sends the read command for channel 1 and takes the reply into PortReply. False when no
-  // byte came; PortReply then keeps its value.
-  virtual bool ReadSensor(core::State& state) = 0;
+  // Sends the read command for channel 1 and takes the reply into PortReply. Returns the
+  // reading, or nothing when no byte came; PortReply then keeps its value.
+  virtual std::optional<uint8_t> ReadSensor(core::State& state) = 0;
   // Clears both planes and ends the program.
   virtual void QuitProgram() = 0;
   virtual platform::Nanos Now() const = 0;
-  // Sample `index` was recorded: TempSeries(index) holds it. The run's keeper saves it.
-  virtual void SampleRecorded(const core::State& state, int index) { (void)state, (void)index; }
+  // Sample `index` was recorded as `hundredths` of a degree, the value TempSeries(index)
+  // holds. The run's keeper saves it.
+  virtual void SampleRecorded(int index, float hundredths) { (void)index, (void)hundredths; }
   // A confirmed reset erased the series: the run has ended.
   virtual void RunErased() {}
 };

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "app/data_folders.h"
 #include "app/options.h"
@@ -21,15 +23,15 @@
 
 namespace {
 
-// The class share beside the program: F9 and --share start it.
-void Share(const app::Options& options, app::Program& program, share::ClassShare& shared) {
-  shared.Attach(program.Diagnostics(), program.Runs(), [&program]() -> const machine::RgbFrame& {
-    return program.Runtime().CurrentFrame();
-  });
-  program.SetShare({[&shared] { shared.Toggle(); }, [&shared] { shared.RunChanged(); },
-                    [&shared] { return shared.Address(); },
-                    [&shared] { return shared.Viewers(); }});
-  if (options.share) shared.Start();
+// The class share beside the program, for F9 and --share; `shared` keeps it.
+std::function<app::SharePart(app::ShareNeeds)> MakeShare(
+    const app::Options& options, std::unique_ptr<share::ClassShare>& shared) {
+  return [&options, &shared](app::ShareNeeds needs) {
+    shared = std::make_unique<share::ClassShare>(
+        needs.diagnostics, needs.front_end, std::move(needs.current_frame), options.share_address,
+        static_cast<uint16_t>(options.share_port));
+    return app::SharePart{*shared, *shared};
+  };
 }
 
 int RunHeadless(const app::Options& options) {
@@ -39,16 +41,20 @@ int RunHeadless(const app::Options& options) {
   platform::SteadyClock real_clock{platform::SteadyClock::StartingNow{}};
   platform::Clock& clock = options.real_clock ? static_cast<platform::Clock&>(real_clock)
                                               : static_cast<platform::Clock&>(virtual_clock);
-  host::HeadlessFrontEnd front_end(std::move(*commands), clock);
-  front_end.SetFramesOnDemand(true);
-  share::ClassShare shared(front_end, clock, options.share_address,
-                           static_cast<uint16_t>(options.share_port));
-  app::Program program(options, clock, shared, app::DataDirectoriesOfEnvironment());
-  front_end.SetControls(program.Runtime());
-  front_end.SetHostRequests(program);
-  Share(options, program, shared);
+  std::unique_ptr<host::HeadlessFrontEnd> front_end;
+  std::unique_ptr<share::ClassShare> shared;
+  app::ProgramParts parts;
+  parts.front_end = [&](app::FrontEndNeeds needs) -> machine::FrontEnd& {
+    front_end = std::make_unique<host::HeadlessFrontEnd>(std::move(*commands), clock,
+                                                         needs.controls, needs.requests,
+                                                         host::HeadlessFrontEnd::Frames::kOnDemand);
+    return *front_end;
+  };
+  parts.share = MakeShare(options, shared);
+  app::Program program(options, clock, parts, app::DataDirectoriesOfEnvironment());
+  if (options.share) shared->Start();
   program.Run();
-  return front_end.ExitCode();
+  return front_end->ExitCode();
 }
 
 int RunWindow(const app::Options& options) {
@@ -71,10 +77,11 @@ int RunWindow(const app::Options& options) {
                  "  ondokei --headless --sim --script FILE\n";
     return 1;
   }
-  share::ClassShare shared(*front_end, clock, options.share_address,
-                           static_cast<uint16_t>(options.share_port));
-  app::Program program(options, clock, shared, app::DataDirectoriesOfEnvironment());
-  Share(options, program, shared);
+  std::unique_ptr<share::ClassShare> shared;
+  app::ProgramParts parts = app::ProgramParts::Showing(*front_end);
+  parts.share = MakeShare(options, shared);
+  app::Program program(options, clock, parts, app::DataDirectoriesOfEnvironment());
+  if (options.share) shared->Start();
   program.Run();
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "host/web/web_clock.h"
 #include "host/web/web_front_end.h"
 #include "host/web/web_serial_port.h"
+#include "records/run_events.h"
+#include "records/run_store.h"
 
 namespace {
 
@@ -32,10 +35,8 @@ constexpr char kDataDirectory[] = "/ondokei";
 
 // What the page may ask of the running program between two of its waits (it is handed
 // back to the browser there, ASYNCIFY): window.ondokeiState() and whether typed text has a
-// place to go; and what the page is told: each change of the run being recorded (a sample
-// written, the run ended or loaded), with the run's file, so that the page stores the new
-// samples at once. Offered to the page for the program's run; at its end the page keeps
-// the last state.
+// place to go. Offered to the page for the program's run; at its end the page keeps the
+// last state.
 class PageWindow {
  public:
   explicit PageWindow(app::Program& program);
@@ -85,8 +86,8 @@ EM_JS(void, ondokei_offer_program, (PageWindow* window), {
     textFocused: () => _ondokei_text_focused(window) !== 0,
   });
 });
-EM_JS(void, ondokei_run_changed, (const char* file), {
-  ondokeiPage.runChanged(UTF8ToString(file));
+EM_JS(void, ondokei_keep_run_piece, (const char* name, double at, const char* text), {
+  ondokeiPage.keepRunPiece(UTF8ToString(name), at, UTF8ToString(text));
 });
 EM_JS(void, ondokei_withdraw_program, (const char* json), {
   ondokeiPage.withdrawProgram(UTF8ToString(json));
@@ -101,15 +102,56 @@ EM_JS(void, ondokei_finished, (int exit_code), {
 
 PageWindow::PageWindow(app::Program& program) : program_(program) {
   ondokei_offer_program(this);
-  // The page has no class share; it follows the run through the same hook.
-  app::Program::ShareHooks hooks;
-  hooks.run_changed = [&program] { ondokei_run_changed(program.Runs().File().string().c_str()); };
-  program.SetShare(std::move(hooks));
 }
 
 PageWindow::~PageWindow() {
   ondokei_withdraw_program(program_.StateJson().c_str());
 }
+
+// The runs in the browser: the page stores what the run store appends to the run's file,
+// a piece at its place in the file, as each sample's event comes, so that a reload or a
+// crash of the tab loses at most the sample being stored. The pieces come from the events
+// (the run's text kept from them); the store is asked only which file holds the run.
+class PageRuns final : public records::RunObserver {
+ public:
+  explicit PageRuns(const records::RunStore& store) : store_(store) {}
+
+  void OnRunEvent(const records::RunEvent& event) override {
+    using Kind = records::RunEvent::Kind;
+    switch (event.kind) {
+      case Kind::kStarted:
+        text_ = records::RunText({});
+        return;
+      case Kind::kContinued:
+        text_ = records::RunText(event.rows);
+        return;
+      case Kind::kReset:
+        text_.clear();
+        return;
+      case Kind::kEnded:
+        return;
+      case Kind::kSample:
+        break;
+    }
+    text_ += event.line;
+    const std::string name = store_.File().filename().string();
+    if (name.empty()) return;  // not kept, or not yet saved
+    if (store_.FilesMade() != file_) {
+      // The run's first file, or a new one that holds the whole run.
+      file_ = store_.FilesMade();
+      ondokei_keep_run_piece(name.c_str(), 0, text_.c_str());
+    } else {
+      ondokei_keep_run_piece(name.c_str(), static_cast<double>(kept_), event.line.c_str());
+    }
+    kept_ = text_.size();
+  }
+
+ private:
+  const records::RunStore& store_;
+  std::string text_;   // the run's file as the events make it
+  uint64_t file_ = 0;  // the store's file the pieces went to, by its FilesMade()
+  size_t kept_ = 0;    // how much of it
+};
 
 // The boxes on Web Serial, on every port the simulated box does not take.
 class WebPorts {
@@ -127,7 +169,7 @@ class WebPorts {
 };
 
 // A script's (or the page's) screenshot and state: kept by the page under their names.
-class PageKeeper : public machine::HostRequests {
+class PageKeeper final : public machine::HostRequests {
  public:
   explicit PageKeeper(app::Program& program) : program_(program) {}
   platform::Status WriteState(const std::string& name) override {
@@ -144,32 +186,52 @@ class PageKeeper : public machine::HostRequests {
   app::Program& program_;
 };
 
+// The program with the page's runs and keeper; `make_front_end` makes the front end, given
+// what it needs and the keeper.
+int RunProgram(
+    const app::Options& options, platform::Clock& clock,
+    const std::function<machine::FrontEnd&(app::FrontEndNeeds, PageKeeper&)>& make_front_end) {
+  std::unique_ptr<PageKeeper> keeper;
+  std::unique_ptr<PageRuns> runs;
+  app::ProgramParts parts;
+  parts.front_end = [&](app::FrontEndNeeds needs) -> machine::FrontEnd& {
+    keeper = std::make_unique<PageKeeper>(needs.program);
+    return make_front_end(needs, *keeper);
+  };
+  parts.run_observer = [&runs](const records::RunStore& store) -> records::RunObserver& {
+    runs = std::make_unique<PageRuns>(store);
+    return *runs;
+  };
+  app::Program program(options, clock, parts, core::DataFolders{"."});
+  WebPorts ports(options, clock, program);
+  PageWindow window(program);
+  program.Run();
+  return 0;
+}
+
 int RunHeadless(const app::Options& options) {
   std::optional<std::vector<host::ScriptCommand>> commands = app::ReadScriptFile(options.script);
   if (!commands) return 2;
   platform::VirtualClock clock;
-  host::HeadlessFrontEnd front_end(std::move(*commands), clock);
-  front_end.SetFramesOnDemand(true);
-  app::Program program(options, clock, front_end, core::DataFolders{"."});
-  WebPorts ports(options, clock, program);
-  PageWindow window(program);
-  PageKeeper keeper(program);
-  front_end.SetControls(program.Runtime());
-  front_end.SetHostRequests(keeper);
-  program.Run();
-  return front_end.ExitCode();
+  std::unique_ptr<host::HeadlessFrontEnd> front_end;
+  RunProgram(options, clock,
+             [&](app::FrontEndNeeds needs, PageKeeper& keeper) -> machine::FrontEnd& {
+               front_end = std::make_unique<host::HeadlessFrontEnd>(
+                   std::move(*commands), clock, needs.controls, keeper,
+                   host::HeadlessFrontEnd::Frames::kOnDemand);
+               return *front_end;
+             });
+  return front_end->ExitCode();
 }
 
 int RunPage(const app::Options& options) {
   host::WebClock clock;
-  host::WebFrontEnd front_end(clock);
-  app::Program program(options, clock, front_end, core::DataFolders{"."});
-  WebPorts ports(options, clock, program);
-  PageWindow window(program);
-  PageKeeper keeper(program);
-  front_end.SetHostRequests(keeper);
-  program.Run();
-  return 0;
+  std::unique_ptr<host::WebFrontEnd> front_end;
+  return RunProgram(options, clock,
+                    [&](app::FrontEndNeeds, PageKeeper& keeper) -> machine::FrontEnd& {
+                      front_end = std::make_unique<host::WebFrontEnd>(clock, keeper);
+                      return *front_end;
+                    });
 }
 
 int Run(const std::vector<std::string>& args) {

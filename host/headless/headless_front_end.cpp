@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/headless/headless_front_end.h"
 
-#include <cassert>
 #include <string_view>
 #include <utility>
 
@@ -36,8 +35,14 @@ ControlName SplitIndex(std::string_view control) {
 }  // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
-                                   std::FILE* messages)
-    : commands_(std::move(commands)), clock_(clock), messages_(messages) {}
+                                   forms::ControlFinder& controls, machine::HostRequests& requests,
+                                   Frames frames, std::FILE* messages)
+    : commands_(std::move(commands)),
+      clock_(clock),
+      messages_(messages),
+      controls_(controls),
+      requests_(requests),
+      every_frame_(frames == Frames::kEvery) {}
 
 std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos deadline) {
   for (;;) {
@@ -73,23 +78,19 @@ std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos d
         ev.text = cmd.text;
         return ev;
       case ScriptCommand::Kind::kScreenshot:
-        assert(requests_ != nullptr && "SetHostRequests before a screenshot");
-        Check(cmd.line, requests_->WriteScreenshot(cmd.text));
+        Check(cmd.line, requests_.WriteScreenshot(cmd.text));
         continue;
       case ScriptCommand::Kind::kState:
-        assert(requests_ != nullptr && "SetHostRequests before a state");
-        Check(cmd.line, requests_->WriteState(cmd.text));
+        Check(cmd.line, requests_.WriteState(cmd.text));
         continue;
       case ScriptCommand::Kind::kDrop:
-        assert(requests_ != nullptr && "SetHostRequests before a drop");
-        requests_->Drop(cmd.text);
+        requests_.Drop(cmd.text);
         return std::nullopt;
     }
   }
 }
 
 void HeadlessFrontEnd::Click(const ScriptCommand& command) {
-  assert(controls_ != nullptr && "SetControls before a click");
   const std::string& path = command.text;  // FORM.CONTROL
   const size_t dot = path.find('.');
   if (dot == std::string::npos) {
@@ -99,7 +100,7 @@ void HeadlessFrontEnd::Click(const ScriptCommand& command) {
   const std::string_view form(path.data(), dot);
   const std::string_view control = std::string_view(path).substr(dot + 1);
   const ControlName name = SplitIndex(control);
-  const forms::FoundControl found = controls_->FindControl(form, name.name, name.index);
+  const forms::FoundControl found = controls_.FindControl(form, name.name, name.index);
   using Miss = forms::FoundControl::Miss;
   switch (found.miss) {
     case Miss::kNone:
@@ -123,7 +124,7 @@ void HeadlessFrontEnd::Click(const ScriptCommand& command) {
     Fail(command.line, "no control " + path);
     return;
   }
-  controls_->Click(*found.control);
+  controls_.Click(*found.control);
 }
 
 void HeadlessFrontEnd::Present(const machine::RgbFrame& frame) {

@@ -35,22 +35,21 @@ namespace host {
 
 class HeadlessFrontEnd : public machine::FrontEnd {
  public:
-  // `messages` receives the script error message (nullptr: kept only in Error()).
-  HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
-                   std::FILE* messages = stderr);
+  // With frames on demand, frames are composited only for screenshots: a long run then
+  // costs only the program's own work.
+  enum class Frames { kEvery, kOnDemand };
 
-  // Where `click` finds and clicks its controls (the form runtime), and who carries out
-  // `state`, `screenshot` and `drop` (the program). Pre: set before the first WaitEvent
-  // that reaches such a command; they must outlive this.
-  void SetControls(forms::ControlFinder& controls) { controls_ = &controls; }
-  void SetHostRequests(machine::HostRequests& requests) { requests_ = &requests; }
+  // `click` finds and clicks its controls through `controls` (the form runtime's), and
+  // `state`, `screenshot` and `drop` are carried out by `requests` (the program); both are
+  // used from the first WaitEvent on, and outlive this. `messages` receives the script
+  // error message (nullptr: kept only in Error()).
+  HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform::Clock& clock,
+                   forms::ControlFinder& controls, machine::HostRequests& requests,
+                   Frames frames = Frames::kEvery, std::FILE* messages = stderr);
 
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const machine::RgbFrame& frame) override;
   bool WantsEveryFrame() const override { return every_frame_; }
-  // With frames on demand, frames are composited only for screenshots: a long run then
-  // costs only the program's own work.
-  void SetFramesOnDemand(bool on_demand) { every_frame_ = !on_demand; }
 
   // The last frame presented, or nothing before the first.
   const machine::RgbFrame* LastFrame() const { return frame_.get(); }
@@ -72,12 +71,12 @@ class HeadlessFrontEnd : public machine::FrontEnd {
   std::optional<platform::Nanos> target_;  // the end of the pending `wait`
   platform::Clock& clock_;
   std::FILE* messages_;
-  forms::ControlFinder* controls_ = nullptr;
-  machine::HostRequests* requests_ = nullptr;
+  forms::ControlFinder& controls_;
+  machine::HostRequests& requests_;
   std::string error_;
   std::unique_ptr<machine::RgbFrame> frame_;  // 768 KB: kept off the stack
   int present_count_ = 0;
-  bool every_frame_ = true;
+  bool every_frame_;
 };
 
 }  // namespace host

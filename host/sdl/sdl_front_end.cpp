@@ -332,6 +332,16 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
     case SDL_KEYDOWN: {
       drop_next_text_ = false;
       const SDL_Keycode code = e.key.keysym.sym;
+      // The key that takes the share's code away is the window's own; what it would type
+      // goes with it. The host's keys and the modifiers alone take nothing away.
+      const bool host_key = code == SDLK_F9 || code == SDLK_F11 || code == SDLK_F12;
+      const bool modifier = code == SDLK_LSHIFT || code == SDLK_RSHIFT || code == SDLK_LCTRL ||
+                            code == SDLK_RCTRL || code == SDLK_LALT || code == SDLK_RALT ||
+                            code == SDLK_LGUI || code == SDLK_RGUI;
+      if (!host_key && !modifier && e.key.repeat == 0 && TakeAwayAtInput()) {
+        drop_next_text_ = true;
+        return std::nullopt;
+      }
       const Uint16 mod = e.key.keysym.mod;
       input.kind = machine::InputEvent::Kind::kKey;
       input.repeat = e.key.repeat != 0;
@@ -393,6 +403,7 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
         Redraw();
         return std::nullopt;
       }
+      if (TakeAwayAtInput()) return std::nullopt;
       const std::optional<std::pair<int, int>> at = PicturePixel(sdl_->picture, x, y);
       if (!at) return std::nullopt;
       input.kind = machine::InputEvent::Kind::kMouseDown;
@@ -533,6 +544,23 @@ void SdlFrontEnd::ShowOverlay(machine::OverlayOwner owner,
   entries = std::move(next);
   sdl_->overlay_current = false;
   Redraw();
+}
+
+bool SdlFrontEnd::TakeAwayAtInput() {
+  bool taken = false;
+  for (auto& entries : overlay_) {
+    for (OverlayEntry& entry : entries) {
+      if (!entry.gone && entry.item.goes_at_input) {
+        entry.gone = true;
+        taken = true;
+      }
+    }
+  }
+  if (taken) {
+    sdl_->overlay_current = false;
+    Redraw();
+  }
+  return taken;
 }
 
 bool SdlFrontEnd::CopyOverlay(const void* clip_rect) {

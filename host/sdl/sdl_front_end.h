@@ -18,7 +18,9 @@
 //   - the host's overlay (machine/front_end.h) at the window's resolution, over the picture's
 //     texture and never in it (host/sdl/overlay_band.h says where): the messages as the
 //     list given, a click on one is kDismissMessage with its id; a click on a share's item
-//     takes it away;
+//     takes it away; an item that goes at the next input (the share's code) goes at the
+//     next key press (but F9, F11 and F12) or left click anywhere, and that press goes no
+//     further;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border and on the overlay are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
@@ -77,6 +79,8 @@ class SdlFrontEnd : public machine::FrontEnd {
     size_t owner;
     size_t entry;
   };
+  // Takes away the items that go at the next input; true when one stood.
+  bool TakeAwayAtInput();
   // Plans and draws the overlay into its texture for the current output size.
   void RenderOverlay();
   // Copies the overlay's items (where they meet the SDL_Rect `clip`, when given) to the

@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,9 +119,8 @@ std::optional<machine::InputEvent> WebFrontEnd::TakePageInput() {
       continue;
     }
     if (fields[0] == kPageState || fields[0] == kPageScreenshot) {
-      assert(requests_ != nullptr && "SetHostRequests before Run");
-      SayFailure(fields[0] == kPageState ? requests_->WriteState(text)
-                                         : requests_->WriteScreenshot(text));
+      SayFailure(fields[0] == kPageState ? requests_.WriteState(text)
+                                         : requests_.WriteScreenshot(text));
       continue;
     }
     return PageInput(fields, text);

@@ -34,11 +34,10 @@ namespace host {
 
 class WebFrontEnd : public machine::FrontEnd {
  public:
-  // `clock` is the page's real clock; it must outlive this.
-  explicit WebFrontEnd(platform::Clock& clock) : clock_(clock) {}
-  // Who carries out the page's requests for the state and the screen. Pre: set before
-  // Run; it must outlive this.
-  void SetHostRequests(machine::HostRequests& requests) { requests_ = &requests; }
+  // `clock` is the page's real clock; `requests` carries out the page's requests for the
+  // state and the screen. Both outlive this.
+  WebFrontEnd(platform::Clock& clock, machine::HostRequests& requests)
+      : clock_(clock), requests_(requests) {}
 
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const machine::RgbFrame& frame) override;
@@ -57,7 +56,7 @@ class WebFrontEnd : public machine::FrontEnd {
   void Show(const std::vector<machine::Area>& changes);
 
   platform::Clock& clock_;
-  machine::HostRequests* requests_ = nullptr;
+  machine::HostRequests& requests_;
   // The last frame presented, kept to show it anew at another size.
   std::unique_ptr<machine::RgbFrame> frame_;
   std::vector<machine::Area> changes_;

@@ -87,7 +87,7 @@ TEST_F(HostKeysTest, ElevenSwitchesFullScreenTwelveSavesTheScreenHeldKeysOnce) {
   platform::VirtualClock clock;
   app::ParsedOptions parsed = app::ParseOptions({"--sim"});
   ASSERT_TRUE(parsed.status.ok()) << parsed.status.error;
-  app::Program program(parsed.options, clock, front_end, {folder_});
+  app::Program program(parsed.options, clock, app::ProgramParts::Showing(front_end), {folder_});
   program.Run();
 
   EXPECT_EQ(front_end.toggles, 2);

@@ -349,7 +349,7 @@ TEST_F(BoxLinkTest, FirstAnswerAfterAnUnansweredCommandWaitsForTheNext) {
     EXPECT_EQ(fresh.PortReply, 7);
     time.Set(first_sent + c.gap);
     port.replies = {40};
-    EXPECT_EQ(ReadChannel(fresh, box_link, 1), c.next_counts);
+    EXPECT_EQ(ReadChannel(fresh, box_link, 1).has_value(), c.next_counts);
     EXPECT_EQ(fresh.PortReply, c.next_counts ? 40 : 7);
     if (!c.next_counts) {
       // That answer was such a first one; the one soon after it confirms it.

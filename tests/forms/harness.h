@@ -46,16 +46,22 @@ struct Requests : machine::HostRequests {
   std::function<platform::Status(const std::string& request)> answer;
 };
 
-struct Harness {
+struct Harness : forms::ControlFinder {
   explicit Harness(std::string_view script = "") {
     auto parsed = host::ParseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     front = std::make_unique<host::HeadlessFrontEnd>(
-        parsed.ok() ? std::move(*parsed) : std::vector<host::ScriptCommand>{}, clock, nullptr);
+        parsed.ok() ? std::move(*parsed) : std::vector<host::ScriptCommand>{}, clock, *this,
+        requests, host::HeadlessFrontEnd::Frames::kEvery, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *front, *graphics, text, console);
-    front->SetControls(*runtime);
-    front->SetHostRequests(requests);
   }
+
+  // The runtime's controls, which the front end clicks.
+  forms::FoundControl FindControl(std::string_view form, std::string_view name,
+                                  int index) override {
+    return runtime->FindControl(form, name, index);
+  }
+  void Click(forms::Control& control) override { runtime->Click(control); }
 
   // Runs the event loop; returns the script's exit code: 0, or 1 after a script error.
   int Run() {

@@ -27,7 +27,7 @@ class NoServices : public screens::WindowServices {
     return forms::MsgBoxResult::kNone;
   }
   bool ModalOpen() const override { return false; }
-  bool ReadSensor(core::State&) override { return false; }
+  std::optional<uint8_t> ReadSensor(core::State&) override { return std::nullopt; }
   void QuitProgram() override {}
   platform::Nanos Now() const override { return 0; }
 };

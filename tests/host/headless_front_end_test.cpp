@@ -22,12 +22,13 @@ constexpr platform::Nanos kMs = platform::kNanosPerMilli;
 
 // A script run against a form "F" with a button "B" that logs each click with the clock's
 // time, and a host that logs each request.
-struct Script : machine::HostRequests {
+struct Script : machine::HostRequests, forms::ControlFinder {
   explicit Script(const char* script) {
     auto parsed = ParseScript(script);
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     fe = std::make_unique<HeadlessFrontEnd>(
-        parsed.ok() ? std::move(*parsed) : std::vector<ScriptCommand>{}, clock, nullptr);
+        parsed.ok() ? std::move(*parsed) : std::vector<ScriptCommand>{}, clock, *this, *this,
+        HeadlessFrontEnd::Frames::kEvery, nullptr);
     runtime = std::make_unique<forms::Runtime>(clock, *fe, *graphics, text, console);
     forms::Form& form = runtime->AddForm({.name = "F", .height = 10, .width = 20});
     form.Add({.name = "B", .kind = forms::ControlKind::kCommandButton}).on_click = [this] {
@@ -35,9 +36,13 @@ struct Script : machine::HostRequests {
       clock.Advance(click_takes);
     };
     form.Show();
-    fe->SetControls(*runtime);
-    fe->SetHostRequests(*this);
   }
+  // The runtime's controls, which the front end clicks.
+  forms::FoundControl FindControl(std::string_view form, std::string_view name,
+                                  int index) override {
+    return runtime->FindControl(form, name, index);
+  }
+  void Click(forms::Control& control) override { runtime->Click(control); }
   platform::Status WriteState(const std::string& name) override {
     log.push_back("state " + name);
     return platform::Status::Ok();

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -407,6 +408,61 @@ TEST_F(SdlFrontEndTest, FunctionKeysElevenAndTwelveComeAsKeysWithTheirRepeats) {
     EXPECT_EQ(got->repeat, want.repeat);
   }
   EXPECT_FALSE(Next().has_value());
+}
+
+// The share's code goes at the next key or click, and that key or click goes no further:
+// with the code up, Space or Enter must not press the focused button (start or stop a
+// recording), nor its blank be typed. The host's keys and a modifier alone pass as they
+// are, and leave the code standing.
+TEST_F(SdlFrontEndTest, TheKeyOrClickThatTakesTheCodeAwayGoesNoFurther) {
+  using Kind = machine::InputEvent::Kind;
+  using machine::Key;
+  struct Case {
+    const char* what;
+    std::function<void()> push;
+    std::vector<std::pair<Kind, Key>> passed;  // what reaches the program
+    bool code_goes;
+  };
+  const Case cases[] = {
+      {"Space and its blank", [&] { PushKey(SDLK_SPACE), PushText(" "); }, {}, true},
+      {"Enter", [&] { PushKey(SDLK_RETURN); }, {}, true},
+      {"a letter and its text", [&] { PushKey(SDLK_a), PushText("a"); }, {}, true},
+      {"a key that only types", [&] { PushKey(SDLK_PERIOD), PushText("."); }, {}, true},
+      {"a click on the picture", [&] { PushClick(640, 400); }, {}, true},
+      {"F9", [&] { PushKey(SDLK_F9); }, {{Kind::kKey, Key::kF9}}, false},
+      {"F11", [&] { PushKey(SDLK_F11); }, {{Kind::kKey, Key::kF11}}, false},
+      {"Shift alone", [&] { PushKey(SDLK_LSHIFT, KMOD_LSHIFT); }, {}, false},
+  };
+  uint64_t id = 100;
+  for (const Case& c : cases) {
+    machine::OverlayItem code;
+    code.id = ++id;  // a new code each time
+    code.place = machine::OverlayItem::Place::kCorner;
+    code.text = "http://192.168.1.23:8765/k7m2qa";
+    code.goes_at_input = true;
+    machine::OverlayItem badge;
+    badge.place = machine::OverlayItem::Place::kCorner;
+    badge.text = "見せています　0人";
+    front_end_->ShowOverlay(machine::OverlayOwner::kShare, {code, badge});
+
+    c.push();
+    std::vector<std::pair<Kind, Key>> passed;
+    while (const std::optional<machine::InputEvent> got = Next()) {
+      passed.emplace_back(got->kind, got->key);
+    }
+    EXPECT_EQ(passed, c.passed) << c.what;
+    // Space again: it comes through where the code has gone, and is kept where it stands.
+    PushKey(SDLK_SPACE);
+    PushText(" ");
+    std::vector<std::pair<Kind, Key>> then;
+    while (const std::optional<machine::InputEvent> got = Next()) {
+      then.emplace_back(got->kind, got->key);
+    }
+    const std::vector<std::pair<Kind, Key>> space = {{Kind::kKey, Key::kSpace},
+                                                     {Kind::kText, Key::kNone}};
+    const std::vector<std::pair<Kind, Key>> kept_away;
+    EXPECT_EQ(then, c.code_goes ? space : kept_away) << c.what;
+  }
 }
 
 TEST_F(SdlFrontEndTest, ToggleFullScreenSwitchesTheWindowAndBack) {

@@ -81,7 +81,7 @@ struct Link {
   bool Read() {
     clock.SleepUntil(next_reading);
     next_reading = clock.Now() + 200 * kNanosPerMilli;
-    return core::ReadChannel(state, link, 1);
+    return core::ReadChannel(state, link, 1).has_value();
   }
   // The server answers on a thread of its own; on a loaded machine one reading's wait may
   // pass before its answer comes, and the late answer is then dropped by a later reading.

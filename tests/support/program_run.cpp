@@ -116,13 +116,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   platform::SteadyClock real_clock{platform::SteadyClock::StartingNow{}};
   platform::Clock& clock = parsed.options.real_clock ? static_cast<platform::Clock&>(real_clock)
                                                      : static_cast<platform::Clock&>(virtual_clock);
-  host::HeadlessFrontEnd front_end(std::move(*commands), clock, nullptr);
-  front_end.SetFramesOnDemand(true);
   if (hooks.capture_errors) testing::internal::CaptureStderr();
-  auto program =
-      std::make_unique<app::Program>(parsed.options, clock, front_end, core::DataFolders{folder});
-  app::Program& p = *program;
-  if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
   // The script's states and screenshots are kept in memory; a drop goes to the program.
   struct Keeper : machine::HostRequests {
     Keeper(ProgramRun& run, app::Program& program, const RunHooks& hooks)
@@ -144,12 +138,29 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
     ProgramRun& run;
     app::Program& program;
     const RunHooks& hooks;
-  } keeper(*this, p, hooks);
-  front_end.SetControls(p.Runtime());
-  front_end.SetHostRequests(keeper);
+  };
+  std::unique_ptr<Keeper> keeper;
+  std::unique_ptr<host::HeadlessFrontEnd> front_end;
+  app::ProgramParts parts;
+  parts.front_end = [&](app::FrontEndNeeds needs) -> machine::FrontEnd& {
+    keeper = std::make_unique<Keeper>(*this, needs.program, hooks);
+    front_end = std::make_unique<host::HeadlessFrontEnd>(
+        std::move(*commands), clock, needs.controls, *keeper,
+        host::HeadlessFrontEnd::Frames::kOnDemand, nullptr);
+    return *front_end;
+  };
+  if (hooks.run_observer != nullptr) {
+    parts.run_observer = [&hooks](const records::RunStore&) -> records::RunObserver& {
+      return *hooks.run_observer;
+    };
+  }
+  auto program =
+      std::make_unique<app::Program>(parsed.options, clock, parts, core::DataFolders{folder});
+  app::Program& p = *program;
+  if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
   p.Run();
-  exit_code = front_end.ExitCode();
-  if (!front_end.Error().empty()) ADD_FAILURE() << front_end.Error();
+  exit_code = front_end->ExitCode();
+  if (!front_end->Error().empty()) ADD_FAILURE() << front_end->Error();
   final_state = std::make_unique<core::State>(p.State());
   program.reset();
   if (hooks.capture_errors) errors = testing::internal::GetCapturedStderr();

@@ -15,6 +15,7 @@
 
 #include "core/state.h"
 #include "machine/graphics_plane.h"
+#include "records/run_events.h"
 
 namespace support {
 
@@ -47,6 +48,8 @@ struct RunHooks {
   bool as_window = false;
   // Keeps what the program says on standard error in ProgramRun::errors.
   bool capture_errors = false;
+  // Hears the run's events after the run store (not owned; outlives the run).
+  records::RunObserver* run_observer = nullptr;
 };
 
 struct ProgramRun {

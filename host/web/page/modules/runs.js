@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The runs the program records, kept in the browser. The program writes each run into
 // kRunsDirectory as it records it (the runs folder of the desktop), appending each sample;
-// the program tells the page of every sample, and the page stores what was appended, as a
-// piece of its own, so that a reload or a crash of the tab loses at most the sample being
-// stored.
+// with every sample it hands the page what it appended, at its place in the file, and the
+// page stores that as a piece of its own, so that a reload or a crash of the tab loses at
+// most the sample being stored.
 // At the start the pieces make the files again. The toolbar's 記録 lists the runs; a run's
 // CSV file dropped onto the page opens as on the desktop.
 import { Download } from "./picture.js";
@@ -16,9 +16,6 @@ const kOpenedDirectory = "/opened"; // runs dropped onto the page
 const FS = () => globalThis.Module.FS;
 
 let runsKept = false; // the kept runs are back in kRunsDirectory
-const keptBytes = new Map(); // a run's file name: how much of it is kept
-let lastRun = ""; // the file name of the run recorded at the last KeepNewSamples
-const decoder = new TextDecoder();
 const listeners = [];
 
 // Calls `listener` whenever the kept runs change.
@@ -77,62 +74,16 @@ export async function LoadRuns() {
   }
   for (const [name, text] of texts) {
     FS().writeFile(`${kRunsDirectory}/${name}`, text);
-    keptBytes.set(name, text.length);
   }
   runsKept = true;
 }
 
-// Stores what the program appended to the run it records (told after each sample, and
-// when the run ends or another is loaded; `current` is the path of the run's file, or ""
-// before its first sample): only the file of the current run, and the one before it,
-// once, when the run has ended or moved to a new file, are looked at.
-export function KeepNewSamples(current) {
+// Stores what the program appended to the file `name` of the run it records: `text`, at
+// `at` in the file (0 for a file it wrote anew).
+export function KeepRunPiece(name, at, text) {
   if (!runsKept) return;
-  const name = current.startsWith(`${kRunsDirectory}/`) ? current.slice(kRunsDirectory.length + 1) : "";
-  let changed = name !== "" && KeepFile(name);
-  if (lastRun !== name) {
-    if (lastRun !== "" && KeepFile(lastRun)) changed = true;
-    lastRun = name;
-  }
-  if (changed) Changed();
-}
-
-// Stores what the program appended to any of its runs (when the page goes).
-export function KeepAllSamples() {
-  if (!runsKept) return;
-  let changed = false;
-  for (const name of FS().readdir(kRunsDirectory)) {
-    if (name.endsWith(".csv") && KeepFile(name)) changed = true;
-  }
-  if (changed) Changed();
-}
-
-// Stores what was appended to the run's file `name` since it was last kept; a file that
-// became shorter (written anew) is stored anew. False when there was nothing to store.
-function KeepFile(name) {
-  const path = `${kRunsDirectory}/${name}`;
-  let size;
-  try {
-    size = FS().stat(path).size;
-  } catch {
-    return false; // removed meanwhile
-  }
-  const kept = keptBytes.get(name) ?? 0;
-  if (size === kept) return false;
-  keptBytes.set(name, size);
-  if (size < kept) {
-    ReplaceRun(name, FS().readFile(path, { encoding: "utf8" })).catch(Complain);
-    return true;
-  }
-  const bytes = new Uint8Array(size - kept);
-  const stream = FS().open(path, "r");
-  try {
-    FS().read(stream, bytes, 0, bytes.length, kept);
-  } finally {
-    FS().close(stream);
-  }
-  KeepPiece(name, kept, decoder.decode(bytes)).catch(Complain);
-  return true;
+  KeepPiece(name, at, text).catch(Complain);
+  Changed();
 }
 
 function Complain(error) {
@@ -176,7 +127,6 @@ export const OpenRun = (run) => Queue({ kind: kPageOpenRun, text: run.path });
 
 export async function DeleteRun(run) {
   FS().unlink(run.path);
-  keptBytes.delete(run.name);
   await ReplaceRun(run.name);
   Changed();
 }

@@ -26,7 +26,7 @@ import {
 } from "./picture.js";
 import { kPageResize, kPageScreenshot, kPageState } from "./program_constants.js";
 import { FollowRecording, RecordingRun, ShowRuns } from "./run_list.js";
-import { KeepAllSamples, KeepNewSamples, KeptRuns, LoadRuns, RunText, kRunsDirectory } from "./runs.js";
+import { KeepRunPiece, KeptRuns, LoadRuns, RunText, kRunsDirectory } from "./runs.js";
 import { Offer, State, Withdraw } from "./program.js";
 import { serial } from "./serial.js";
 import { KeptSettings } from "./storage.js";
@@ -88,7 +88,6 @@ async function TakeKept(args) {
 
 // Leaving the page while a run is being recorded asks first, as closing the window does.
 function AskBeforeLeaving(event) {
-  KeepAllSamples();
   if (!RecordingRun()) return;
   event.preventDefault();
   event.returnValue = "";
@@ -112,7 +111,6 @@ async function Start() {
     await TakeKept(args);
     ShowRuns();
     window.addEventListener("beforeunload", AskBeforeLeaving);
-    window.addEventListener("pagehide", KeepAllSamples);
   }
   if (box.startsWith("sim:")) args.unshift(`--sim=${box.slice(4)}`);
   for (const fault of params.getAll("sim-fault")) args.push(`--sim-fault=${fault}`);
@@ -128,7 +126,7 @@ window.ondokeiPage = {
     FollowTextFocus();
     FollowRecording();
   },
-  runChanged: KeepNewSamples,
+  keepRunPiece: KeepRunPiece,
   pictureSize: PictureSize,
   takeInput: TakeInput,
   waitInput: WaitInput,
