@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ class Program : public core::StartUpHost,
   platform::Status WriteState(const std::string& path) override;
   platform::Status WriteScreenshot(const std::string& path) override;
   void Drop(const std::string& path) override { OpenRun(path); }
+  std::optional<double> StateNumber(const std::string& key) override {
+    return records::StateNumber(StateJson(), key);
+  }
 
   // screens::WindowServices
   forms::MsgBoxResult MsgBox(const std::string& text_sjis, forms::MsgBoxButtons buttons,

@@ -135,6 +135,9 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
       return platform::Status::Ok();
     }
     void Drop(const std::string& path) override { program.Drop(path); }
+    std::optional<double> StateNumber(const std::string& key) override {
+      return program.StateNumber(key);
+    }
     ProgramRun& run;
     app::Program& program;
     const RunHooks& hooks;
