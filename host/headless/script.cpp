@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "machine/blanks.h"
 #include "machine/key_names.h"
+#include "platform/decimal.h"
 
 namespace host {
 
@@ -85,7 +85,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 bool ParseNumber(std::string_view s, double& out) {
   if (s.empty()) return false;
   const char* end = s.data() + s.size();
-  const auto [at, error] = std::from_chars(s.data(), end, out);
+  const auto [at, error] = platform::ReadDecimal(s.data(), end, out);
   return error == std::errc() && at == end && std::isfinite(out);
 }
 
@@ -139,9 +139,7 @@ bool Compare(double number, Comparison comparison, double value) {
 }
 
 std::string NumberText(double number) {
-  std::array<char, 32> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-  return std::string(digits.data(), end);
+  return platform::ShortestDecimal(number);
 }
 
 std::string ConditionText(const ScriptCommand& until) {
