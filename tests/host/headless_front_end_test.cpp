@@ -145,26 +145,28 @@ TEST(HeadlessFrontEndTest, AScriptErrorEndsTheInputAndNamesTheLine) {
 
 // `until` against a number that grows by one every 100 ms from 0 (or stands still): the
 // loop's deadlines every 100 ms, as a timer's would be. The script goes on at the first
-// call that sees the condition hold, never later; past the limit it is an error naming the
-// line; a key with no number stops it at once.
+// call that sees the condition hold, never later, and the wait after it runs whole; past
+// the limit it is an error naming the line; a key with no number stops it at once.
 TEST(HeadlessFrontEndTest, UntilGoesOnAsSoonAsTheStateHoldsAndFailsPastItsLimit) {
   const auto growing = [](int64_t ms) -> std::optional<double> { return ms / 100; };
   const auto still = [](int64_t) -> std::optional<double> { return 1; };
   const auto none = [](int64_t) -> std::optional<double> { return std::nullopt; };
   const struct {
     const char* name;
-    const char* script;
+    const char* script;  // each one waits 200 ms after the until, then clicks
     std::function<std::optional<double>(int64_t)> number;
-    int64_t clicked_at;  // -1: no click
+    int64_t held_at;  // -1: never
     int64_t ended_at;
     const char* error;
   } cases[] = {
-      {"holds after three turns", "until N >= 3 within 1000\nclick F.B\n", growing, 300, 300, ""},
-      {"holds at once", "until N < 1 within 1000\nclick F.B\n", growing, 0, 0, ""},
-      {"holds on the limit", "until N == 5 within 500\nclick F.B\n", growing, 500, 500, ""},
-      {"never holds", "wait 0\nuntil N >= 3 within 250\nclick F.B\n", still, -1, 250,
+      {"holds after three turns", "until N >= 3 within 1000\nwait 200\nclick F.B\n", growing, 300,
+       500, ""},
+      {"holds at once", "until N < 1 within 1000\nwait 200\nclick F.B\n", growing, 0, 200, ""},
+      {"holds on the limit", "until N == 5 within 500\nwait 200\nclick F.B\n", growing, 500, 700,
+       ""},
+      {"never holds", "wait 0\nuntil N >= 3 within 250\nwait 200\nclick F.B\n", still, -1, 250,
        "line 2: N >= 3 did not hold within 250 ms (N was 1)"},
-      {"no such number", "until N != 0.5 within 250\nclick F.B\n", none, -1, 0,
+      {"no such number", "until N != 0.5 within 250\nwait 200\nclick F.B\n", none, -1, 0,
        "line 1: the state has no number N"},
   };
   for (const auto& c : cases) {
@@ -182,15 +184,15 @@ TEST(HeadlessFrontEndTest, UntilGoesOnAsSoonAsTheStateHoldsAndFailsPastItsLimit)
     EXPECT_EQ(s.clock.Now(), c.ended_at * kMs);
     const auto clicked = std::find_if(s.log.begin(), s.log.end(),
                                       [](const std::string& l) { return l.starts_with("click"); });
-    if (c.clicked_at < 0) {
+    if (c.held_at < 0) {
       EXPECT_EQ(clicked, s.log.end());
     } else {
       ASSERT_NE(clicked, s.log.end());
-      EXPECT_EQ(*clicked, "click at " + std::to_string(c.clicked_at));
-      // Asked once a call, and not after it held.
+      EXPECT_EQ(*clicked, "click at " + std::to_string(c.held_at + 200));
+      // Asked once a call, and never again once it held.
       EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
                               [](const std::string& l) { return l.starts_with("asked N"); }),
-                c.clicked_at / 100 + 1);
+                c.held_at / 100 + 1);
     }
   }
 }
