@@ -96,8 +96,8 @@ std::string ParseUntil(std::string_view arg, ScriptCommand& cmd) {
     return "until needs KEY OP VALUE within MS, not " + Quoted(arg);
   }
   cmd.text = std::string(words[0]);
-  const auto op = std::find_if(kComparisons.begin(), kComparisons.end(),
-                               [&](const auto& c) { return c.first == words[1]; });
+  const auto* const op = std::find_if(kComparisons.begin(), kComparisons.end(),
+                                      [&](const auto& c) { return c.first == words[1]; });
   if (op == kComparisons.end()) {
     return "until compares with >=, <=, ==, !=, > or <, not " + Quoted(words[1]);
   }
