@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,9 @@ class Program : public core::StartUpHost,
   platform::Status WriteState(const std::string& path) override;
   platform::Status WriteScreenshot(const std::string& path) override;
   void Drop(const std::string& path) override { OpenRun(path); }
+  std::optional<double> StateNumber(const std::string& key) override {
+    return records::StateNumber(StateJson(), key);
+  }
 
   // forms::ControlFinder: the form runtime's.
   forms::FoundControl FindControl(std::string_view form, std::string_view name,

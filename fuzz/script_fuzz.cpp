@@ -2,6 +2,7 @@
 // The headless script parser on arbitrary text: either typed commands that respect the
 // documented forms, or an error naming a line, in printable ASCII.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     switch (command.kind) {
       case Kind::kWait:
         FUZZ_CHECK(command.millis >= 0 && command.millis <= host::kMaxScriptWaitMillis);
+        break;
+      case Kind::kUntil:
+        // A key without blanks, a finite value, a limit in range; the condition reads back
+        // as the words the error would show.
+        FUZZ_CHECK(command.millis >= 0 && command.millis <= host::kMaxScriptWaitMillis);
+        FUZZ_CHECK(!command.text.empty() && !HasBlankOrLineEnd(command.text));
+        FUZZ_CHECK(std::isfinite(command.value));
+        FUZZ_CHECK(host::ConditionText(command).starts_with(command.text + " "));
         break;
       case Kind::kClick: {
         const std::size_t dot = command.text.find('.');

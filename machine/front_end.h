@@ -100,6 +100,9 @@ class HostRequests {
   virtual platform::Status WriteScreenshot(const std::string& path) = 0;
   // What dropping the file at `path` onto the window does.
   virtual void Drop(const std::string& path) = 0;
+  // The state file's value under `key` ("SampleCount") now, true and false as 1 and 0, or
+  // nothing when the state has no number there.
+  virtual std::optional<double> StateNumber(const std::string& key) = 0;
 };
 
 }  // namespace machine

@@ -147,4 +147,14 @@ platform::Status WriteStateFile(const std::string& path, const core::State& stat
   return platform::Status::Ok();
 }
 
+std::optional<double> StateNumber(const std::string& json, const std::string& key) {
+  const Json state = Json::parse(json, nullptr, false);
+  if (!state.is_object()) return std::nullopt;
+  const auto it = state.find(key);
+  if (it == state.end()) return std::nullopt;
+  if (it->is_boolean()) return it->get<bool>() ? 1.0 : 0.0;
+  if (!it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
 }  // namespace records

@@ -5,6 +5,7 @@
 // lines printed on the text screen, the virtual time, whether the program still runs, and
 // the runs kept on disk.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,9 @@ std::string StateJson(const core::State& state, const forms::Runtime& runtime,
 platform::Status WriteStateFile(const std::string& path, const core::State& state,
                                 const forms::Runtime& runtime, const machine::TextConsole& console,
                                 const platform::Clock& clock, const HostStatus& host = {});
+
+// The number under `key` in a state file's JSON (true and false as 1 and 0), or nothing
+// when it has no number there.
+std::optional<double> StateNumber(const std::string& json, const std::string& key);
 
 }  // namespace records

@@ -181,6 +181,9 @@ class PageKeeper final : public machine::HostRequests {
     return program_.WriteScreenshot(name);
   }
   void Drop(const std::string& path) override { program_.Drop(path); }
+  std::optional<double> StateNumber(const std::string& key) override {
+    return program_.StateNumber(key);
+  }
 
  private:
   app::Program& program_;

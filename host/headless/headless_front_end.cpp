@@ -46,6 +46,11 @@ HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptCommand> commands, platform
 
 std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos deadline) {
   for (;;) {
+    // The state changes only while the loop runs, between two calls: asked once a call.
+    if (until_ != nullptr && UntilHolds()) {
+      until_ = nullptr;
+      target_.reset();
+    }
     if (target_) {
       if (deadline <= *target_) {
         clock_.SleepUntil(deadline);
@@ -53,6 +58,13 @@ std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos d
       }
       clock_.SleepUntil(*target_);
       target_.reset();
+      if (until_ != nullptr) {
+        // Asked at the start of this call, after the loop's last turn: still what it was.
+        Fail(until_->line, ConditionText(*until_) + " did not hold within " +
+                               std::to_string(until_->millis) + " ms (" + until_->text + " was " +
+                               NumberText(last_seen_.value_or(0)) + ")");
+        continue;
+      }
     }
     machine::InputEvent ev;
     if (!error_.empty() || next_ >= commands_.size()) {
@@ -66,6 +78,12 @@ std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos d
       case ScriptCommand::Kind::kWait:
         // A handler may have moved the clock past the target already (a slow serial read).
         target_ = clock_.Now() + cmd.millis * platform::kNanosPerMilli;
+        continue;
+      case ScriptCommand::Kind::kUntil:
+        assert(requests_ != nullptr && "SetHostRequests before an until");
+        target_ = clock_.Now() + cmd.millis * platform::kNanosPerMilli;
+        until_ = &cmd;
+        last_seen_.reset();
         continue;
       case ScriptCommand::Kind::kClick:
         Click(cmd);
@@ -127,6 +145,15 @@ void HeadlessFrontEnd::Click(const ScriptCommand& command) {
   controls_.Click(*found.control);
 }
 
+bool HeadlessFrontEnd::UntilHolds() {
+  last_seen_ = requests_.StateNumber(until_->text);
+  if (!last_seen_) {
+    Fail(until_->line, "the state has no number " + until_->text);
+    return false;
+  }
+  return Compare(*last_seen_, until_->comparison, until_->value);
+}
+
 void HeadlessFrontEnd::Present(const machine::RgbFrame& frame) {
   if (!frame_) frame_ = std::make_unique<machine::RgbFrame>();
   *frame_ = frame;
@@ -141,6 +168,7 @@ void HeadlessFrontEnd::Fail(int line, const std::string& message) {
   if (!error_.empty()) return;  // the first error stops the run; later ones add nothing
   error_ = "line " + std::to_string(line) + ": " + message;
   target_.reset();
+  until_ = nullptr;
   if (messages_ != nullptr) std::fprintf(messages_, "ondokei: script %s\n", error_.c_str());
 }
 

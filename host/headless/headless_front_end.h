@@ -10,6 +10,10 @@
 //     before it is answered with nothing, the clock set to that deadline, so the loop runs
 //     each timer that falls due; once no deadline comes before the target, the clock is
 //     set to the target and the next command is taken, in the same call.
+//   - `until KEY OP VALUE within MS` waits as `wait MS` does, but asks HostRequests for the
+//     state's number KEY at each call: as soon as it compares as asked, the next command is
+//     taken at once. Reaching the target first is a script error that names the line, the
+//     condition and the number last seen, as is a KEY with no number.
 //   - `key` and `type` come back as their input events.
 //   - `click FORM.CONTROL` finds the control through the ControlFinder and clicks it there,
 //     as the mouse would; `drop` goes to HostRequests::Drop. Both then return nothing, so
@@ -68,7 +72,12 @@ class HeadlessFrontEnd : public machine::FrontEnd {
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
-  std::optional<platform::Nanos> target_;  // the end of the pending `wait`
+  // Whether the pending `until` holds, and fails the run when the state has no such number.
+  bool UntilHolds();
+
+  std::optional<platform::Nanos> target_;  // the end of the pending `wait` or `until`
+  const ScriptCommand* until_ = nullptr;   // the pending `until`, or none
+  std::optional<double> last_seen_;        // the pending `until`'s number when last asked
   platform::Clock& clock_;
   std::FILE* messages_;
   forms::ControlFinder& controls_;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/headless/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 #include "machine/blanks.h"
 #include "machine/key_names.h"
+#include "platform/decimal.h"
 
 namespace host {
 
@@ -56,7 +59,93 @@ bool IsControlPath(std::string_view s) {
   return s.find('.', dot + 1) == std::string_view::npos;
 }
 
+constexpr std::array<std::pair<std::string_view, Comparison>, 6> kComparisons = {{
+    {">=", Comparison::kAtLeast},
+    {"<=", Comparison::kAtMost},
+    {"==", Comparison::kEqual},
+    {"!=", Comparison::kNotEqual},
+    {">", Comparison::kAbove},
+    {"<", Comparison::kBelow},
+}};
+
+// The words of `s` between blanks.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && IsBlank(s[i])) ++i;
+    const size_t start = i;
+    while (i < s.size() && !IsBlank(s[i])) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// A finite decimal number, all of `s`: "20", "-1.5", "2.5e3".
+bool ParseNumber(std::string_view s, double& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  const auto [at, error] = platform::ReadDecimal(s.data(), end, out);
+  return error == std::errc() && at == end && std::isfinite(out);
+}
+
+// `until KEY OP VALUE within MS` into `cmd`, or the reason it is not one.
+std::string ParseUntil(std::string_view arg, ScriptCommand& cmd) {
+  const std::vector<std::string_view> words = Words(arg);
+  if (words.size() != 5 || words[3] != "within") {
+    return "until needs KEY OP VALUE within MS, not " + Quoted(arg);
+  }
+  cmd.text = std::string(words[0]);
+  const auto* const op = std::find_if(kComparisons.begin(), kComparisons.end(),
+                                      [&](const auto& c) { return c.first == words[1]; });
+  if (op == kComparisons.end()) {
+    return "until compares with >=, <=, ==, !=, > or <, not " + Quoted(words[1]);
+  }
+  cmd.comparison = op->second;
+  if (!ParseNumber(words[2], cmd.value)) {
+    return "until needs a number to compare with, not " + Quoted(words[2]);
+  }
+  if (!ParseMillis(words[4], cmd.millis)) {
+    return "until needs a whole number of milliseconds after within, not " + Quoted(words[4]);
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string_view ComparisonText(Comparison comparison) {
+  for (const auto& [text, c] : kComparisons) {
+    if (c == comparison) return text;
+  }
+  return "?";
+}
+
+bool Compare(double number, Comparison comparison, double value) {
+  switch (comparison) {
+    case Comparison::kAtLeast:
+      return number >= value;
+    case Comparison::kAtMost:
+      return number <= value;
+    case Comparison::kEqual:
+      return number == value;
+    case Comparison::kNotEqual:
+      return number != value;
+    case Comparison::kAbove:
+      return number > value;
+    case Comparison::kBelow:
+      return number < value;
+  }
+  return false;
+}
+
+std::string NumberText(double number) {
+  return platform::ShortestDecimal(number);
+}
+
+std::string ConditionText(const ScriptCommand& until) {
+  return until.text + " " + std::string(ComparisonText(until.comparison)) + " " +
+         NumberText(until.value);
+}
 
 platform::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
   std::vector<ScriptCommand> commands;
@@ -99,6 +188,10 @@ platform::Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) 
       if (!ParseMillis(arg, cmd.millis)) {
         return fail("wait needs a whole number of milliseconds, not " + Quoted(arg));
       }
+    } else if (word == "until") {
+      cmd.kind = ScriptCommand::Kind::kUntil;
+      const std::string error = ParseUntil(arg, cmd);
+      if (!error.empty()) return fail(error);
     } else if (word == "click") {
       cmd.kind = ScriptCommand::Kind::kClick;
       if (!IsControlPath(arg)) return fail("click needs FORM.CONTROL, not " + Quoted(arg));

@@ -46,16 +46,6 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class KeptRunsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ondokei-kept-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    temp_ = made;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(temp_, ec);
-  }
   RunHooks Hooks(std::time_t start) {
     RunHooks hooks;
     hooks.clock_start = start;
@@ -63,7 +53,8 @@ class KeptRunsTest : public ::testing::Test {
     return hooks;
   }
 
-  fs::path temp_;
+  support::TempFolder folder_;
+  const fs::path temp_ = folder_.path();
 };
 
 // A run with a pause (stop, wait, start) and a reset: two files, each line as the sample

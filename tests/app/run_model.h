@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "sim/scenario.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace apptest {
 
@@ -95,26 +96,15 @@ inline uint8_t AirByte(int degrees) {
 // A file in a fresh temporary folder; both are removed at the end.
 class TempFile {
  public:
-  TempFile(const std::string& name, const std::string& content) {
-    char tmpl[] = "/tmp/ondokei-file-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    if (made != nullptr) {
-      folder_ = made;
-      path_ = folder_ + "/" + name;
-      std::ofstream(path_, std::ios::binary) << content;
-    }
+  TempFile(const std::string& name, const std::string& content)
+      : path_((folder_.path() / name).string()) {
+    EXPECT_TRUE(folder_.Write(name, content)) << path_;
   }
-  ~TempFile() {
-    if (!path_.empty()) unlink(path_.c_str());
-    if (!folder_.empty()) rmdir(folder_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
   const std::string& Path() const { return path_; }
   std::string SimOption() const { return "--sim=" + path_; }
 
  private:
-  std::string folder_;
+  support::TempFolder folder_;
   std::string path_;
 };
 

@@ -22,6 +22,7 @@
 
 #include "sim/pty_server.h"
 #include "tests/support/byte_box.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ struct Binary {
   explicit Binary(const std::string& script, const std::string& options = "--sim",
                   const std::function<void(const fs::path&)>& prepare = {},
                   const std::string& environment = "") {
-    char tmpl[] = "/tmp/ondokei-bin-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-      ADD_FAILURE() << "cannot make a folder";
-      return;
-    }
-    folder = tmpl;
+    if (folder.empty()) return;
     std::ofstream(folder / "script.txt", std::ios::binary) << script;
     if (prepare) prepare(folder);
     const std::string command = "cd '" + folder.string() + "' && env -u XDG_CONFIG_HOME HOME='" +
@@ -58,11 +54,8 @@ struct Binary {
     exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     messages = ReadAll(folder / "err.txt");
   }
-  ~Binary() {
-    std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
-  }
-  fs::path folder;
+  support::TempFolder temp;
+  const fs::path folder = temp.path();
   int exit_code = -1;
   std::string messages;
 };
@@ -313,9 +306,8 @@ TEST(StateFileTest, BadScriptLinesEndTheRunNamingTheLine) {
 
 // A scenario file of random bytes is refused before the run, naming the file's lines.
 TEST(StateFileTest, GarbageScenarioFileIsRefused) {
-  char tmpl[] = "/tmp/ondokei-garbage-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path garbage = fs::path(tmpl) / "garbage.bin";
+  support::TempFolder temp;
+  const fs::path garbage = temp.path() / "garbage.bin";
   std::mt19937 random(7);
   std::string bytes;
   for (int i = 0; i < 4096; ++i) bytes += static_cast<char>(random());
@@ -324,8 +316,6 @@ TEST(StateFileTest, GarbageScenarioFileIsRefused) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.messages.find(garbage.string() + ":"), std::string::npos) << run.messages;
   EXPECT_FALSE(fs::exists(run.folder / "after.json"));
-  std::error_code ignored;
-  fs::remove_all(tmpl, ignored);
 }
 
 // Without --comN the ports are the tty devices found under the device root, USB adapters

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "machine/graphics_plane.h"
 #include "machine/text_console.h"
 #include "machine/text_plane.h"
+#include "tests/support/program_run.h"
 
 namespace host {
 namespace {
@@ -52,6 +54,12 @@ struct Script : machine::HostRequests, forms::ControlFinder {
     return platform::Status::Failure("cannot write " + name);
   }
   void Drop(const std::string& path) override { log.push_back("drop " + path); }
+  // The state's numbers: `numbers`, or what `number_at` says of the clock's time.
+  std::optional<double> StateNumber(const std::string& key) override {
+    log.push_back("asked " + key + " at " + std::to_string(clock.Now() / kMs));
+    if (number_at) return number_at(clock.Now() / kMs);
+    return std::nullopt;
+  }
 
   platform::VirtualClock clock;
   std::unique_ptr<machine::GraphicsPlane> graphics = std::make_unique<machine::GraphicsPlane>();
@@ -61,6 +69,7 @@ struct Script : machine::HostRequests, forms::ControlFinder {
   std::unique_ptr<forms::Runtime> runtime;
   std::vector<std::string> log;
   platform::Nanos click_takes = 0;
+  std::function<std::optional<double>(int64_t ms)> number_at;
 };
 
 machine::InputEvent::Kind KindOf(const std::optional<machine::InputEvent>& ev) {
@@ -137,6 +146,71 @@ TEST(HeadlessFrontEndTest, AScriptErrorEndsTheInputAndNamesTheLine) {
     EXPECT_EQ(s.clock.Now(), 0) << "the rest of the script does not run";
     EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "click at 0"), 0);
   }
+}
+
+// `until` against a number that grows by one every 100 ms from 0 (or stands still): the
+// loop's deadlines every 100 ms, as a timer's would be. The script goes on at the first
+// call that sees the condition hold, never later, and the wait after it runs whole; past
+// the limit it is an error naming the line; a key with no number stops it at once.
+TEST(HeadlessFrontEndTest, UntilGoesOnAsSoonAsTheStateHoldsAndFailsPastItsLimit) {
+  const auto growing = [](int64_t ms) -> std::optional<double> { return ms / 100; };
+  const auto still = [](int64_t) -> std::optional<double> { return 1; };
+  const auto none = [](int64_t) -> std::optional<double> { return std::nullopt; };
+  const struct {
+    const char* name;
+    const char* script;  // each one waits 200 ms after the until, then clicks
+    std::function<std::optional<double>(int64_t)> number;
+    int64_t held_at;  // -1: never
+    int64_t ended_at;
+    const char* error;
+  } cases[] = {
+      {"holds after three turns", "until N >= 3 within 1000\nwait 200\nclick F.B\n", growing, 300,
+       500, ""},
+      {"holds at once", "until N < 1 within 1000\nwait 200\nclick F.B\n", growing, 0, 200, ""},
+      {"holds on the limit", "until N == 5 within 500\nwait 200\nclick F.B\n", growing, 500, 700,
+       ""},
+      {"never holds", "wait 0\nuntil N >= 3 within 250\nwait 200\nclick F.B\n", still, -1, 250,
+       "line 2: N >= 3 did not hold within 250 ms (N was 1)"},
+      {"no such number", "until N != 0.5 within 250\nwait 200\nclick F.B\n", none, -1, 0,
+       "line 1: the state has no number N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s(c.script);
+    s.number_at = c.number;
+    for (int64_t deadline = 100; deadline <= 2000 && !s.fe->Finished(); deadline += 100) {
+      const auto ev = s.fe->WaitEvent(deadline * kMs);
+      if (ev) {
+        EXPECT_EQ(ev->kind, machine::InputEvent::Kind::kEndOfInput);
+      }
+    }
+    EXPECT_EQ(s.fe->Error(), c.error);
+    EXPECT_EQ(s.fe->ExitCode(), *c.error == 0 ? 0 : 1);
+    EXPECT_EQ(s.clock.Now(), c.ended_at * kMs);
+    const auto clicked = std::find_if(s.log.begin(), s.log.end(),
+                                      [](const std::string& l) { return l.starts_with("click"); });
+    if (c.held_at < 0) {
+      EXPECT_EQ(clicked, s.log.end());
+    } else {
+      ASSERT_NE(clicked, s.log.end());
+      EXPECT_EQ(*clicked, "click at " + std::to_string(c.held_at + 200));
+      // Asked once a call, and never again once it held.
+      EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                              [](const std::string& l) { return l.starts_with("asked N"); }),
+                c.held_at / 100 + 1);
+    }
+  }
+}
+
+// The whole program: recording, `until` goes on at the sample that makes the count, long
+// before its limit.
+TEST(HeadlessFrontEndTest, UntilWaitsForTheProgramsSamples) {
+  support::ProgramRun run(
+      "wait 400\nclick Pirun.Start\nuntil SampleCount >= 20 within 60000\nstate counted\n");
+  ASSERT_EQ(run.exit_code, 0);
+  const auto& counted = run.State("counted");
+  EXPECT_EQ(counted.Num("SampleCount"), 20);
+  EXPECT_LT(counted.Num("Clock"), 30000) << "went on at the limit, not at the count";
 }
 
 TEST(HeadlessFrontEndTest, KeepsTheLastFrame) {

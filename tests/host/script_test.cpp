@@ -48,6 +48,62 @@ TEST(ScriptTest, ReadsEveryCommandWithItsLine) {
   EXPECT_EQ((*r)[7].text, "runs/20261220-091502.csv");
 }
 
+// Every comparison, numbers as the state file writes them, and the limit; the condition
+// reads back as the text the errors show.
+TEST(ScriptTest, UntilReadsItsConditionAndLimit) {
+  const struct {
+    const char* line;
+    const char* key;
+    Comparison comparison;
+    double value;
+    int64_t within;
+    const char* condition;
+  } cases[] = {
+      {"until SampleCount >= 20 within 5000", "SampleCount", Comparison::kAtLeast, 20, 5000,
+       "SampleCount >= 20"},
+      {"until  PortReply  <=  -1.5  within  0  # on at once", "PortReply", Comparison::kAtMost,
+       -1.5, 0, "PortReply <= -1.5"},
+      {"until ErrorCode == 0 within 1", "ErrorCode", Comparison::kEqual, 0, 1, "ErrorCode == 0"},
+      {"until ErrorCode != 68 within 10", "ErrorCode", Comparison::kNotEqual, 68, 10,
+       "ErrorCode != 68"},
+      {"until Pirun.Timer1.Interval > 2.5e2 within 1000000000000", "Pirun.Timer1.Interval",
+       Comparison::kAbove, 250, kMaxScriptWaitMillis, "Pirun.Timer1.Interval > 250"},
+      {"until ShareViewers < 3 within 7\r", "ShareViewers", Comparison::kBelow, 3, 7,
+       "ShareViewers < 3"},
+  };
+  for (const auto& c : cases) {
+    const auto r = ParseScript("wait 1\n" + std::string(c.line) + "\n");
+    ASSERT_TRUE(r.ok()) << c.line << ": " << r.error();
+    ASSERT_EQ(r->size(), 2u) << c.line;
+    const ScriptCommand& until = (*r)[1];
+    EXPECT_EQ(until.kind, Kind::kUntil) << c.line;
+    EXPECT_EQ(until.line, 2) << c.line;
+    EXPECT_EQ(until.text, c.key) << c.line;
+    EXPECT_EQ(until.comparison, c.comparison) << c.line;
+    EXPECT_EQ(until.value, c.value) << c.line;
+    EXPECT_EQ(until.millis, c.within) << c.line;
+    EXPECT_EQ(ConditionText(until), c.condition) << c.line;
+  }
+}
+
+// Each comparison against a number below, at and above its value.
+TEST(ScriptTest, ComparisonsHoldAsTheirSignsSay) {
+  const struct {
+    Comparison comparison;
+    bool below, at, above;
+  } cases[] = {
+      {Comparison::kAtLeast, false, true, true}, {Comparison::kAtMost, true, true, false},
+      {Comparison::kEqual, false, true, false},  {Comparison::kNotEqual, true, false, true},
+      {Comparison::kAbove, false, false, true},  {Comparison::kBelow, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ComparisonText(c.comparison)));
+    EXPECT_EQ(Compare(19.5, c.comparison, 20), c.below);
+    EXPECT_EQ(Compare(20, c.comparison, 20), c.at);
+    EXPECT_EQ(Compare(21, c.comparison, 20), c.above);
+  }
+}
+
 TEST(ScriptTest, KeyNames) {
   const struct {
     const char* name;
@@ -108,6 +164,29 @@ TEST(ScriptTest, ErrorsNameTheLine) {
       {"type\n", "line 1: type needs a text"},
       {"# ok\nscreenshot   # no file\n", "line 2: screenshot needs a file name"},
       {"drop\n", "line 1: drop needs a file name"},
+      {"until\n", "line 1: until needs KEY OP VALUE within MS, not ''"},
+      {"wait 1\nuntil SampleCount >= 20\n",
+       "line 2: until needs KEY OP VALUE within MS, not 'SampleCount >= 20'"},
+      {"until SampleCount >= 20 for 5000\n",
+       "line 1: until needs KEY OP VALUE within MS, not 'SampleCount >= 20 for 5000'"},
+      {"until SampleCount>=20 within 5000\n",
+       "line 1: until needs KEY OP VALUE within MS, not 'SampleCount>=20 within 5000'"},
+      {"until SampleCount >= 20 within 5000 ms\n",
+       "line 1: until needs KEY OP VALUE within MS, not 'SampleCount >= 20 within 5000 ms'"},
+      {"until SampleCount => 20 within 5000\n",
+       "line 1: until compares with >=, <=, ==, !=, > or <, not '=>'"},
+      {"until SampleCount = 20 within 5000\n",
+       "line 1: until compares with >=, <=, ==, !=, > or <, not '='"},
+      {"until SampleCount >= twenty within 5000\n",
+       "line 1: until needs a number to compare with, not 'twenty'"},
+      {"until SampleCount >= 20x within 5000\n",
+       "line 1: until needs a number to compare with, not '20x'"},
+      {"until SampleCount >= inf within 5000\n",
+       "line 1: until needs a number to compare with, not 'inf'"},
+      {"until SampleCount >= 20 within -1\n",
+       "line 1: until needs a whole number of milliseconds after within, not '-1'"},
+      {"until SampleCount >= 20 within 1000000000001\n",
+       "line 1: until needs a whole number of milliseconds after within, not '1000000000001'"},
       {"\xff\xfe\n",
        "line 1: unknown command '?"
        "?'"},

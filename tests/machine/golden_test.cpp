@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/temp_folder.h"
+
 namespace support {
 namespace {
 
@@ -16,9 +18,8 @@ bool Exists(const std::string& path) {
 }
 
 TEST(GoldenTest, UpdateThenMatchThenReportDifferences) {
-  char pattern[] = "/tmp/ondokei_golden_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const TempFolder temp;
+  const std::string dir = temp.path().string();
   records::RgbImage image{4, 3, std::vector<uint8_t>(36, 50)};
 
   EXPECT_NONFATAL_FAILURE(ExpectMatchesGoldenIn(dir, image, "g"), "ONDOKEI_UPDATE_GOLDEN=1");
@@ -40,10 +41,6 @@ TEST(GoldenTest, UpdateThenMatchThenReportDifferences) {
   records::RgbImage actual;
   ASSERT_TRUE(records::ReadPng(dir + "/g.actual.png", actual).ok());
   EXPECT_EQ(actual.bytes, image.bytes);
-
-  for (const char* f : {"g.png", "g.actual.png", "g.diff.png"})
-    std::remove((dir + "/" + f).c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

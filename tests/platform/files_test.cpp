@@ -10,33 +10,21 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "ondokei-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path_ / name;
-  }
-
- private:
-  fs::path path_;
-};
+// The folder's file `name` with `bytes` in it.
+fs::path Written(const support::TempFolder& folder, const std::string& name,
+                 const std::string& bytes) {
+  EXPECT_TRUE(folder.Write(name, bytes)) << name;
+  return folder.path() / name;
+}
 
 TEST(FindFileAnyCaseTest, ExactSpellingFirstThenByteOrder) {
-  TempFolder folder;
+  support::TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const fs::path& dir = folder.path();
   EXPECT_EQ(platform::FindFileAnyCase(dir, "ONDO.TXT"), dir / "ONDO.TXT");  // none: as asked
@@ -52,13 +40,13 @@ TEST(FindFileAnyCaseTest, ExactSpellingFirstThenByteOrder) {
 }
 
 TEST(ReadWholeFileTest, BytesOrAnErrorNumberAndItsReason) {
-  TempFolder folder;
+  support::TempFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string bytes(
       "a\0b\r\n\x1a\xff"
       "end",
       9);
-  const platform::Result<std::string> ok = platform::ReadWholeFile(folder.Write("data", bytes));
+  const platform::Result<std::string> ok = platform::ReadWholeFile(Written(folder, "data", bytes));
   ASSERT_TRUE(ok.ok()) << ok.error();
   EXPECT_EQ(*ok, bytes);
 
@@ -80,7 +68,7 @@ TEST(ReadWholeFileTest, BytesOrAnErrorNumberAndItsReason) {
     EXPECT_EQ(failed.error(), c.error) << c.name;
   }
 
-  const fs::path locked = folder.Write("locked", "x");
+  const fs::path locked = Written(folder, "locked", "x");
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   if (::geteuid() != 0) {  // root reads it all the same
     const platform::Result<std::string> denied = platform::ReadWholeFile(locked);

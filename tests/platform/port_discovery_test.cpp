@@ -19,6 +19,7 @@
 
 #include "sim/pty_server.h"
 #include "tests/support/byte_box.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -34,15 +35,8 @@ class DeviceTree {
   enum class Node { kTty, kFifo, kFile, kNull, kGone };
 
   DeviceTree() {
-    std::string pattern = (fs::temp_directory_path() / "ondokei-dev-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
     fs::create_directories(dev() / "serial" / "by-id");
     fs::create_directories(root_ / "sys" / "class" / "tty");
-  }
-  ~DeviceTree() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
   }
   fs::path dev() const { return root_ / "dev"; }
   platform::DeviceRoots roots() const { return {dev(), root_ / "sys"}; }
@@ -103,7 +97,8 @@ class DeviceTree {
     return pty->path;
   }
 
-  fs::path root_;
+  support::TempFolder folder_;
+  const fs::path root_ = folder_.path();
   int adapters_ = 0;
   std::vector<std::unique_ptr<sim::PseudoTerminal>> ptys_;
 };

@@ -23,6 +23,7 @@
 #include "tests/support/as_ordinary_user.h"
 #include "tests/support/byte_box.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,22 +51,7 @@ struct Port {
   support::RecordingDiagnostics said;
 };
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "ondokei-port-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
+using TempDir = support::TempFolder;
 using support::MakePseudoTerminal;
 
 TEST(PortOpenFailureTest, EachReasonIsSaidOnceWithItsDevice) {

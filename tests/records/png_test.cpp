@@ -16,21 +16,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
+
 namespace records {
 namespace {
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ondokei_png_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code error;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, error);
-    std::filesystem::remove_all(dir_, error);
-  }
+  void SetUp() override { dir_ = temp_.path().string(); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // The names in the folder, hidden ones included.
   std::set<std::string> Entries(const std::string& folder = "") const {
@@ -55,6 +48,7 @@ class PngTest : public ::testing::Test {
     return image;
   }
 
+  support::TempFolder temp_;
   std::string dir_;
 };
 

@@ -42,23 +42,7 @@ std::vector<std::string> CsvFiles(const fs::path& folder) {
   return names;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/ondokei-runs-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    EXPECT_NE(made, nullptr);
-    if (made != nullptr) path_ = made;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::TempFolder;
 
 TEST(RunStoreTest, DefaultFolderFollowsTheDesktopsRule) {
   EXPECT_EQ(DefaultRunsFolder("/data", "/home/t"), fs::path("/data/ondokei/runs"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/png.h"
+#include "tests/support/temp_folder.h"
 
 namespace records {
 namespace {
@@ -19,9 +20,7 @@ namespace {
 class ScreenshotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ondokei_shots_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.path();
     // The names follow the local time; this fixes what local means.
     const char* tz = std::getenv("TZ");
     if (tz != nullptr) old_tz_ = tz;
@@ -36,10 +35,9 @@ class ScreenshotsTest : public ::testing::Test {
       unsetenv("TZ");
     }
     tzset();
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
   }
 
+  support::TempFolder temp_;
   std::filesystem::path folder_;
   std::string old_tz_;
   bool had_tz_ = false;

@@ -27,6 +27,7 @@
 #include "sim/pty_server.h"
 #include "tests/support/byte_box.h"
 #include "tests/support/recording.h"
+#include "tests/support/temp_folder.h"
 
 namespace sim {
 namespace {
@@ -35,21 +36,10 @@ using support::ByteBox;
 
 using platform::kNanosPerMilli;
 
-// A fresh folder, removed with what it holds.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ondokei-link-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+// A fresh folder, removed with what it holds, named by a string.
+struct TempDir {
+  std::string path() const { return folder.path().string(); }
+  support::TempFolder folder;
 };
 
 // The program's clock for a link to a real pseudo-terminal: the real time, since the device

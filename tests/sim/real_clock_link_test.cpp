@@ -75,7 +75,8 @@ struct Case {
 // measurement stops as with a silent box. Then, stopped, the live reading through a second
 // spell: no reading is a late answer or noise, and a second after the box answers in time
 // again the readings count again. Standard error says when the line turned unreliable and
-// when it was quiet again, once each time.
+// when it was quiet again, once each time. The script waits for two samples before the
+// fault and for the box that tells of it, however slow the machine.
 TEST(RealClockLinkTest, LateAnswersAndNoiseAreNeverReadings) {
   const auto& table = core::BuiltInAirTable();
   for (const uint8_t b : {kGenuineAfter, kLate, kNoise}) ASSERT_NE(table[b], table[kGenuineBefore]);
@@ -105,7 +106,8 @@ TEST(RealClockLinkTest, LateAnswersAndNoiseAreNeverReadings) {
       box.mode = FaultyBox::kInTime;
     };
     std::string script =
-        "wait 400\nclick Pirun.Start\nwait 1000\nstate fault1\nwait 2500\nstate told\n"
+        "wait 400\nclick Pirun.Start\nuntil SampleCount >= 2 within 20000\nstate fault1\n"
+        "until MsgBox.Visible == 1 within 30000\nstate told\n"
         "click MsgBox.OK\nstate ok\nwait 1500\nstate fault2\n";
     for (int i = 0; i < 10; ++i) script += "wait 200\nstate f" + std::to_string(i) + "\n";
     script += "state in_time\n";

@@ -90,13 +90,7 @@ bool Snapshot::Bool(const std::string& key) const {
 
 ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
                        const std::map<std::string, std::string>& files, const RunHooks& hooks) {
-  char tmpl[] = "/tmp/ondokei-run-XXXXXX";
-  const char* made = mkdtemp(tmpl);
-  if (made == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary folder";
-    return;
-  }
-  folder = made;
+  if (folder.empty()) return;
   for (const auto& [name, content] : files) {
     std::ofstream(folder + "/" + name, std::ios::binary) << content;
   }
@@ -135,6 +129,9 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
       return platform::Status::Ok();
     }
     void Drop(const std::string& path) override { program.Drop(path); }
+    std::optional<double> StateNumber(const std::string& key) override {
+      return program.StateNumber(key);
+    }
     ProgramRun& run;
     app::Program& program;
     const RunHooks& hooks;
@@ -164,13 +161,6 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   final_state = std::make_unique<core::State>(p.State());
   program.reset();
   if (hooks.capture_errors) errors = testing::internal::GetCapturedStderr();
-}
-
-ProgramRun::~ProgramRun() {
-  if (!folder.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
 }
 
 const Snapshot& ProgramRun::State(const std::string& name) const {

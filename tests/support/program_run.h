@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "machine/graphics_plane.h"
 #include "records/run_events.h"
+#include "tests/support/temp_folder.h"
 
 namespace support {
 
@@ -59,13 +60,13 @@ struct ProgramRun {
   explicit ProgramRun(const std::string& script, std::vector<std::string> args = {"--sim"},
                       const std::map<std::string, std::string>& files = {},
                       const RunHooks& hooks = {});
-  ~ProgramRun();
 
   const Snapshot& State(const std::string& name) const;  // Pre: taken by the script
   const machine::RgbFrame& Shot(const std::string& name) const;
 
   int exit_code = -1;
-  std::string folder;
+  TempFolder temp;
+  std::string folder = temp.path().string();
   std::map<std::string, Snapshot> states;
   std::map<std::string, std::unique_ptr<machine::RgbFrame>> shots;
   std::unique_ptr<core::State> final_state;  // the state after the run ended

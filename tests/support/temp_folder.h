@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// A fresh folder under the system's temporary folder for the files a test writes, removed
-// with its content at the end (made writable first, so a test may take permissions away).
+// The one way a test gets a folder for its files: TempFolder makes a fresh one under the
+// system's temporary folder ($TMPDIR or /tmp) and removes it with its content at the end,
+// every folder in it made writable first, so a test may take permissions away.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <ctime>
@@ -37,13 +39,19 @@ inline std::time_t LocalMoment(int year, int month, int day, int hour, int minut
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ondokei-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "ondokei-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    } else {
+      ADD_FAILURE() << "no temporary folder " << pattern;
+    }
   }
   ~TempFolder() {
+    if (path_.empty()) return;
+    MakeRemovable(path_);
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
@@ -61,6 +69,17 @@ class TempFolder {
   }
 
  private:
+  // Gives the owner every permission on `folder` and the folders in it (not through links).
+  static void MakeRemovable(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) MakeRemovable(it->path());
+    }
+  }
+
   std::filesystem::path path_;
 };
 

@@ -4,7 +4,16 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { ClickCell, FirstFrame, OpenPage, State, WaitFor, kStartCell, SharedBrowser } from "./support.mjs";
+import {
+  ClickCell,
+  FirstFrame,
+  OpenPage,
+  SeededRandom,
+  State,
+  WaitFor,
+  kStartCell,
+  SharedBrowser,
+} from "./support.mjs";
 
 const shared = SharedBrowser();
 
@@ -57,6 +66,8 @@ test("leaving the page while a run is recorded asks first; stopped, it does not"
 });
 
 test("twenty reloads at random moments of a recording lose no recorded sample", async () => {
+  // Seeded: the moments are the same on every run, so a failing round comes back.
+  const random = SeededRandom(564);
   const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   page.on("dialog", (dialog) => dialog.accept());
   try {
@@ -65,7 +76,7 @@ test("twenty reloads at random moments of a recording lose no recorded sample", 
       const before = await KeptSamples(page);
       await ClickCell(page, ...kStartCell);
       await WaitFor(async () => (await State(page)).SampleCount >= 1, "the first sample");
-      await new Promise((ok) => setTimeout(ok, Math.random() * 1500));
+      await new Promise((ok) => setTimeout(ok, random() * 1500));
       const recorded = (await State(page)).SampleCount;
       await page.reload();
       await FirstFrame(page);

@@ -5,12 +5,11 @@
 // the kept run's file. Needs only the native build (build/default).
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { dataDir, DecodePng, Launch, nativeProgram, OpenPage, WaitFor } from "./support.mjs";
+import { dataDir, DecodePng, Launch, nativeProgram, OpenPage, TempFolder, WaitFor } from "./support.mjs";
 
 // The heater's run with the two threshold messages of data/ONDO.TXT (the first from 25
 // degrees, some 16 s into the run). Each screenshot falls a quarter second after a sample,
@@ -30,11 +29,12 @@ state whole.json
 wait 30000
 `;
 
-let browser, program, dir, address;
+let browser, program, folder, dir, address;
 const stderr = [];
 
 before(async () => {
-  dir = mkdtempSync(join(tmpdir(), "ondokei-share-"));
+  folder = TempFolder("ondokei-share-");
+  dir = folder.path;
   writeFileSync(join(dir, "run.script"), kScript);
   writeFileSync(join(dir, "ONDO.TXT"), readFileSync(join(dataDir, "ONDO.TXT")));
   program = spawn(
@@ -54,7 +54,7 @@ before(async () => {
 after(async () => {
   program?.kill();
   await browser?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
+  folder?.remove();
 });
 
 async function Viewer(viewport = { width: 1366, height: 768 }) {

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The site as a whole: small, installable, and working without a network once loaded.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
@@ -13,6 +12,7 @@ import {
   SharedBrowser,
   State,
   StateAfterInput,
+  TempFolder,
   WaitFor,
   dataDir,
   kStartCell,
@@ -226,7 +226,8 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
 });
 
 test("settings files saved twice by the browser are taken by their stem, and said so", async () => {
-  const dir = mkdtempSync(join(tmpdir(), "ondokei-names-"));
+  const folder = TempFolder("ondokei-names-");
+  const dir = folder.path;
   const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
   try {
     const copy = join(dir, "ondo (1).txt");
@@ -249,7 +250,7 @@ test("settings files saved twice by the browser are taken by their stem, and sai
     assert.equal((await StateAfterInput(page)).RuleCount, 2);
   } finally {
     await page.close();
-    rmSync(dir, { recursive: true, force: true });
+    folder.remove();
   }
 });
 

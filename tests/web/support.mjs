@@ -78,10 +78,30 @@ export async function Serve(extra = {}) {
   return server;
 }
 
+// A fresh folder under the system's temporary folder, the one way a browser test gets
+// one: `path`, and `remove()`, which takes it away with its content.
+export function TempFolder(prefix = "ondokei-test-") {
+  const path = mkdtempSync(join(tmpdir(), prefix));
+  return { path, remove: () => rmSync(path, { recursive: true, force: true }) };
+}
+
+// Numbers in [0, 1) from `seed` (mulberry32): the same sequence on every run, so that what
+// a failing run did comes back when it runs again.
+export function SeededRandom(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
 // Headless Chromium with a fresh profile, and `extra` flags; --no-sandbox only where it
 // must (as root).
 export async function Launch(extra = []) {
-  const profile = mkdtempSync(join(tmpdir(), "ondokei-chromium-"));
+  const profile = TempFolder("ondokei-chromium-");
   const args = [
     "--headless=new",
     "--disable-gpu",
@@ -89,7 +109,7 @@ export async function Launch(extra = []) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
-    `--user-data-dir=${profile}`,
+    `--user-data-dir=${profile.path}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   args.push(...extra);
@@ -97,7 +117,7 @@ export async function Launch(extra = []) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(profile, { recursive: true, force: true });
+    profile.remove();
   };
   return browser;
 }
@@ -182,7 +202,8 @@ export async function WaitFor(condition, what, millis = 60000) {
 // Runs the native program headless in a fresh folder holding `files` (name to bytes), and
 // returns what the script wrote there.
 export function RunNative(args, script, files = {}) {
-  const dir = mkdtempSync(join(tmpdir(), "ondokei-native-"));
+  const folder = TempFolder("ondokei-native-");
+  const dir = folder.path;
   try {
     for (const [name, bytes] of Object.entries(files)) writeFile(join(dir, name), bytes);
     writeFile(join(dir, "run.script"), script);
@@ -195,10 +216,10 @@ export function RunNative(args, script, files = {}) {
       stderr: result.stderr,
       dir,
       read: (name) => readFileSync(join(dir, name)),
-      cleanUp: () => rmSync(dir, { recursive: true, force: true }),
+      cleanUp: folder.remove,
     };
   } catch (error) {
-    rmSync(dir, { recursive: true, force: true });
+    folder.remove();
     throw error;
   }
 }
