@@ -99,6 +99,10 @@ inline constexpr MessageKind kLineQuietAgain{kInform, kBox, "the line to {1} is 
 // {4} how it was read (" (UTF-8, LF line ends)" or nothing).
 inline constexpr MessageKind kSettingsRead{kInform, kNone, "{3} from {2}{4}",
                                            "{1} を読みました（{2}）。"};
+// A file saved with an extension added ("ONDO.TXT.txt"): {1} to {4} as for kSettingsRead,
+// {5} the name it is read as ("ONDO.TXT").
+inline constexpr MessageKind kSettingsReadAs{kInform, kNone, "{3} from {2}{4}, read as {5}",
+                                             "{1} を {5} として読みました（{2}）。"};
 // {1} the file's name, {2} its path, {3} the reason, {4} what the program does instead.
 inline constexpr MessageKind kSettingsRefused{kFault, kNone, "{2}: {3}, {4}",
                                               "{1} を読めませんでした（{3}）。"};
