@@ -225,33 +225,40 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
   }
 });
 
-test("settings files saved twice by the browser are taken by their stem, and said so", async () => {
-  const dir = mkdtempSync(join(tmpdir(), "ondokei-names-"));
-  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
-  try {
-    const copy = join(dir, "ondo (1).txt");
-    copyFileSync(join(dataDir, "ONDO.TXT"), copy);
-    await FirstFrame(page);
-    // The program's own note comes first, so that it does not take the status line after.
-    await WaitFor(
-      () => page.$eval("#message", (m) => m.textContent.startsWith("箱とつながりました")),
-      "the box's note",
-    );
-    await (await page.$("#settings")).uploadFile(copy);
-    const message = await WaitFor(
-      () =>
-        page.$eval("#message", (m) => !m.hidden && !m.textContent.startsWith("箱とつながりました") && m.textContent),
-      "the message",
-    );
-    assert.match(message, /ondo \(1\)\.txt（ONDO\.TXT として） ?をおぼえました/);
-    assert.equal(await page.$eval("#kept", (k) => k.textContent), "（ONDO.TXT）");
-    await page.reload();
-    assert.equal((await StateAfterInput(page)).RuleCount, 2);
-  } finally {
-    await page.close();
-    rmSync(dir, { recursive: true, force: true });
-  }
-});
+// Saved twice by the browser ("ondo (1).txt"), or by an editor that adds ".txt" where the
+// system hides extensions ("ONDO.TXT.txt"): taken as ONDO.TXT, and said so.
+for (const [saved, said] of [
+  ["ondo (1).txt", /ondo \(1\)\.txt（ONDO\.TXT として） ?をおぼえました/],
+  ["ONDO.TXT.txt", /ONDO\.TXT\.txt（ONDO\.TXT として） ?をおぼえました/],
+]) {
+  test(`a settings file saved as "${saved}" is taken as ONDO.TXT, and said so`, async () => {
+    const dir = mkdtempSync(join(tmpdir(), "ondokei-names-"));
+    const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim`);
+    try {
+      const copy = join(dir, saved);
+      copyFileSync(join(dataDir, "ONDO.TXT"), copy);
+      await FirstFrame(page);
+      // The program's own note comes first, so that it does not take the status line after.
+      await WaitFor(
+        () => page.$eval("#message", (m) => m.textContent.startsWith("箱とつながりました")),
+        "the box's note",
+      );
+      await (await page.$("#settings")).uploadFile(copy);
+      const message = await WaitFor(
+        () =>
+          page.$eval("#message", (m) => !m.hidden && !m.textContent.startsWith("箱とつながりました") && m.textContent),
+        "the message",
+      );
+      assert.match(message, said);
+      assert.equal(await page.$eval("#kept", (k) => k.textContent), "（ONDO.TXT）");
+      await page.reload();
+      assert.equal((await StateAfterInput(page)).RuleCount, 2);
+    } finally {
+      await page.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+}
 
 test("window.ondokeiState() is the running program's state, as the state file has it", async () => {
   const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=cooling`);
