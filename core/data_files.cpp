@@ -94,11 +94,25 @@ DataFolders ReadableFolders(const DataFolders& folders, messages::Diagnostics& d
 
 std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, messages::Diagnostics& diagnostics,
                                             const DataFolders& folders, const DataFile& file) {
-  for (const std::filesystem::path& folder : folders) {
-    const std::filesystem::path found = platform::FindFileAnyCase(folder, file.name);
-    platform::Result<std::string> bytes = platform::ReadWholeFile(found);
+  const auto missing = [](const platform::Result<std::string>& bytes) {
     const int error = bytes.status().error_number;
-    if (!bytes.ok() && (error == ENOENT || error == ENOTDIR)) continue;
+    return !bytes.ok() && (error == ENOENT || error == ENOTDIR);
+  };
+  for (const std::filesystem::path& folder : folders) {
+    std::filesystem::path found = platform::FindFileAnyCase(folder, file.name);
+    platform::Result<std::string> bytes = platform::ReadWholeFile(found);
+    // Saved as "ONDO.TXT.txt" by an editor on a system that hides extensions: read when
+    // the folder has no file of the name itself.
+    bool added_extension = false;
+    if (missing(bytes)) {
+      const std::optional<std::filesystem::path> added =
+          platform::FindFileWithAddedExtension(folder, file.name);
+      if (!added) continue;
+      found = *added;
+      bytes = platform::ReadWholeFile(found);
+      if (missing(bytes)) continue;
+      added_extension = true;
+    }
     if (!bytes.ok()) {
       diagnostics.Tell(
           messages::says::kSettingsRefused,
@@ -114,8 +128,14 @@ std::optional<DataFileContent> ReadDataFile(ErrorTrap& trap, messages::Diagnosti
       return std::nullopt;
     }
     const TextForm form = AdaptDataText(*bytes);
-    diagnostics.Tell(messages::says::kSettingsRead, {found.filename().string(), found.string(),
-                                                     std::string(file.what), FormNote(form)});
+    if (added_extension) {
+      diagnostics.Tell(messages::says::kSettingsReadAs,
+                       {found.filename().string(), found.string(), std::string(file.what),
+                        FormNote(form), std::string(file.name)});
+    } else {
+      diagnostics.Tell(messages::says::kSettingsRead, {found.filename().string(), found.string(),
+                                                       std::string(file.what), FormNote(form)});
+    }
     if (form.unconvertible != 0) {
       diagnostics.Tell(messages::says::kSettingsUnconvertible,
                        {found.string(), std::to_string(form.unconvertible),

@@ -60,7 +60,10 @@ struct DataFile {
 };
 
 // Looks `file` up in each of `folders` in turn (whatever the case of its name, the exact
-// spelling first), reads the first that is there, and adapts it (AdaptDataText). Says on
+// spelling first; in a folder without it, the name with an extension added, as
+// platform::FindFileWithAddedExtension finds it, and then said so: "settings from
+// ./ONDO.TXT.txt, read as ONDO.TXT"), reads the first that is there, and adapts it
+// (AdaptDataText). Says on
 // `diagnostics` what was read from where, as the path is spelt on disk, with any change of
 // form: "settings from ./ONDO.TXT", "air sensor table from /home/t/.config/ondokei/KION.CSV
 // (UTF-8, LF line ends)", and names the characters that had no Shift-JIS form and the bytes

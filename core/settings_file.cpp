@@ -4,23 +4,28 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "core/box_link.h"
 #include "core/core_texts.h"
+#include "core/near_names.h"
 #include "core/series.h"
+#include "machine/graphics_plane.h"
 #include "machine/sjis.h"
 
 namespace core {
 
 namespace {
 
-constexpr float kBoundLow = -30;
-constexpr float kBoundHigh = 120;
+constexpr int16_t kBoundLow = -30;
+constexpr int16_t kBoundHigh = 120;
 
-enum class KeyKind { kColour, kFlag, kBound, kPort };
+enum class KeyKind { kColour, kSensorKind, kScaleMode, kBound, kPort };
 
 struct Key {
   std::string_view name;  // upper-cased, with its equals sign
@@ -28,28 +33,30 @@ struct Key {
   int16_t State::*int_field;  // colours and the port
   float State::*float_field;  // the flags and the bounds
   int16_t default_value;
+  std::string_view shown;  // as the documentation spells it, for the messages
 };
 
 // In the order in which the keys are tested and the defaults are set.
 constexpr Key kKeys[] = {
-    {"ONDOKEIBACK=", KeyKind::kColour, &State::OndokeiBack, nullptr, 6},
-    {"ONDOKEIMEMORI=", KeyKind::kColour, &State::OndokeiMemori, nullptr, 7},
-    {"ONDOKEIWAKU=", KeyKind::kColour, &State::OndokeiWaku, nullptr, 15},
-    {"ONDOKEIGLASS=", KeyKind::kColour, &State::OndokeiGlass, nullptr, 15},
-    {"ONDOKEIGLASSWAKU=", KeyKind::kColour, &State::OndokeiGlassWaku, nullptr, 0},
-    {"ONDOKEIEKI=", KeyKind::kColour, &State::OndokeiEki, nullptr, 12},
-    {"ONDOKEIMOZI=", KeyKind::kColour, &State::OndokeiMozi, nullptr, 15},
-    {"GRPHBACK=", KeyKind::kColour, &State::GrphBack, nullptr, 7},
-    {"GRPHMEMORI=", KeyKind::kColour, &State::GrphMemori, nullptr, 1},
-    {"GRPHWAKU=", KeyKind::kColour, &State::GrphWaku, nullptr, 15},
-    {"GRPHLINE=", KeyKind::kColour, &State::GrphLine, nullptr, 12},
-    {"GRPHTATEMOZI=", KeyKind::kColour, &State::GrphTateMozi, nullptr, 0},
-    {"GRPHYOKOMOZI=", KeyKind::kColour, &State::GrphYokoMozi, nullptr, 0},
-    {"KION=", KeyKind::kFlag, nullptr, &State::SensorKind, -1},
-    {"ZIDOU=", KeyKind::kFlag, nullptr, &State::AutoScale, -1},
-    {"MAX=", KeyKind::kBound, nullptr, &State::ScaleMax, 100},
-    {"MIN=", KeyKind::kBound, nullptr, &State::ScaleMin, -10},
-    {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1},
+    {"ONDOKEIBACK=", KeyKind::kColour, &State::OndokeiBack, nullptr, 6, "OndokeiBack"},
+    {"ONDOKEIMEMORI=", KeyKind::kColour, &State::OndokeiMemori, nullptr, 7, "OndokeiMemori"},
+    {"ONDOKEIWAKU=", KeyKind::kColour, &State::OndokeiWaku, nullptr, 15, "OndokeiWaku"},
+    {"ONDOKEIGLASS=", KeyKind::kColour, &State::OndokeiGlass, nullptr, 15, "OndokeiGlass"},
+    {"ONDOKEIGLASSWAKU=", KeyKind::kColour, &State::OndokeiGlassWaku, nullptr, 0,
+     "OndokeiGlassWaku"},
+    {"ONDOKEIEKI=", KeyKind::kColour, &State::OndokeiEki, nullptr, 12, "OndokeiEki"},
+    {"ONDOKEIMOZI=", KeyKind::kColour, &State::OndokeiMozi, nullptr, 15, "OndokeiMozi"},
+    {"GRPHBACK=", KeyKind::kColour, &State::GrphBack, nullptr, 7, "GrphBack"},
+    {"GRPHMEMORI=", KeyKind::kColour, &State::GrphMemori, nullptr, 1, "GrphMemori"},
+    {"GRPHWAKU=", KeyKind::kColour, &State::GrphWaku, nullptr, 15, "GrphWaku"},
+    {"GRPHLINE=", KeyKind::kColour, &State::GrphLine, nullptr, 12, "GrphLine"},
+    {"GRPHTATEMOZI=", KeyKind::kColour, &State::GrphTateMozi, nullptr, 0, "GrphTateMozi"},
+    {"GRPHYOKOMOZI=", KeyKind::kColour, &State::GrphYokoMozi, nullptr, 0, "GrphYokoMozi"},
+    {"KION=", KeyKind::kSensorKind, nullptr, &State::SensorKind, -1, "Kion"},
+    {"ZIDOU=", KeyKind::kScaleMode, nullptr, &State::AutoScale, -1, "Zidou"},
+    {"MAX=", KeyKind::kBound, nullptr, &State::ScaleMax, 100, "Max"},
+    {"MIN=", KeyKind::kBound, nullptr, &State::ScaleMin, -10, "Min"},
+    {"PORT=", KeyKind::kPort, &State::PortNumber, nullptr, 1, "Port"},
 };
 
 using machine::IsDigit;
@@ -146,48 +153,86 @@ std::string_view NormaliseInPlace(std::span<char> line) {
   return {rest.data(), rest.size()};
 }
 
-void ApplySetting(State& state, const Key& key, int16_t n) {
+// A number of the file as the program takes it, where that is not the number written.
+struct Correction {
+  SettingsNote::Kind kind;
+  int16_t value;
+};
+
+// Sets the setting of `key` from the number n, and says what the program takes it as where
+// that is not n: the colour it is drawn in, the bound of the scale, the port the box is
+// looked for on, or n itself for a sensor kind or scale mode that is neither -1 nor 0
+// (taken as 0 is).
+std::optional<Correction> ApplySetting(State& state, const Key& key, int16_t n) {
+  using Kind = SettingsNote::Kind;
   switch (key.kind) {
-    case KeyKind::kColour:
+    case KeyKind::kColour: {
       state.*key.int_field = static_cast<int16_t>(n % 16);  // keeps the sign of n
-      break;
-    case KeyKind::kFlag:
+      const int16_t drawn = machine::PaletteIndex(n);
+      if (drawn != n) return Correction{Kind::kColour, drawn};
+      return std::nullopt;
+    }
+    case KeyKind::kSensorKind:
+    case KeyKind::kScaleMode:
       state.*key.float_field = n;
-      break;
-    case KeyKind::kBound:
-      state.*key.float_field = std::clamp<float>(n, kBoundLow, kBoundHigh);
-      break;
-    case KeyKind::kPort:
-      state.*key.int_field = n;
-      break;
+      if (n != -1 && n != 0) return Correction{Kind::kFlagValue, n};
+      return std::nullopt;
+    case KeyKind::kBound: {
+      const int16_t bound = std::clamp<int16_t>(n, kBoundLow, kBoundHigh);
+      state.*key.float_field = bound;
+      if (bound != n) return Correction{Kind::kScaleBound, bound};
+      return std::nullopt;
+    }
+    case KeyKind::kPort: {
+      state.*key.int_field = n;  // brought into 1..4 when the port is opened
+      const int16_t used = ClampPortNumber(n);
+      if (used != n) return Correction{Kind::kPort, used};
+      return std::nullopt;
+    }
   }
+  return std::nullopt;
 }
 
+// The numbers of a rule line that the program takes as others: a threshold or a display
+// time beyond 16 bits (saturated), a colour outside 0..15 (the colour it is drawn in).
+struct RuleCorrections {
+  std::optional<int16_t> threshold, time, colour;
+};
+
 // A rule line, already normalised; `text` is the line after it, if there was one.
-void ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rule,
-               std::optional<std::span<const char>> text, ErrorTrap& trap) {
+RuleCorrections ApplyRule(State& state, machine::LinePrinter& printer, std::string_view rule,
+                          std::optional<std::span<const char>> text, ErrorTrap& trap) {
   state.RuleCount = std::min<int16_t>(static_cast<int16_t>(state.RuleCount + 1), kRuleMax);
   const int slot = state.RuleCount;
   if (trap.Record(text ? 0 : platform::kInputPastEnd)) {
     state.RuleText[slot].assign(text->data(), text->size());  // one copy, into its slot
   }
 
+  RuleCorrections corrected;
   const char letter = rule[0];
-  if (letter != 'U' && letter != 'D') return;  // T and C lines set no fields
+  if (letter != 'U' && letter != 'D') return corrected;  // T and C lines set no fields
   std::array<int16_t, 4>& fields = state.RuleTable[slot];
   fields[0] = letter == 'U' ? -1 : 0;
   std::size_t p = RunEnd(rule, 1, true);
-  fields[1] = Saturate(RunValue(rule.substr(1, p - 1)) * 100);
+  const int64_t hundredths = RunValue(rule.substr(1, p - 1)) * 100;
+  fields[1] = Saturate(hundredths);
+  if (fields[1] != hundredths) corrected.threshold = fields[1];
   printer.PrintLine(std::to_string(fields[1]));
   if (p < rule.size() && rule[p] == 'T') {
     const std::size_t end = RunEnd(rule, p + 1, false);
-    fields[2] = Saturate(RunValue(rule.substr(p + 1, end - p - 1)));
+    const int64_t seconds = RunValue(rule.substr(p + 1, end - p - 1));
+    fields[2] = Saturate(seconds);
+    if (fields[2] != seconds) corrected.time = fields[2];
     p = end;
   }
   if (p < rule.size() && rule[p] == 'C') {
     const std::size_t end = RunEnd(rule, p + 1, false);
-    fields[3] = Saturate(RunValue(rule.substr(p + 1, end - p - 1)));
+    const int64_t colour = RunValue(rule.substr(p + 1, end - p - 1));
+    fields[3] = Saturate(colour);
+    const int16_t drawn = machine::PaletteIndex(fields[3]);
+    if (drawn != colour) corrected.colour = drawn;
   }
+  return corrected;
 }
 
 // The first `kSettingsNoteTextMax` bytes of `line`, not splitting a two-byte character.
@@ -276,6 +321,33 @@ bool NotAWholeNumber(std::string_view value) {
   return end < value.size() && (value[end] == '.' || value[end] == ',');
 }
 
+// The known settings one edit away from the name of a setting-like line, in table order.
+std::vector<std::string_view> NearKeys(std::string_view name) {
+  std::vector<std::string_view> near;
+  for (const Key& key : kKeys) {
+    if (EditDistance(name, key.shown) == 1) near.push_back(key.shown);
+  }
+  return near;
+}
+
+// Hundredths of a degree as degrees: 32767 is "327.67", -5 is "-0.05".
+std::string Degrees(int16_t hundredths) {
+  const int magnitude = std::abs(static_cast<int>(hundredths));
+  const int fraction = magnitude % 100;
+  return (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) +
+         (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+}
+
+// `names` joined by `word`: "Max", "Max か Min".
+std::string Joined(const std::vector<std::string_view>& names, std::string_view word) {
+  std::string joined;
+  for (const std::string_view name : names) {
+    if (!joined.empty()) joined += word;
+    joined += name;
+  }
+  return joined;
+}
+
 }  // namespace
 
 int16_t ParseNumber(std::string_view text) {
@@ -298,11 +370,35 @@ void SetDefaultSettings(State& state) {
 
 std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& printer,
                                             std::string content, ErrorTrap& trap) {
+  using Kind = SettingsNote::Kind;
   std::vector<SettingsNote> notes;
-  const auto note = [&](SettingsNote::Kind kind, int line, std::string_view text) -> SettingsNote& {
+  const auto note = [&](Kind kind, int line, std::string_view text) -> SettingsNote& {
     notes.push_back({.kind = kind, .line = line, .text = NoteText(text)});
     return notes.back();
   };
+  // The lines that last set the scale's top and bottom, named if the two are out of order.
+  struct BoundLine {
+    int line = 0;
+    std::string text;
+  };
+  BoundLine max_line;
+  BoundLine min_line;
+  // Sets a setting and notes the value the program takes where it is not the one written;
+  // a sensor kind or scale mode whose note says what its value means needs no second one.
+  const auto set = [&](const Key& key, int16_t n, int line, const std::string& written,
+                       bool meaning_said) {
+    const std::optional<Correction> correction = ApplySetting(state, key, n);
+    if (key.kind == KeyKind::kBound) {
+      (key.float_field == &State::ScaleMax ? max_line : min_line) = {line, written};
+    }
+    if (!correction || (meaning_said && correction->kind == Kind::kFlagValue)) return;
+    SettingsNote& said = note(correction->kind, line, written);
+    said.applied = true;
+    said.value = correction->value;
+    said.key = key.shown;
+  };
+  const int rules_before = state.RuleCount;
+  int rule_lines = 0;
   LineReader reader(content);
   int line_number = 0;
   while (const std::optional<std::span<char>> raw = reader.ReadLine()) {
@@ -314,54 +410,85 @@ std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& 
     if (const std::optional<std::string> folded = FoldFullWidth(line)) {
       if (const Key* key = KnownKey(*folded)) {
         const int16_t n = ParseNumber(std::string_view(*folded).substr(key->name.size()));
-        ApplySetting(state, *key, n);
-        SettingsNote& said = note(SettingsNote::Kind::kFullWidth, line_number, written);
+        SettingsNote& said = note(Kind::kFullWidth, line_number, written);
         said.applied = true;
         said.value = n;
+        said.key = key->shown;
+        set(*key, n, line_number, written, false);
         continue;
       }
     }
     if (const Key* key = KnownKey(line)) {
       const std::string_view value = line.substr(key->name.size());
       const int16_t n = ParseNumber(value);
-      ApplySetting(state, *key, n);
       const bool spaced = IsSpacedKnownKey(line);
-      if (spaced || NotAWholeNumber(value)) {
+      const bool not_a_number = !spaced && NotAWholeNumber(value);
+      if (spaced || not_a_number) {
         SettingsNote& said =
-            note(spaced ? SettingsNote::Kind::kSpacedKey : SettingsNote::Kind::kNotANumber,
-                 line_number, written);
+            note(spaced ? Kind::kSpacedKey : Kind::kNotANumber, line_number, written);
         said.applied = true;
         said.value = n;
+        said.key = key->shown;
       }
+      set(*key, n, line_number, written, not_a_number);
       continue;
     }
     if (std::string_view("UDTC").find(line[0]) != std::string_view::npos) {
       const int rule_line = line_number;
       const std::optional<std::span<char>> message = reader.ReadLine();
       if (message) ++line_number;
-      if (SettingLikeName(line)) {
-        note(SettingsNote::Kind::kUnknownKey, rule_line, written).read_as_rule = true;
+      if (const std::optional<std::string_view> name = SettingLikeName(line)) {
+        SettingsNote& said = note(Kind::kUnknownKey, rule_line, written);
+        said.read_as_rule = true;
+        said.near = NearKeys(*name);
       }
       if (!message) {
-        note(SettingsNote::Kind::kRuleWithoutMessage, rule_line, written);
+        note(Kind::kRuleWithoutMessage, rule_line, written);
       } else if (KnownKey(NormaliseLine({message->data(), message->size()})) != nullptr) {
-        note(SettingsNote::Kind::kMessageIsASetting, rule_line,
+        note(Kind::kMessageIsASetting, rule_line,
              std::string_view(message->data(), message->size()));
       }
-      ApplyRule(state, printer, line, message, trap);
+      ++rule_lines;
+      if (rules_before + rule_lines > kRuleMax) {
+        note(Kind::kRuleOverLimit, rule_line, written).value =
+            static_cast<int16_t>(std::min(rules_before + rule_lines, int{INT16_MAX}));
+      }
+      const RuleCorrections corrected = ApplyRule(state, printer, line, message, trap);
+      const std::pair<Kind, std::optional<int16_t>> numbers[] = {
+          {Kind::kRuleThreshold, corrected.threshold},
+          {Kind::kRuleTime, corrected.time},
+          {Kind::kRuleColour, corrected.colour}};
+      for (const auto& [kind, value] : numbers) {
+        if (value) note(kind, rule_line, written).value = *value;
+      }
       continue;
     }
     if (IsSpacedKnownKey(line)) {
-      note(SettingsNote::Kind::kSpacedKey, line_number, written);
-    } else if (SettingLikeName(line)) {
-      note(SettingsNote::Kind::kUnknownKey, line_number, written);
+      note(Kind::kSpacedKey, line_number, written);
+    } else if (const std::optional<std::string_view> name = SettingLikeName(line)) {
+      note(Kind::kUnknownKey, line_number, written).near = NearKeys(*name);
     } else {
-      note(SettingsNote::Kind::kStrayText, line_number, written);
+      note(Kind::kStrayText, line_number, written);
     }
   }
   // The gauge divides by ScaleMax - ScaleMin. A scale whose top is not above its bottom is
   // put in order as the settings dialog does; any other scale, however narrow, stands.
-  if (!(state.ScaleMax > state.ScaleMin)) OrderScale(state);
+  if (!(state.ScaleMax > state.ScaleMin)) {
+    OrderScale(state);
+    const BoundLine* first = &max_line;
+    const BoundLine* second = &min_line;
+    if (first->line == 0 || (second->line != 0 && second->line < first->line)) {
+      std::swap(first, second);
+    }
+    if (first->line != 0) {  // never without a line of the file, as the defaults are in order
+      SettingsNote& said = note(Kind::kScaleOrdered, first->line, first->text);
+      said.applied = true;
+      said.value = static_cast<int16_t>(state.ScaleMax);
+      said.other_value = static_cast<int16_t>(state.ScaleMin);
+      said.other_line = second->line;
+      said.other_text = second->text;
+    }
+  }
   return notes;
 }
 
@@ -370,15 +497,36 @@ void TellSettingsNote(messages::Diagnostics& diagnostics, const SettingsNote& no
   using Kind = SettingsNote::Kind;
   namespace says = messages::says;
   const messages::MessageKind* kind = &says::kSettingsStrayText;
+  std::string value = std::to_string(note.value);
+  std::string japanese_extra;  // {6}
+  std::string english_extra;   // {7}
+  const bool air_or_automatic = note.value == -1;
   switch (note.kind) {
     case Kind::kUnknownKey:
-      kind = note.read_as_rule ? &says::kSettingsUnknownKeyAsRule : &says::kSettingsUnknownKey;
+      if (note.near.empty()) {
+        kind = note.read_as_rule ? &says::kSettingsUnknownKeyAsRule : &says::kSettingsUnknownKey;
+      } else {
+        kind = note.read_as_rule ? &says::kSettingsUnknownKeyNearAsRule
+                                 : &says::kSettingsUnknownKeyNear;
+        japanese_extra = Joined(note.near, " か ");
+        english_extra = Joined(note.near, " or ");
+      }
       break;
     case Kind::kSpacedKey:
       kind = note.applied ? &says::kSettingsSpacedKey : &says::kSettingsSpacedKeyIgnored;
       break;
     case Kind::kNotANumber:
       kind = &says::kSettingsNotANumber;
+      if (note.key == "Kion") {
+        kind = &says::kSettingsKionNotANumber;
+        japanese_extra = air_or_automatic ? "きおんセンサー" : "えきおんセンサー";
+        english_extra = air_or_automatic ? "the air sensor" : "the liquid sensor";
+      } else if (note.key == "Zidou") {
+        kind = &says::kSettingsZidouNotANumber;
+        japanese_extra =
+            air_or_automatic ? "めもりをじどうでつける" : "めもりを Max と Min で決める";
+        english_extra = air_or_automatic ? "the automatic scale" : "a fixed scale from Min to Max";
+      }
       break;
     case Kind::kRuleWithoutMessage:
       kind = &says::kSettingsRuleWithoutMessage;
@@ -392,9 +540,42 @@ void TellSettingsNote(messages::Diagnostics& diagnostics, const SettingsNote& no
     case Kind::kFullWidth:
       kind = &says::kSettingsFullWidth;
       break;
+    case Kind::kScaleBound:
+      kind = &says::kSettingsScaleBound;
+      break;
+    case Kind::kScaleOrdered:
+      kind =
+          note.other_line != 0 ? &says::kSettingsScaleOrdered : &says::kSettingsScaleOrderedOneLine;
+      japanese_extra = std::to_string(note.other_line);
+      english_extra = machine::SjisToUtf8(note.other_text);
+      break;
+    case Kind::kColour:
+      kind = &says::kSettingsColour;
+      break;
+    case Kind::kPort:
+      kind = &says::kSettingsPort;
+      break;
+    case Kind::kFlagValue:
+      kind = note.key == "Kion" ? &says::kSettingsKionOther : &says::kSettingsZidouOther;
+      break;
+    case Kind::kRuleThreshold:
+      kind = &says::kSettingsRuleThreshold;
+      value = Degrees(note.value);
+      break;
+    case Kind::kRuleTime:
+      kind = &says::kSettingsRuleTime;
+      break;
+    case Kind::kRuleColour:
+      kind = &says::kSettingsRuleColour;
+      break;
+    case Kind::kRuleOverLimit:
+      kind = &says::kSettingsRuleOverLimit;
+      break;
   }
-  diagnostics.Tell(*kind, {file.filename().string(), file.string(), std::to_string(note.line),
-                           machine::SjisToUtf8(note.text), std::to_string(note.value)});
+  diagnostics.Tell(*kind,
+                   {file.filename().string(), file.string(), std::to_string(note.line),
+                    machine::SjisToUtf8(note.text), std::move(value), std::move(japanese_extra),
+                    std::move(english_extra), std::to_string(note.other_value)});
 }
 
 void ReadSettings(State& state, machine::LinePrinter& printer, messages::Diagnostics& diagnostics,

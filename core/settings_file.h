@@ -42,6 +42,17 @@ struct SettingsNote {
     kMessageIsASetting,   // a rule line followed by a setting, taken as its message
     kStrayText,           // neither a setting, a rule nor a rule's message: not read
     kFullWidth,           // "Ｍａｘ＝６０": a setting in full-width letters, read as `value`
+    // A value changed, or taken as another, by the reader or by the program that uses it:
+    kScaleBound,     // "Max=200": the scale's bound brought into -30..120, to `value`
+    kScaleOrdered,   // Max not above Min at the end: put in order, to Max `value`, Min
+                     // `other_value`; `line` the first of their lines, `other_line` the other
+    kColour,         // "OndokeiBack=21": drawn in colour `value` (0..15)
+    kPort,           // "Port=7": the box is looked for on COM`value`
+    kFlagValue,      // "Kion=5", "Zidou=2": neither -1 nor 0, so taken as 0 is
+    kRuleThreshold,  // "U400": the threshold beyond 16 bits of hundredths, saturated to `value`
+    kRuleTime,       // "U30T99999": the display time beyond 16 bits, saturated to `value`
+    kRuleColour,     // "U30T10C20": the message drawn on colour `value` (0..15)
+    kRuleOverLimit,  // the 31st rule line and later (`value`), each put into slot 30
   };
   Kind kind = Kind::kStrayText;
   int line = 0;               // from 1; for kMessageIsASetting the rule's line
@@ -49,6 +60,11 @@ struct SettingsNote {
   bool applied = false;       // the setting was set, to `value`
   int16_t value = 0;          // what the setting was read as
   bool read_as_rule = false;  // kUnknownKey: the line was taken as a rule
+  std::string_view key{};     // the setting's name as documented ("Zidou"), where one was read
+  std::vector<std::string_view> near{};  // kUnknownKey: the settings one edit away ("Max")
+  int other_line = 0;                    // kScaleOrdered: the other line, 0 for a default
+  std::string other_text{};              // kScaleOrdered: that line as written
+  int16_t other_value = 0;               // kScaleOrdered: ScaleMin as put in order
 };
 inline constexpr std::size_t kSettingsNoteTextMax = 60;
 
@@ -71,7 +87,11 @@ void TellSettingsNote(messages::Diagnostics& diagnostics, const SettingsNote& no
 // and a file of any size costs no copy beyond the message texts kept.
 // A setting typed with the input method on (its letters, digits, "＝", "－" and "．" in
 // full-width forms) is read as if typed in ASCII; rule lines and messages never are.
-// Returns the notes on lines that were not read as their writer plainly meant.
+// Returns the notes on lines that were not read as their writer plainly meant, and on every
+// value changed or taken as another (a bound of the scale brought into -30..120, a colour
+// taken modulo 16, a port outside 1..4, a sensor kind or scale mode that is neither -1 nor
+// 0, a rule's number beyond 16 bits, the rule lines past the 30th, the scale put in order),
+// each with its line. A key one edit away from known ones (EditDistance) names them.
 std::vector<SettingsNote> ApplySettingsText(State& state, machine::LinePrinter& printer,
                                             std::string content, ErrorTrap& trap);
 

@@ -2,10 +2,12 @@
 // The settings file reader on arbitrary content: ApplySettingsText over the defaults, then
 // the properties every content must leave behind.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error_trap.h"
 #include "core/settings_file.h"
@@ -41,9 +43,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   core::State state;
   core::SetDefaultSettings(state);
   support::RecordingPrinter printer;
+  std::vector<core::SettingsNote> notes;
   {
     core::ErrorTrap trap(state);
-    core::ApplySettingsText(state, printer, std::string(content), trap);
+    notes = core::ApplySettingsText(state, printer, std::string(content), trap);
+  }
+
+  // Every note is on a line of the content and tells what a value became within its range;
+  // each can be said, in English and in Japanese.
+  const std::size_t lines =
+      1 + static_cast<std::size_t>(std::count(content.begin(), content.end(), '\r'));
+  using Kind = core::SettingsNote::Kind;
+  support::RecordingDiagnostics told;
+  for (const core::SettingsNote& note : notes) {
+    FUZZ_CHECK(note.line >= 1 && static_cast<std::size_t>(note.line) <= lines);
+    FUZZ_CHECK(note.other_line == 0 ||
+               (note.other_line > note.line && static_cast<std::size_t>(note.other_line) <= lines));
+    if (note.kind == Kind::kColour || note.kind == Kind::kRuleColour) {
+      FUZZ_CHECK(note.value >= 0 && note.value <= 15);
+    }
+    if (note.kind == Kind::kPort) FUZZ_CHECK(note.value >= 1 && note.value <= 4);
+    if (note.kind == Kind::kScaleBound) FUZZ_CHECK(note.value == -30 || note.value == 120);
+    if (note.kind == Kind::kFlagValue) FUZZ_CHECK(note.value != 0 && note.value != -1);
+    if (note.kind == Kind::kRuleOverLimit) FUZZ_CHECK(note.value > core::kRuleMax);
+    if (note.kind == Kind::kScaleOrdered) {
+      FUZZ_CHECK(note.value == state.ScaleMax && note.other_value == state.ScaleMin);
+    }
+    core::TellSettingsNote(told, note, "ONDO.TXT");
+    FUZZ_CHECK(!told.lines.back().empty() && !told.shown.back().empty());
   }
 
   for (const int16_t colour :

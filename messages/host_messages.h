@@ -114,6 +114,10 @@ inline constexpr MessageKind kLineQuietAgain{kInform, kBox, "the line to {1} is 
 // {4} how it was read (" (UTF-8, LF line ends)" or nothing).
 inline constexpr MessageKind kSettingsRead{kInform, kNone, "{3} from {2}{4}",
                                            "{1} を読みました（{2}）。"};
+// A file saved with an extension added ("ONDO.TXT.txt"): {1} to {4} as for kSettingsRead,
+// {5} the name it is read as ("ONDO.TXT").
+inline constexpr MessageKind kSettingsReadAs{kInform, kNone, "{3} from {2}{4}, read as {5}",
+                                             "{1} を {5} として読みました（{2}）。"};
 // {1} the file's name, {2} its path, {3} the reason, {4} what the program does instead.
 inline constexpr MessageKind kSettingsRefused{kFault, kNone, "{2}: {3}, {4}",
                                               "{1} を読めませんでした（{3}）。"};
@@ -164,6 +168,20 @@ inline constexpr MessageKind kSettingsUnknownKeyAsRule{
     "行目「{4}"
     "」は設定にないので、お知らせの決まりとして読み、次の行をその文にしました。説明の行は「'"
     "」で始めてください。"};
+// {6} the known setting one edit away ("Max", or "Max か Min"), {7} the same in English
+// ("Max", "Max or Min").
+inline constexpr MessageKind kSettingsUnknownKeyNear{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is not a setting ondokei knows (did you mean {7}?); the line is not "
+    "read",
+    "{1} の {3} 行目「{4}」は ondokei の設定にありません。{6} "
+    "のことですか。この行は読みませんでした。"};
+inline constexpr MessageKind kSettingsUnknownKeyNearAsRule{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is not a setting ondokei knows (did you mean {7}?); it is read as a "
+    "message rule, with the next line as its message",
+    "{1} の {3} 行目「{4}」は ondokei の設定にありません。{6} "
+    "のことですか。設定にないので、お知らせの決まりとして読み、次の行をその文にしました。"};
 inline constexpr MessageKind kSettingsSpacedKey{
     kFault, kNone,
     "{2} line {3}: \"{4}\": write the setting without blanks around \"=\"; it is read as {5}",
@@ -175,6 +193,73 @@ inline constexpr MessageKind kSettingsSpacedKeyIgnored{
 inline constexpr MessageKind kSettingsNotANumber{
     kFault, kNone, "{2} line {3}: \"{4}\": the value is not a whole number; it is read as {5}",
     "{1} の {3} 行目「{4}」：値が整数ではないので、{5} として読みました。"};
+// Kion and Zidou: {6} what the value read means, {7} the same in English.
+inline constexpr MessageKind kSettingsKionNotANumber{
+    kFault, kNone, "{2} line {3}: \"{4}\": the value is not a whole number; it is read as {5}, {7}",
+    "{1} の {3} 行目「{4}」：値が整数ではないので、{5} として読みました。Kion={5} "
+    "は{6}を使うという意味です。きおんセンサーは Kion=-1、えきおんセンサーは Kion=0 と書きます。"};
+inline constexpr MessageKind kSettingsZidouNotANumber{
+    kFault, kNone, "{2} line {3}: \"{4}\": the value is not a whole number; it is read as {5}, {7}",
+    "{1} の {3} 行目「{4}」：値が整数ではないので、{5} として読みました。Zidou={5} "
+    "は{6}という意味です。じどうでつけるときは Zidou=-1、Max と Min "
+    "で決めるときは Zidou=0 と書きます。"};
+// A value the program changes or takes as another: {5} what it is taken as.
+inline constexpr MessageKind kSettingsScaleBound{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": the scale goes from -30 to 120 degrees; it is read as {5}",
+    "{1} の {3} 行目「{4}」：めもりは -30 度から 120 度までなので、{5} として読みました。"};
+// {5} the scale's top as taken, {8} its bottom; {6} and {7} the other of the two lines.
+inline constexpr MessageKind kSettingsScaleOrdered{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" and line {6}: \"{7}\": Max is not above Min; the scale is read as "
+    "Min={8}, Max={5}",
+    "{1} の {3} 行目「{4}」と {6} 行目「{7}」：Max が Min "
+    "より大きくないので、めもりを Min={8}、Max={5} にしました。"};
+// The other bound is its default.
+inline constexpr MessageKind kSettingsScaleOrderedOneLine{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": Max is not above Min; the scale is read as Min={8}, Max={5}",
+    "{1} の {3} 行目「{4}」：Max が Min より大きくないので、めもりを Min={8}、Max={5} "
+    "にしました。"};
+inline constexpr MessageKind kSettingsColour{
+    kFault, kNone, "{2} line {3}: \"{4}\": colours are 0 to 15; it is read as colour {5}",
+    "{1} の {3} 行目「{4}」：色の番号は 0 から 15 までなので、{5} として読みました。"};
+inline constexpr MessageKind kSettingsPort{
+    kFault, kNone, "{2} line {3}: \"{4}\": the port is 1 to 4; COM{5} is used",
+    "{1} の {3} 行目「{4}」：ポートの番号は 1 から 4 までなので、COM{5} を使います。"};
+inline constexpr MessageKind kSettingsKionOther{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": Kion is -1 (the air sensor) or 0 (the liquid sensor); {5} is read as "
+    "the liquid sensor",
+    "{1} の {3} 行目「{4}」：Kion は -1（きおんセンサー）か 0（えきおんセンサー）です。{5} "
+    "は 0 と同じえきおんセンサーとして読みました。"};
+inline constexpr MessageKind kSettingsZidouOther{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": Zidou is -1 (the automatic scale) or 0 (a fixed scale from Min to "
+    "Max); {5} is read as the fixed scale",
+    "{1} の {3} 行目「{4}」：Zidou は -1（めもりをじどうでつける）か 0（めもりを Max と Min "
+    "で決める）です。{5} は 0 と同じ、Max と Min で決めためもりとして読みました。"};
+// A message rule: {5} what the rule's number is taken as.
+inline constexpr MessageKind kSettingsRuleThreshold{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": a rule's temperature is -327.68 to 327.67 degrees; it is read as {5}",
+    "{1} の {3} 行目「{4}」：お知らせの温度は -327.68 度から 327.67 度までなので、{5} "
+    "度として読みました。"};
+inline constexpr MessageKind kSettingsRuleTime{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": a message is shown for at most 32767 seconds; it is read as {5}",
+    "{1} の {3} 行目「{4}」：お知らせを出す秒数は 32767 秒までなので、{5} 秒として読みました。"};
+inline constexpr MessageKind kSettingsRuleColour{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\": the message's colour after C is 0 to 15; it is read as colour {5}",
+    "{1} の {3} 行目「{4}」：C のあとの色の番号は 0 から 15 までなので、{5} として読みました。"};
+// {5} the rule's place in the file (31 or more).
+inline constexpr MessageKind kSettingsRuleOverLimit{
+    kFault, kNone,
+    "{2} line {3}: \"{4}\" is message rule {5}; there are at most 30, so it takes the place of "
+    "the 30th",
+    "{1} の {3} 行目「{4}」は {5} 個目のお知らせの決まりです。決まりは 30 "
+    "個までなので、30 個目の決まりをこの決まりでおきかえました。"};
 inline constexpr MessageKind kSettingsRuleWithoutMessage{
     kFault, kNone, "{2} line {3}: \"{4}\": a message rule without a message line after it",
     "{1} の {3} 行目「{4}」はお知らせの決まりですが、次の行にお知らせの文がありません。"};

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -65,6 +67,28 @@ std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::str
     if (EqualIgnoringAsciiCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
   }
   return best ? dir / *best : exact;
+}
+
+std::optional<std::filesystem::path> FindFileWithAddedExtension(const std::filesystem::path& dir,
+                                                                std::string_view name) {
+  constexpr std::string_view kAdded[] = {".txt", ".csv"};
+  std::optional<std::string> best;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (entry.size() <= name.size() ||
+        !EqualIgnoringAsciiCase(std::string_view(entry).substr(0, name.size()), name)) {
+      continue;
+    }
+    const std::string_view added = std::string_view(entry).substr(name.size());
+    const bool known = std::any_of(std::begin(kAdded), std::end(kAdded), [&](std::string_view ext) {
+      return EqualIgnoringAsciiCase(added, ext);
+    });
+    if (known && (!best || entry < *best)) best = std::move(entry);
+  }
+  if (!best) return std::nullopt;
+  return dir / *best;
 }
 
 namespace {

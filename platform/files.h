@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 // matches, or `dir` cannot be listed, returns dir / name, so that opening it reports the
 // failure. Any kind of entry matches, a directory included.
 std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, std::string_view name);
+
+// Finds `name` saved with one more extension, ".txt" or ".csv", as an editor saves a file
+// when the system hides extensions ("ONDO.TXT.txt"): the entry of `dir` that is `name` and
+// that extension, all compared without regard to the case of A-Z, the first in byte order
+// among several. Nothing when there is none, or `dir` cannot be listed. Any kind of entry
+// matches, a directory included.
+std::optional<std::filesystem::path> FindFileWithAddedExtension(const std::filesystem::path& dir,
+                                                                std::string_view name);
 
 // Reads the regular file at `path` whole: its bytes, or a failure whose error number is
 // ENOENT for a missing file, EISDIR for a directory, ENODEV for any other non-regular file

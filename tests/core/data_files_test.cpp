@@ -412,6 +412,77 @@ TEST(DataFilesTest, LookedUpFolderByFolderEachFileOnItsOwn) {
   }
 }
 
+// A file saved by an editor that adds ".txt" to a name whose extension the system hides
+// ("ONDO.TXT.txt") is read where its folder has no file of the plain name, and said; the
+// plain name, in any case, still comes first in its folder, and the folders keep their
+// order. Other additions are not taken.
+TEST(DataFilesTest, ANameWithAnAddedExtensionIsReadAndSaid) {
+  const struct {
+    std::string what;
+    std::vector<std::string> here;    // files of the first folder
+    std::vector<std::string> config;  // files of the second
+    std::string read;                 // "here/NAME", "config/NAME" or "" for none
+  } cases[] = {
+      {"saved by Notepad", {"ONDO.TXT.txt"}, {}, "here/ONDO.TXT.txt"},
+      {"any case", {"ondo.txt.TXT"}, {}, "here/ondo.txt.TXT"},
+      {"saved from a spreadsheet", {"Ondo.Txt.csv"}, {}, "here/Ondo.Txt.csv"},
+      {"the plain name first", {"ONDO.TXT.txt", "ondo.txt"}, {}, "here/ondo.txt"},
+      {"the first in byte order", {"ondo.txt.txt", "ONDO.TXT.TXT"}, {}, "here/ONDO.TXT.TXT"},
+      {"the first folder first", {"ONDO.TXT.txt"}, {"ONDO.TXT"}, "here/ONDO.TXT.txt"},
+      {"in the second folder", {}, {"ONDO.TXT.txt"}, "config/ONDO.TXT.txt"},
+      {"another extension", {"ONDO.TXT.bak", "ONDO.TXT~", "ONDO.TXT.txt.txt"}, {}, ""},
+      {"another name", {"ONDO.TX.txt", "XONDO.TXT.txt", "ONDO.TXTtxt"}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder here;
+    TempFolder config;
+    for (const std::string& name : c.here) ASSERT_TRUE(here.Write(name, "Port=2\r\n"));
+    for (const std::string& name : c.config) ASSERT_TRUE(config.Write(name, "Port=3\r\n"));
+    const Read r = ReadSettingsFrom({here.path(), config.path()});
+    if (c.read.empty()) {
+      EXPECT_EQ(r.state.ErrorCode, platform::kFileNotFound);
+      EXPECT_EQ(r.state.PortNumber, 1);
+      EXPECT_TRUE(r.diagnostics.lines.empty());
+      continue;
+    }
+    const bool first = c.read.starts_with("here/");
+    const std::string name = c.read.substr(c.read.find('/') + 1);
+    const fs::path path = (first ? here.path() : config.path()) / name;
+    EXPECT_EQ(r.state.PortNumber, first ? 2 : 3);
+    EXPECT_EQ(r.state.ErrorCode, 0);
+    const bool plain = name.size() == std::string_view("ONDO.TXT").size();
+    ASSERT_EQ(r.diagnostics.lines.size(), 1U);
+    EXPECT_EQ(r.diagnostics.lines[0],
+              "settings from " + path.string() + (plain ? "" : ", read as ONDO.TXT"));
+    EXPECT_EQ(r.diagnostics.shown[0],
+              plain ? name + " を読みました（" + path.string() + "）。"
+                    : name + " を ONDO.TXT として読みました（" + path.string() + "）。");
+  }
+}
+
+// The sensor tables are looked up alike: "KION.CSV.csv" is the air sensor's table.
+TEST(DataFilesTest, ASensorTableWithAnAddedExtensionIsRead) {
+  TempFolder here;
+  ASSERT_TRUE(here.Write("KION.CSV.csv", "t\r\n8,9\r\n"));
+  ASSERT_TRUE(here.Write("ekion.csv.txt", "t\r\n5,6\r\n"));
+  const Read r = ReadTablesFrom({here.path()});
+  EXPECT_EQ(r.state.AirTable[0], 8);
+  EXPECT_EQ(r.state.LiquidTable[0], 5);
+  // Each file's line, and the shortage of its two values.
+  const std::string short_table =
+      ": only 2 of the 256 values; the others keep the built-in "
+      "table's values";
+  EXPECT_EQ(
+      r.diagnostics.lines,
+      (std::vector<std::string>{
+          "liquid sensor table from " + (here.path() / "ekion.csv.txt").string() +
+              ", read as EKION.CSV",
+          (here.path() / "ekion.csv.txt").string() + short_table,
+          "air sensor table from " + (here.path() / "KION.CSV.csv").string() + ", read as KION.CSV",
+          (here.path() / "KION.CSV.csv").string() + short_table}));
+}
+
 TEST(AdaptDataTextTest, FormsFoundAndTheTextLeft) {
   const struct {
     std::string in;

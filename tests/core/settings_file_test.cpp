@@ -358,11 +358,18 @@ std::vector<std::string> NotesOf(const std::string& content) {
   for (const core::SettingsNote& note :
        core::ApplySettingsText(state, printer, machine::Utf8ToSjis(content), trap)) {
     static constexpr const char* kNames[] = {
-        "unknown", "spaced",    "not-a-number", "no-message", "message-is-setting",
-        "stray",   "full-width"};
+        "unknown",     "spaced",       "not-a-number", "no-message",    "message-is-setting",
+        "stray",       "full-width",   "scale-bound",  "scale-ordered", "colour",
+        "port",        "kind-or-mode", "rule-degrees", "rule-time",     "rule-colour",
+        "rule-over-30"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(Kind::kRuleOverLimit) + 1);
     std::string line = std::to_string(note.line) + " " + kNames[static_cast<int>(note.kind)];
-    if (note.applied) line += " " + std::to_string(note.value);
+    if (note.applied || note.kind >= Kind::kScaleBound) line += " " + std::to_string(note.value);
     if (note.kind == Kind::kUnknownKey && note.read_as_rule) line += " rule";
+    if (note.kind == Kind::kScaleOrdered) {
+      line += " min " + std::to_string(note.other_value) + " other line " +
+              std::to_string(note.other_line);
+    }
     said.push_back(line);
   }
   return said;
@@ -393,6 +400,99 @@ TEST(SettingsNotesTest, LinesNotReadAsMeant) {
   }
 }
 
+// Every value the program takes as another than the one written is noted on its line, with
+// what it is taken as; values at the ends of their ranges are not. What is stored is as it
+// always was (SettingLinesTest, RuleLinesTest).
+TEST(SettingsNotesTest, EveryValueTakenAsAnotherIsNoted) {
+  const struct {
+    std::string content;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"Max=120\r\nMin=-30\r\nOndokeiBack=0\r\nGrphLine=15\r\nPort=1\r\nPort=4\r\n"
+       "Kion=-1\r\nKion=0\r\nZidou=-1\r\nZidou=0\r\nU327T32767C15\r\nm\r\nD-327C0\r\nm\r\n",
+       {}},
+      {"Max=200\r\n", {"1 scale-bound 120"}},
+      {"Max=-50\r\nMin=-40\r\n",
+       {"1 scale-bound -30", "2 scale-bound -30", "1 scale-ordered -20 min -30 other line 2"}},
+      {"Min=130\r\nMax=99999\r\n",
+       {"1 scale-bound 120", "2 scale-bound 120", "1 scale-ordered 130 min 120 other line 2"}},
+      {"Max=200.5\r\n", {"1 not-a-number 200", "1 scale-bound 120"}},
+      // Max not above Min: exchanged, then widened to 10 degrees; the lines in file order.
+      {"Min=10\r\nMax=5\r\n", {"1 scale-ordered 15 min 5 other line 2"}},
+      {"Max=30\r\nMin=30\r\n", {"1 scale-ordered 40 min 30 other line 2"}},
+      {"Max=-20\r\n", {"1 scale-ordered -10 min -20 other line 0"}},  // Min's default
+      {"Max=30\r\nMin=50\r\nMin=20\r\n", {}},  // the last Min puts it in order
+      {"Max=5\r\nMax=30\r\nMin=40\r\nMin=35\r\n", {"2 scale-ordered 40 min 30 other line 4"}},
+      {"OndokeiBack=21\r\nGrphWaku=16\r\nGrphLine=-3\r\nGrphBack=40000\r\n",
+       {"1 colour 5", "2 colour 0", "3 colour 13", "4 colour 15"}},
+      {"Port=7\r\nPort=0\r\nPort=-2\r\n", {"1 port 4", "2 port 1", "3 port 1"}},
+      {"Port= 2\r\n", {"1 spaced 0", "1 port 1"}},
+      {"Kion=5\r\nZidou=1\r\nKion=-2\r\n",
+       {"1 kind-or-mode 5", "2 kind-or-mode 1", "3 kind-or-mode -2"}},
+      // A value that is not a number is noted once, with what it means.
+      {"Zidou=yes\r\nKion=2.5\r\n", {"1 not-a-number 0", "2 not-a-number 2"}},
+      {"Ｐｏｒｔ＝９\r\n", {"1 full-width 9", "1 port 4"}},
+      {"U400\r\nm\r\nD-328\r\nm\r\n", {"1 rule-degrees 32767", "3 rule-degrees -32768"}},
+      {"U30T99999\r\nm\r\n", {"1 rule-time 32767"}},
+      {"U30T70\r\nm\r\n", {}},  // a long display time is honoured in full
+      {"U30T10C20\r\nm\r\nD5C16\r\nm\r\nU1C99999\r\nm\r\n",
+       {"1 rule-colour 4", "3 rule-colour 0", "5 rule-colour 15"}},
+      {"U400T40000C17\r\n",
+       {"1 no-message", "1 rule-degrees 32767", "1 rule-time 32767", "1 rule-colour 1"}},
+      {"T5C99\r\nm\r\n", {}},  // a T or C line sets no numbers
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NotesOf(c.content), c.notes) << c.content;
+  }
+}
+
+// The 31st rule line and every one after it is noted with its place among the rules; the
+// program has put it into slot 30.
+TEST(SettingsNotesTest, RulesPastTheThirtiethAreNoted) {
+  std::string content = "' rules\r\n";
+  for (int i = 1; i <= 32; ++i) content += "U" + std::to_string(i) + "\r\ntext\r\n";
+  const std::vector<std::string> notes = NotesOf(content);
+  EXPECT_EQ(notes, (std::vector<std::string>{"62 rule-over-30 31", "64 rule-over-30 32"}));
+}
+
+// An unknown key one edit away from known settings names them, in the order of the table;
+// a key further away, or a line that is not a setting, names none.
+TEST(SettingsNotesTest, AKeyOneEditAwayNamesTheSetting) {
+  const struct {
+    std::string line;
+    std::vector<std::string_view> near;
+    bool read_as_rule;
+  } cases[] = {
+      {"Maxx=60", {"Max"}, false},
+      {"Mx=60", {"Max"}, false},
+      {"Mxa=60", {"Max"}, false},
+      {"  mAXX=60", {"Max"}, false},
+      {"Mix=5", {"Max", "Min"}, false},
+      {"Prot=2", {"Port"}, false},
+      {"Kino=0", {"Kion"}, false},
+      {"Zidu = 0", {"Zidou"}, false},
+      {"GrphWak=3", {"GrphWaku"}, false},
+      {"OndokeiGlas=1", {"OndokeiGlass"}, false},
+      {"OndokeiGlassWak=1", {"OndokeiGlassWaku"}, false},
+      {"Tort=2", {"Port"}, true},  // read as a rule, as it starts with T
+      {"Temp=30", {}, true},
+      {"Maxxx=60", {}, false},
+      {"Minimum=0", {}, false},
+  };
+  for (const auto& c : cases) {
+    State state;
+    core::SetDefaultSettings(state);
+    core::ErrorTrap trap(state);
+    support::RecordingPrinter printer;
+    const std::vector<core::SettingsNote> notes =
+        core::ApplySettingsText(state, printer, c.line + "\r\nm\r\n", trap);
+    ASSERT_FALSE(notes.empty()) << c.line;
+    EXPECT_EQ(notes[0].kind, core::SettingsNote::Kind::kUnknownKey) << c.line;
+    EXPECT_EQ(notes[0].near, c.near) << c.line;
+    EXPECT_EQ(notes[0].read_as_rule, c.read_as_rule) << c.line;
+  }
+}
+
 // A setting typed with the input method on is read as the ASCII setting; a rule line and a
 // rule's message keep their full-width text; a file without full-width forms is unchanged.
 TEST(SettingsNotesTest, FullWidthSettingsAreReadAsAscii) {
@@ -418,7 +518,8 @@ TEST(SettingsNotesTest, DescribedWithFileAndLine) {
   EXPECT_EQ(diagnostics.lines,
             (std::vector<std::string>{"settings from " + file + " (LF line ends)",
                                       file + " line 2: \"Zidou=yes\": the value is not a whole "
-                                             "number; it is read as 0"}));
+                                             "number; it is read as 0, a fixed scale from "
+                                             "Min to Max"}));
 
   support::RecordingDiagnostics told;
   core::TellSettingsNote(

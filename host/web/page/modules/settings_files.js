@@ -10,10 +10,17 @@ const $ = (id) => document.getElementById(id);
 
 // The settings file `fileName` is taken as: its stem up to a space or a parenthesis, in
 // any case, as a browser names a file downloaded twice ("ONDO (1).TXT"); or null.
-function SettingsName(fileName) {
+function StemName(fileName) {
   const parts = /^([^ (.]+)[^.]*(\.[^.]*)$/.exec(fileName);
   const name = parts ? `${parts[1]}${parts[2]}`.toUpperCase() : null;
   return kSettingsNames.includes(name) ? name : null;
+}
+
+// As StemName, or the same name with ".txt" or ".csv" added, as an editor saves it where
+// the system hides extensions ("ONDO.TXT.txt"), as the program takes it from a folder.
+function SettingsName(fileName) {
+  const added = /^(.+)\.(?:txt|csv)$/i.exec(fileName);
+  return StemName(fileName) ?? (added ? StemName(added[1]) : null);
 }
 
 // Keeps the settings files of `files`; a run's CSV file among them opens.
