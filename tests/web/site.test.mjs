@@ -234,13 +234,13 @@ test("settings files saved twice by the browser are taken by their stem, and sai
     await FirstFrame(page);
     // The program's own note stands in its list, not in the page's status line.
     await WaitFor(
-      () => page.$eval("#host-messages", (m) => m.textContent.startsWith("箱とつながりました")),
+      () => page.$eval("#host-messages", (m) => m.textContent.startsWith("ぴるんとつながりました")),
       "the box's note",
     );
     await (await page.$("#settings")).uploadFile(copy);
     const message = await WaitFor(
       () =>
-        page.$eval("#message", (m) => !m.hidden && !m.textContent.startsWith("箱とつながりました") && m.textContent),
+        page.$eval("#message", (m) => !m.hidden && !m.textContent.startsWith("ぴるんとつながりました") && m.textContent),
       "the message",
     );
     assert.match(message, /ondo \(1\)\.txt（ONDO\.TXT として） ?をおぼえました/);
