@@ -39,7 +39,7 @@ void HostVoice::Tell(const messages::MessageKind& kind, std::vector<std::string>
     std::fflush(log_);
   }
   if (kind.tone == Tone::kLog) return;
-  std::string text = messages::FillIn(kind.japanese, values);
+  std::string text = messages::FillIn(kind.japanese, values, messages::Language::kJapanese);
   if (kind.subject != Subject::kNone) {
     std::erase_if(standing_, [&](const Stands& s) { return s.kind->subject == kind.subject; });
   }

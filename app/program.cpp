@@ -107,7 +107,10 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
     const platform::PortChoice& choice = port_map[static_cast<size_t>(n - 1)];
     if (choice.source == platform::PortChoice::Source::kSimulated) {
       sim_ports_.push_back(std::make_unique<sim::SimPort>(clock, scenario, faults));
-      ports_.SetPort(n, *sim_ports_.back());
+      // The teacher knows the simulated box as the practice box, not by a port's name.
+      ports_.SetPort(n, *sim_ports_.back(),
+                     messages::TwoForms("COM" + std::to_string(n) + " (the practice box)",
+                                        "れんしゅう用のぴるん"));
     } else {
       ports_.SetDevice(n, choice.device);
     }

@@ -22,7 +22,7 @@ namespace {
 int NotShown(const std::string& folder, const std::string& reason, const TellTeacher& tell) {
   const messages::MessageKind& kind = messages::says::kRunsFolderNotShown;
   std::fprintf(stderr, "ondokei: %s\n", messages::FillIn(kind.english, {folder, reason}).c_str());
-  tell(messages::FillIn(kind.japanese, {folder, reason}), folder);
+  tell(messages::FillIn(kind.japanese, {folder, reason}, messages::Language::kJapanese), folder);
   return 1;
 }
 

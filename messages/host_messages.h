@@ -32,8 +32,16 @@ struct MessageKind {
   std::string_view japanese;  // UTF-8; unused for kLog
 };
 
-// The pattern with {1}..{9} replaced by `values` (a missing value by nothing).
-std::string FillIn(std::string_view pattern, const std::vector<std::string>& values);
+// A value with an English form, for standard error, and a Japanese one, for the teacher
+// (the practice box's name, a reason in the teacher's words).
+std::string TwoForms(std::string_view english, std::string_view japanese);
+
+enum class Language { kEnglish, kJapanese };
+
+// The pattern with {1}..{9} replaced by `values` (a missing value by nothing), each value
+// in its form for `language`.
+std::string FillIn(std::string_view pattern, const std::vector<std::string>& values,
+                   Language language = Language::kEnglish);
 
 namespace says {
 
@@ -46,7 +54,9 @@ inline constexpr MessageKind kLogLine{kLog, kNone, "{1}", ""};
 // The ports: {1} "COM1", {2} the device.
 inline constexpr MessageKind kPortMissing{
     kFault, kBox, "{1} ({2}) cannot be used: the device is missing",
-    "{1}（{2}）が見つかりません。箱のケーブルがこのパソコンにつながっているか確かめてください。"};
+    "{1}（{2}"
+    "）が見つかりません。ぴるんのケーブルがこのパソコンにつながっているか確かめてください。ぴるんが"
+    "なくても、メニューの「おんどけい（れんしゅう）」なら使えます。"};
 inline constexpr MessageKind kPortBusy{
     kFault, kBox, "{1} ({2}) cannot be used: the device is busy: another program is using it",
     "{1}（{2}"
@@ -69,18 +79,20 @@ inline constexpr MessageKind kPortFailed{kFault, kBox, "{1} ({2}) cannot be used
 inline constexpr MessageKind kBoxSilent{
     kFault, kBox, "nothing answers on {1}: is the box switched on and plugged into this port?",
     "{1} "
-    "から返事がありません。箱の電源が入っていて、このポートにつながっているか確かめてください。"};
+    "から返事がありません。ぴるんの電源が入っていて、このポートにつながっているか確かめてください"
+    "。ぴるんがなくても、メニューの「おんどけい（れんしゅう）」なら使えます。"};
 // {1} "the box on COM1 (/dev/ttyS0)", {2} as for kBoxSilent.
 inline constexpr MessageKind kBoxStopped{
     kFault, kBox,
     "{1} stopped answering: nothing answers on {2}: is the box switched on and plugged into "
     "this port?",
-    "箱から返事がなくなりました（{2}"
-    "）。箱の電源が入っていて、ケーブルがつながっているか確かめてください。"};
+    "ぴるんから返事がなくなりました（{2}"
+    "）。ぴるんの電源が入っていて、ケーブルがつながっているか確かめてください。"};
 // Started with a kept run to show: no port prompt. {1} where the box was looked for.
 inline constexpr MessageKind kNoBoxForRun{
     kInform, kBox, "no box on {1}: the run is shown without one; a box plugged in later connects",
-    "箱がつながっていないので、記録だけを表示します（{1}）。箱をつなぐと、そのままつながります。"};
+    "ぴるんがつながっていないので、記録だけを表示します（{1}"
+    "）。ぴるんをつなぐと、そのままつながります。"};
 // The port prompt was cancelled: {1} where the box was looked for.
 inline constexpr MessageKind kStartedWithoutBox{
     kFault, kBox,
@@ -89,9 +101,9 @@ inline constexpr MessageKind kStartedWithoutBox{
     "ぴるんをつながずに始めました（{1}）。記録を開いて見ることはできます。ぴるんをつなぐと、その"
     "ままつながります。"};
 inline constexpr MessageKind kBoxAnswers{kInform, kBox, "{1} answers",
-                                         "箱とつながりました（{2}）。"};
+                                         "ぴるんとつながりました（{2}）。"};
 inline constexpr MessageKind kBoxAnswersAgain{kInform, kBox, "{1} answers again",
-                                              "箱とまたつながりました（{2}）。"};
+                                              "ぴるんとまたつながりました（{2}）。"};
 // A run is recorded from a port whose device did not identify itself as the box: {1} where.
 // It stands until the run ends or the box identifies itself.
 inline constexpr MessageKind kReadingsUnidentified{
@@ -105,10 +117,11 @@ inline constexpr MessageKind kLineUnreliable{
     kFault, kBox,
     "the line to {1} is unreliable: bytes come that answer no command, so readings wait until "
     "it is quiet",
-    "箱との通信が乱れています（{2}）。落ち着くまで測った値を使いません。ケーブルと箱を確かめてく"
+    "ぴるんとの通信が乱れています（{2}"
+    "）。落ち着くまで測った値を使いません。ケーブルとぴるんを確かめてく"
     "ださい。"};
 inline constexpr MessageKind kLineQuietAgain{kInform, kBox, "the line to {1} is quiet again",
-                                             "箱との通信が元にもどりました（{2}）。"};
+                                             "ぴるんとの通信が元にもどりました（{2}）。"};
 
 // The settings and table files: {1} the file's name, {2} where it was read, {3} what it is,
 // {4} how it was read (" (UTF-8, LF line ends)" or nothing).

@@ -21,6 +21,18 @@ constexpr PortFailureRow kPortFailures[] = {
     {ENOTTY, &says::kPortNotSerial},
 };
 
+// The device as a teacher knows it: the computer's own serial port or a USB one, with its
+// path for whoever looks after the computer.
+std::string TeachersDevice(const std::string& device) {
+  const std::string_view path(device);
+  if (path.starts_with("/dev/ttyS")) return TwoForms(device, "パソコンのシリアルポート " + device);
+  if (path.starts_with("/dev/serial/") || path.starts_with("/dev/ttyUSB") ||
+      path.starts_with("/dev/ttyACM")) {
+    return TwoForms(device, "USB のシリアルポート " + device);
+  }
+  return device;
+}
+
 }  // namespace
 
 const MessageKind& PortFailureKind(int errno_value) {
@@ -32,7 +44,7 @@ const MessageKind& PortFailureKind(int errno_value) {
 
 void TellPortFailure(Diagnostics& diagnostics, const platform::PortFailure& failure) {
   diagnostics.Tell(PortFailureKind(failure.errno_value),
-                   {"COM" + std::to_string(failure.port), failure.device,
+                   {"COM" + std::to_string(failure.port), TeachersDevice(failure.device),
                     std::generic_category().message(failure.errno_value)});
 }
 

@@ -77,8 +77,9 @@ void PortProvider::SetDevice(int n, std::string device) {
   At(n).device = std::move(device);
 }
 
-void PortProvider::SetPort(int n, SerialPort& port) {
+void PortProvider::SetPort(int n, SerialPort& port, std::string where) {
   At(n).port = &port;
+  At(n).where = std::move(where);
 }
 
 SerialPort& PortProvider::Port(int n) {
@@ -113,7 +114,7 @@ void PortProvider::Opened(int n, const std::string& device, int errno_value) {
 std::string PortProvider::Where(int n) const {
   const Slot& slot = At(n);
   if (slot.port == nullptr || slot.port == slot.owned.get()) return PrintableDevice(slot.device);
-  return "COM" + std::to_string(n);
+  return slot.where.empty() ? "COM" + std::to_string(n) : slot.where;
 }
 
 std::string PortProvider::Name(int n) const {

@@ -40,7 +40,9 @@ class PortProvider {
   // n is 1..4 in all of these.
   void SetDevice(int n, std::string device);
   // Puts `port` (not owned, must outlive this) in place of the POSIX port of COMn.
-  void SetPort(int n, SerialPort& port);
+  // `where` names it in messages (by default "COMn"); a value may carry an English and a
+  // Japanese form, as the messages' values do.
+  void SetPort(int n, SerialPort& port, std::string where = {});
   SerialPort& Port(int n);
   const std::string& Device(int n) const;
 
@@ -61,6 +63,7 @@ class PortProvider {
     // The last failure to open it that was reported (errno 0: none since it last opened).
     PortFailure failure_told;
     SerialPort* port = nullptr;  // the port in use: `owned` or one set from outside
+    std::string where;           // the name of a port set from outside
   };
   Slot& At(int n);
   const Slot& At(int n) const;

@@ -47,18 +47,20 @@ TEST(HostMessagesTest, EachFaultAndNewsIsShownAndLogged) {
       {"a port whose device is missing",
        {"--com1=/nonexistent/ttyUSB9"},
        "state s",
-       "COM1（/nonexistent/ttyUSB9）が見つかりません。箱のケーブル",
+       "COM1（/nonexistent/ttyUSB9）が見つかりません。ぴるんのケーブル",
        "COM1 (/nonexistent/ttyUSB9) cannot be used: the device is missing"},
       {"a box that does not answer the handshake",
        {"--sim", "--sim-fault=silent"},
        "wait 500\nstate s",
-       "COM1 から返事がありません。箱の電源が入っていて",
-       "nothing answers on COM1: is the box switched on and plugged into this port?"},
+       "れんしゅう用のぴるん から返事がありません。ぴるんの電源が入っていて",
+       "nothing answers on COM1 (the practice box): is the box switched on and plugged into this "
+       "port?"},
       {"a box that stops answering",
        {"--sim", "--sim-fault=unplug=2-60"},
        "wait 5000\nstate s",
-       "箱から返事がなくなりました（COM1）",
-       "the box on COM1 stopped answering: nothing answers on COM1: is the box switched on"},
+       "ぴるんから返事がなくなりました（れんしゅう用のぴるん）",
+       "the box on COM1 stopped answering: nothing answers on COM1 (the practice box): is the box "
+       "switched on"},
       {"a run file with a wrong row",
        {"--sim", "--open=@/bad.csv"},
        "wait 500\nstate s",
@@ -152,10 +154,12 @@ TEST(HostMessagesTest, ARunToShowStartsWithoutThePortPrompt) {
   EXPECT_EQ(later.Num("SampleCount"), 2);
   const std::vector<std::string> shown = later.Strings("HostMessages");
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_TRUE(shown[0].starts_with("箱がつながっていないので、記録だけを表示します")) << shown[0];
+  EXPECT_TRUE(shown[0].starts_with("ぴるんがつながっていないので、記録だけを表示します"))
+      << shown[0];
   EXPECT_TRUE(shown[1].starts_with("記録 ")) << shown[1];
-  EXPECT_TRUE(shown[2].starts_with("箱とつながりました")) << shown[2];
-  EXPECT_NE(run.errors.find("no box on COM1: the run is shown without one"), std::string::npos)
+  EXPECT_TRUE(shown[2].starts_with("ぴるんとつながりました")) << shown[2];
+  EXPECT_NE(run.errors.find("no box on COM1 (the practice box): the run is shown without one"),
+            std::string::npos)
       << run.errors;
 }
 
@@ -177,7 +181,7 @@ TEST(HostMessagesTest, WhatStandsIsInTheStateFileAndNotesFadeOnTheProgramsClock)
   const std::vector<std::string> early = run.State("early").Strings("HostMessagesShown");
   ASSERT_EQ(early.size(), 3u) << ::testing::PrintToString(early);
   EXPECT_NE(early[0].find("ondokei の設定にありません"), std::string::npos) << early[0];
-  EXPECT_TRUE(early[1].starts_with("箱とつながりました")) << early[1];
+  EXPECT_TRUE(early[1].starts_with("ぴるんとつながりました")) << early[1];
   EXPECT_TRUE(early[2].starts_with("ONDO.TXT を読みました")) << early[2];
   // About four seconds on: the notes still stand (a note lasts six seconds, not three).
   EXPECT_EQ(starts(run.State("later").Strings("HostMessagesShown")), starts(early));

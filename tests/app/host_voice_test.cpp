@@ -56,13 +56,15 @@ using enum Step::Do;
 std::string Text(Step::Do what, const std::string& name) {
   switch (what) {
     case kFault:
-      return messages::FillIn(says::kSettingsRefused.japanese, {name, "", "x"});
+      return messages::FillIn(says::kSettingsRefused.japanese, {name, "", "x"},
+                              messages::Language::kJapanese);
     case kNote:
-      return messages::FillIn(says::kSettingsRead.japanese, {name, "y"});
+      return messages::FillIn(says::kSettingsRead.japanese, {name, "y"},
+                              messages::Language::kJapanese);
     case kSaveFailed:
-      return messages::FillIn(says::kSaveFailed.japanese, {name});
+      return messages::FillIn(says::kSaveFailed.japanese, {name}, messages::Language::kJapanese);
     case kSavedAgain:
-      return messages::FillIn(says::kSavedAgain.japanese, {name});
+      return messages::FillIn(says::kSavedAgain.japanese, {name}, messages::Language::kJapanese);
     default:
       return {};
   }

@@ -44,7 +44,8 @@ TEST(PortFailuresTest, EachErrnoHasItsKind) {
     EXPECT_TRUE(said.lines[0].starts_with("COM2 (/dev/ttyUSB1) cannot be used: ")) << said.lines[0];
     EXPECT_NE(said.lines[0].find(c.english), std::string::npos) << said.lines[0];
     // The teacher's text names the port and its device whatever the kind.
-    EXPECT_NE(said.shown[0].find("COM2（/dev/ttyUSB1）"), std::string::npos) << said.shown[0];
+    EXPECT_NE(said.shown[0].find("COM2（USB のシリアルポート /dev/ttyUSB1）"), std::string::npos)
+        << said.shown[0];
   }
 }
 

@@ -25,8 +25,9 @@ class RecordingDiagnostics final : public messages::Diagnostics {
  public:
   void Tell(const messages::MessageKind& kind, std::vector<std::string> values) override {
     lines.push_back(messages::FillIn(kind.english, values));
-    shown.push_back(kind.tone == messages::Tone::kLog ? ""
-                                                      : messages::FillIn(kind.japanese, values));
+    shown.push_back(kind.tone == messages::Tone::kLog
+                        ? ""
+                        : messages::FillIn(kind.japanese, values, messages::Language::kJapanese));
   }
   std::vector<std::string> lines;
   std::vector<std::string> shown;

@@ -57,7 +57,7 @@ describe("the box on Web Serial", () => {
       );
       // The teacher reads it in the page's list, as the window shows it in its band.
       await WaitFor(
-        () => page.$eval("#host-messages", (m) => !m.hidden && m.textContent.startsWith("箱から返事がなくなりました")),
+        () => page.$eval("#host-messages", (m) => !m.hidden && m.textContent.startsWith("ぴるんから返事がなくなりました")),
         "the lost box in the status line",
       );
       await page.evaluate(() => {
@@ -74,12 +74,12 @@ describe("the box on Web Serial", () => {
       );
       // The lost box's fault leaves the list once the box is back.
       await WaitFor(
-        () => page.$eval("#host-messages", (m) => !m.textContent.includes("箱から返事がなくなりました")),
+        () => page.$eval("#host-messages", (m) => !m.textContent.includes("ぴるんから返事がなくなりました")),
         "the lost box gone from the status line",
       );
       const shown = (await State(page)).HostMessages;
-      const lost = shown.findIndex((m) => m.startsWith("箱から返事がなくなりました"));
-      assert.ok(lost >= 0 && shown[lost + 1].startsWith("箱とまたつながりました"), shown.join("\n"));
+      const lost = shown.findIndex((m) => m.startsWith("ぴるんから返事がなくなりました"));
+      assert.ok(lost >= 0 && shown[lost + 1].startsWith("ぴるんとまたつながりました"), shown.join("\n"));
       assert.equal((await box(page)).handshakes, 2);
     } finally {
       await page.close();

@@ -48,7 +48,7 @@ wait_for_band() {
 start_window "$ondokei" "$work/ondokei.log" --scale=1 --sim-fault=silent
 wait_for_input_loop
 before=$(find "$work/ready" -name '*.png' -print -quit)
-grep -q "nothing answers on COM1: is the box switched on and plugged into this port?" "$work/ondokei.log" ||
+grep -q "nothing answers on COM1 (the practice box): is the box switched on and plugged into this port?" "$work/ondokei.log" ||
   { echo "standard error does not say that nothing answers"; cat "$work/ondokei.log"; exit 1; }
 wait_for_band "-gt 2000" "${red[@]}"
 echo "red in the band: $seen pixels"
