@@ -138,6 +138,7 @@ std::optional<machine::InputEvent> ClassShare::WaitEvent(platform::Nanos deadlin
     }
     std::optional<machine::InputEvent> event = inner_.WaitEvent(until);
     if (Sharing() && Viewers() != viewers_shown_) ShowItems();
+    if (Sharing()) server_->TellNews(*diagnostics_);
     if (event) {
       if (code_shown_ && TakesTheCodeAway(*event)) {
         code_shown_ = false;
