@@ -234,8 +234,8 @@ inline constexpr MessageKind kShareRefused{
     "生徒の端末などからの接続を {1} 回ことわりました。同じ所からの接続が多すぎるか、まちがった"
     "コードが続いています（{2}）。"};
 // Once a minute at most: {1} how many requests had a wrong join code, {2} from where.
-inline constexpr MessageKind kShareWrongCodes{
-    kLog, kNone, "{1} requests with a wrong join code, from {2}", ""};
+inline constexpr MessageKind kShareWrongCodes{kLog, kNone,
+                                              "{1} requests with a wrong join code, from {2}", ""};
 
 }  // namespace says
 }  // namespace platform

@@ -26,10 +26,10 @@ using Clock = std::chrono::steady_clock;
 using Address = uint32_t;  // an IPv4 address, in host order
 
 struct FairLimits {
-  int pending_per_address = 8;  // more than a browser opens to one server (6, and a WebSocket)
-  int requests_per_minute = 600;  // the pages of a class behind one proxy, five requests each
-  int wrong_codes_for_lockout = 10;                  // in a minute
-  std::chrono::milliseconds wrong_code_wait{1000};   // times the wrong codes of the minute
+  int pending_per_address = 8;       // more than a browser opens to one server (6, and a WebSocket)
+  int requests_per_minute = 600;     // the pages of a class behind one proxy, five requests each
+  int wrong_codes_for_lockout = 10;  // in a minute
+  std::chrono::milliseconds wrong_code_wait{1000};  // times the wrong codes of the minute
   std::chrono::milliseconds lockout{60000};
 };
 inline constexpr std::chrono::seconds kWrongCodeWindow{60};

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/share/requests.h"
 
+#include <algorithm>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-#include <algorithm>
 #include <sstream>
 
 #include "host/share/http_glue.h"
@@ -150,7 +150,8 @@ Response ToResponse(const Reply& reply, unsigned version, bool keep_alive, Metho
     response.set(http::field::content_disposition,
                  "attachment; filename=\"" + reply.download_name + "\"");
   }
-  if (reply.retry_after > 0) response.set(http::field::retry_after, std::to_string(reply.retry_after));
+  if (reply.retry_after > 0)
+    response.set(http::field::retry_after, std::to_string(reply.retry_after));
   response.keep_alive(keep_alive);
   if (method == Method::kHead) {
     response.content_length(reply.body.size());

@@ -53,10 +53,18 @@ TEST(ShareRequestsTest, TargetsAreComparedWholeAndNeverDecoded) {
 
 TEST(ShareRequestsTest, OnlyWhatLooksLikeACodeIsAGuess) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"/abcdefgh", true},         {"/ABCDEFGH/live", true}, {"/abc?x=1", true},
-      {"/a1b2/run.csv", true},     {"/", false},             {"", false},
-      {"/favicon.ico", false},     {"/robots.txt", false},   {"//abc", false},
-      {"/apple-touch-icon.png", false}, {"*", false},        {"/%61bc", false},
+      {"/abcdefgh", true},
+      {"/ABCDEFGH/live", true},
+      {"/abc?x=1", true},
+      {"/a1b2/run.csv", true},
+      {"/", false},
+      {"", false},
+      {"/favicon.ico", false},
+      {"/robots.txt", false},
+      {"//abc", false},
+      {"/apple-touch-icon.png", false},
+      {"*", false},
+      {"/%61bc", false},
   };
   for (const auto& [target, guess] : cases) EXPECT_EQ(IsGuess(target), guess) << target;
 }

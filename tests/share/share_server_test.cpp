@@ -174,7 +174,7 @@ TEST_F(ShareServerTest, WhatAViewerSendsIsDroppedAndTooMuchEndsIt) {
 
 TEST_F(ShareServerTest, MalformedUpgradesAreRefusedAndTheShareGoesOn) {
   ShareSettings settings;
-  settings.request_timeout = 500ms;  // a page answered keeps its connection until then
+  settings.request_timeout = 500ms;       // a page answered keeps its connection until then
   settings.limits.wrong_code_wait = 0ms;  // the wrong code here is no guess to slow down
   Start(settings);
   const std::string upgrade =
