@@ -10,14 +10,18 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <fstream>
 #include <thread>
 
 #include "host/share/share_server.h"
 #include "tests/support/recording.h"
 #include "tests/support/share_client.h"
+#include "tests/support/temp_folder.h"
 
 namespace share {
 namespace {
@@ -81,7 +85,7 @@ std::string ReadUntil(int fd, std::chrono::milliseconds limit, Enough enough) {
     if (left <= 0ms) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-    ssize_t size = recv(fd, chunk, sizeof chunk, 0);
+    ssize_t size = read(fd, chunk, sizeof chunk);  // a socket's or a pipe's
     if (size <= 0) break;
     got.append(chunk, static_cast<size_t>(size));
   }
@@ -411,6 +415,94 @@ TEST_F(ShareAttackTest, AViewerFloodingFramesOfAnyKindIsLetGo) {
   first.set(0);
   server_->ShowPicture(picture, first);
   EXPECT_TRUE(pupil.Next(kPatience));
+}
+
+// The whole program, headless on the real clock, sharing on a free port of the loopback:
+// its standard error read as it comes.
+class SharingProgram {
+ public:
+  explicit SharingProgram(const std::string& script) {
+    std::ofstream(folder_.path() / "run.script") << script;
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(pipe_ends[1], STDERR_FILENO);
+      if (chdir(folder_.path().c_str()) != 0) _exit(127);
+      const char* program = ONDOKEI_BINARY_DIR "/app/ondokei";
+      execl(program, program, "--headless", "--real-clock", "--sim", "--no-save",
+            "--share=127.0.0.1:0", "--script", "run.script", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_ends[1]);
+    err_ = pipe_ends[0];
+  }
+  ~SharingProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (err_ >= 0) close(err_);
+  }
+  // Standard error until `want` is in it (true), it ends or the time is up (false).
+  bool ReadUntil(std::string_view want, std::chrono::milliseconds limit = kPatience) {
+    errors += share::ReadUntil(err_, limit, [&](const std::string& got) {
+      return (errors + got).find(want) != std::string::npos;
+    });
+    return errors.find(want) != std::string::npos;
+  }
+  // Waits for its end (its script's), keeping the rest of standard error; its exit code.
+  int End() {
+    errors += ReadAll(err_, kPatience);
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::filesystem::path Folder() const { return folder_.path(); }
+
+  std::string errors;
+
+ private:
+  support::TempFolder folder_;
+  pid_t pid_ = -1;
+  int err_ = -1;
+};
+
+TEST(ShareAttackProgramTest, TheTeacherIsToldOnceAndStandardErrorSaysFromWhere) {
+  EnoughFiles();
+  SharingProgram program("wait 12000\nstate end.json\n");
+  ASSERT_TRUE(program.ReadUntil("sharing the screen with the class at http://127.0.0.1:"));
+  ASSERT_TRUE(program.ReadUntil("\n", kPatience));
+  const std::string at = "class at http://127.0.0.1:";
+  const size_t from = program.errors.find(at) + at.size();
+  const auto port = static_cast<uint16_t>(std::stoi(program.errors.substr(from)));
+
+  // Machines open 20 connections each and send nothing: all but their share are refused.
+  std::vector<int> held;
+  auto attack = [&](int machine) {
+    for (int i = 0; i < 20; ++i) {
+      int fd = Dial(Source(0, machine), port);
+      if (fd >= 0) held.push_back(fd);
+    }
+  };
+  attack(2);
+  attack(3);
+  const std::string line =
+      "ondokei: the share refused 24 connections or requests, from "
+      "127.0.0.2 (12), 127.0.0.3 (12)\n";
+  EXPECT_TRUE(program.ReadUntil(line)) << program.errors;
+  // More refused within the minute: no more lines, no more messages.
+  attack(4);
+  EXPECT_EQ(program.End(), 0);
+  for (int fd : held) close(fd);
+  EXPECT_EQ(program.errors.find("the share refused"), program.errors.rfind("the share refused"))
+      << program.errors;
+  const std::string state = support::ReadFile(program.Folder() / "end.json");
+  ASSERT_FALSE(state.empty());
+  size_t shown = state.find("127.0.0.2 (12), 127.0.0.3 (12)");
+  EXPECT_NE(shown, std::string::npos) << state;
+  EXPECT_EQ(shown, state.rfind("127.0.0.2 (12)")) << state;
 }
 
 }  // namespace
