@@ -295,6 +295,46 @@ TEST_F(ShareAttackTest, PupilsKeepJoiningWhileMachinesHoldConnections) {
   }
 }
 
+TEST_F(ShareAttackTest, AFullServerClosesAnIdleKeptAliveConnectionForANewcomer) {
+  ShareSettings settings;
+  settings.max_connections = 10;
+  Start(settings);
+  // Devices, each of its own address, fetch the page and keep their connections.
+  auto fetch_and_keep = [&](const std::string& source) {
+    int fd = Dial(source, port_);
+    if (fd < 0) return -1;
+    (void)SendAll(fd, "GET /" + std::string(kCode) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string answer = ReadUntil(fd, kPatience, [](const std::string& got) {
+      return got.find("</html>") != std::string::npos;
+    });
+    if (StatusOf(answer) == 200) return fd;
+    close(fd);
+    return -1;
+  };
+  std::vector<int> idle;
+  for (int i = 0; i < settings.max_connections; ++i) {
+    idle.push_back(fetch_and_keep(Source(2, 1 + i)));
+    ASSERT_GE(idle.back(), 0) << i;
+  }
+  ASSERT_EQ(server_->Connections(), settings.max_connections);
+  // Newcomers are served at once, each in the place of the connection idle longest.
+  std::vector<int> newcomers;
+  for (int i = 0; i < 3; ++i) {
+    newcomers.push_back(fetch_and_keep(Source(3, 1 + i)));
+    EXPECT_GE(newcomers.back(), 0) << i;
+  }
+  EXPECT_EQ(server_->Connections(), settings.max_connections);
+  std::vector<int> closed;
+  for (size_t i = 0; i < idle.size(); ++i) {
+    pollfd p{idle[i], POLLIN, 0};
+    if (poll(&p, 1, 0) == 1 && ReadAll(idle[i], 100ms).empty())
+      closed.push_back(static_cast<int>(i));
+    close(idle[i]);
+  }
+  for (int fd : newcomers) close(fd);
+  EXPECT_EQ(closed, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ShareAttackTest, WrongCodesMakeTheirAddressWaitThenShutItOut) {
   ShareSettings settings;
   settings.limits.wrong_code_wait = 20ms;  // the share's own is a second per wrong code
