@@ -11,7 +11,8 @@ using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 
 constexpr auto kForgetEvery = std::chrono::seconds(60);
-constexpr size_t kForgetAbove = 100000;  // addresses kept before forgetting at once
+constexpr size_t kForgetAbove = 100000;  // addresses kept before forgetting sooner
+constexpr auto kForgetAtMost = std::chrono::seconds(1);
 
 milliseconds Until(Clock::time_point then, Clock::time_point now) {
   return std::max(milliseconds(1), duration_cast<milliseconds>(then - now));
@@ -25,7 +26,11 @@ std::string AddressText(Address address) {
 }
 
 AddressLedger::Record& AddressLedger::At(Address address, Clock::time_point now) {
-  if (now - last_forget_ >= kForgetEvery || records_.size() > kForgetAbove) Forget(now);
+  // Once a minute; more often (but not at every call) while many addresses are kept.
+  const auto since = now - last_forget_;
+  if (since >= kForgetEvery || (records_.size() > kForgetAbove && since >= kForgetAtMost)) {
+    Forget(now);
+  }
   auto [at, added] = records_.try_emplace(address);
   if (added) {
     at->second.filled = now;
