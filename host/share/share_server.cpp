@@ -32,7 +32,7 @@ constexpr int kRowBytes = machine::kPlaneWidth * 3;
 
 // A connection is let go for a newcomer, when the server is full, only after waiting this
 // long for its request (a pupil's comes at once), unless it is idle between requests or its
-// address holds more slots than the newcomer's.
+// address holds more slots than the newcomer's would.
 constexpr auto kStuckAfter = std::chrono::milliseconds(1000);
 
 // An open connection, as the server keeps it to close it at the end, or to let it go for a
@@ -446,9 +446,11 @@ void ShareServer::Impl::Admit(tcp::socket socket) {
 
 bool ShareServer::Impl::LetGoFor(Address address, std::optional<Address> only) {
   const Clock::time_point now = Clock::now();
-  const int newcomer_holds = ledger.Pending(address);
+  const int newcomer_holds = ledger.Pending(address);  // the newcomer's own slot included
   Connection* victim = nullptr;
-  // The most slots its address holds, idle between requests, waiting longest.
+  // One that is idle between requests, has waited long for its request, or whose address
+  // would still hold more than the newcomer's after giving it up; of those, the one whose
+  // address holds most, then one idle between requests, then the one waiting longest.
   std::tuple<int, bool, Clock::duration> worst{};
   for (Connection* connection : connections) {
     if (!connection->Waiting() || (only && connection->address() != *only)) continue;
