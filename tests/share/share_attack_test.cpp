@@ -126,6 +126,33 @@ void EnoughFiles() {
   }
 }
 
+// A viewer's WebSocket opened by hand from `source`, to send it frames of every kind; -1
+// when the share does not take it.
+int OpenRawViewer(const std::string& source, uint16_t port) {
+  int fd = Dial(source, port);
+  if (fd < 0) return -1;
+  const std::string upgrade = "GET /" + std::string(kCode) +
+                              "/live HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: "
+                              "websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: "
+                              "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+  std::string answer;
+  if (SendAll(fd, upgrade)) {
+    answer = ReadUntil(fd, kPatience, [](const std::string& got) {
+      return got.find("\r\n\r\n") != std::string::npos;
+    });
+  }
+  if (answer.rfind("HTTP/1.1 101", 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A masked frame without payload.
+std::string EmptyFrame(uint8_t first) {
+  return std::string{static_cast<char>(first), static_cast<char>(0x80), 1, 2, 3, 4};
+}
+
 enum class Style {
   kWrongCodesKeptAlive,  // a request with a wrong code now and then, the connection kept
   kSlowloris,            // a request's header that never ends, a line now and then
@@ -224,12 +251,22 @@ class ShareAttackTest : public testing::Test {
     server_ = std::move(*started);
     port_ = server_->Port();
   }
-  // Pupil `i`'s device, from an address of its own (127.0.1.1 ...), fetches the page: 1 when
-  // it got it.
+  // Pupil `i`'s device, from an address of its own (127.0.1.1 ...), fetches the page, and
+  // every tenth joins as a viewer too (kept in `viewers_`): 1 when it got what it asked for.
   int PupilServed(int i) {
     const std::string source = Source(1 + i / 250 % 250, 1 + i % 250);
-    return StatusOf(Fetch(source, port_, "/" + std::string(kCode))) == 200 ? 1 : 0;
+    if (StatusOf(Fetch(source, port_, "/" + std::string(kCode))) != 200) return 0;
+    if (i % 10 != 0) return 1;
+    int viewer = OpenRawViewer(source, port_);
+    if (viewer < 0) return 0;
+    viewers_.push_back(viewer);
+    return 1;
   }
+  void TearDown() override {
+    for (int fd : viewers_) close(fd);
+  }
+
+  std::vector<int> viewers_;
 
   std::unique_ptr<ShareServer> server_;
   uint16_t port_ = 0;
@@ -383,33 +420,6 @@ TEST_F(ShareAttackTest, WrongCodesMakeTheirAddressWaitThenShutItOut) {
   EXPECT_EQ(StatusOf(Fetch(Source(0, 8), port_, "/abcdefgh")), 404);
   server_->TellNews(heard);
   EXPECT_EQ(heard.lines.size(), 2u);
-}
-
-// A viewer's WebSocket opened by hand from `source`, to send it frames of every kind; -1
-// when the share does not take it.
-int OpenRawViewer(const std::string& source, uint16_t port) {
-  int fd = Dial(source, port);
-  if (fd < 0) return -1;
-  const std::string upgrade = "GET /" + std::string(kCode) +
-                              "/live HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: "
-                              "websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: "
-                              "dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-  std::string answer;
-  if (SendAll(fd, upgrade)) {
-    answer = ReadUntil(fd, kPatience, [](const std::string& got) {
-      return got.find("\r\n\r\n") != std::string::npos;
-    });
-  }
-  if (answer.rfind("HTTP/1.1 101", 0) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// A masked frame without payload.
-std::string EmptyFrame(uint8_t first) {
-  return std::string{static_cast<char>(first), static_cast<char>(0x80), 1, 2, 3, 4};
 }
 
 TEST_F(ShareAttackTest, AViewerFloodingFramesOfAnyKindIsLetGo) {
