@@ -45,6 +45,7 @@ void AddressLedger::Forget(Clock::time_point now) {
     Record& r = at->second;
     const bool quiet = r.pending == 0 && now >= r.wait_until && now >= r.shut_until &&
                        (r.wrong.empty() || now - r.wrong.back() >= kWrongCodeWindow) &&
+                       (!r.stuck || now - *r.stuck >= kWrongCodeWindow) &&
                        now - r.filled >= kForgetEvery;  // and so its budget whole again
     at = quiet ? records_.erase(at) : std::next(at);
   }
@@ -90,6 +91,18 @@ void AddressLedger::WrongCode(Address address, Clock::time_point now) {
   } else {
     r.wait_until = now + limits_.wrong_code_wait * count;
   }
+}
+
+void AddressLedger::Stuck(Address address, Clock::time_point now) {
+  At(address, now).stuck = now;
+}
+
+bool AddressLedger::Suspect(Address address, Clock::time_point now) const {
+  auto at = records_.find(address);
+  if (at == records_.end()) return false;
+  const Record& r = at->second;
+  return (r.stuck && now - *r.stuck < kWrongCodeWindow) ||
+         (!r.wrong.empty() && now - r.wrong.back() < kWrongCodeWindow) || now < r.shut_until;
 }
 
 int AddressLedger::Pending(Address address) const {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -63,6 +64,14 @@ class AddressLedger {
   // The request had a wrong code: the address waits before its next one.
   void WrongCode(Address address, Clock::time_point now);
 
+  // A connection of `address` ended without a whole request: it timed out, or was let go,
+  // before its request came (or while it came).
+  void Stuck(Address address, Clock::time_point now);
+  // Whether the address, in the last minute, gave a wrong code or held a connection that
+  // ended without a whole request: when the server is full, its connections are let go
+  // first, and it takes no one's place.
+  bool Suspect(Address address, Clock::time_point now) const;
+
   // Connections counted for `address` now.
   int Pending(Address address) const;
   // Addresses the ledger keeps anything of (those idle long enough are forgotten).
@@ -73,9 +82,10 @@ class AddressLedger {
     int pending = 0;
     double tokens = 0;
     Clock::time_point filled;
-    std::deque<Clock::time_point> wrong;  // the wrong codes of the last minute
-    Clock::time_point wait_until;         // no request before
-    Clock::time_point shut_until;         // no connection before
+    std::deque<Clock::time_point> wrong;     // the wrong codes of the last minute
+    Clock::time_point wait_until;            // no request before
+    Clock::time_point shut_until;            // no connection before
+    std::optional<Clock::time_point> stuck;  // the last connection that ended so
   };
   Record& At(Address address, Clock::time_point now);
   void Forget(Clock::time_point now);

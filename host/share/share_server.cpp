@@ -48,6 +48,8 @@ class Connection {
   virtual bool Waiting() const { return false; }
   virtual bool IdleBetweenRequests() const { return false; }
   virtual Clock::time_point WaitingSince() const { return {}; }
+  // Let go for a newcomer.
+  virtual void LetGo() { Shut(); }
 
  private:
   const Address address_;
@@ -322,6 +324,12 @@ class ShareServer::Impl::HttpSession final : public Connection,
     stream_.socket().close(ignored);
   }
 
+  // Let go before its request was whole (or any came): its address is suspect for a while.
+  void LetGo() override {
+    if (!IdleBetweenRequests()) server_.ledger.Stuck(address(), Clock::now());
+    Shut();
+  }
+
   bool Waiting() const override { return waiting_ && !shut_; }
   bool IdleBetweenRequests() const override { return served_ > 0 && buffer_.size() == 0; }
   Clock::time_point WaitingSince() const override { return waiting_since_; }
@@ -331,6 +339,9 @@ class ShareServer::Impl::HttpSession final : public Connection,
     waiting_ = false;
     if (shut_) return;
     if (error == http::error::header_limit) return Refuse(431);
+    if (error == beast::error::timeout && !IdleBetweenRequests()) {
+      server_.ledger.Stuck(address(), Clock::now());  // held its slot and never asked
+    }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::connection_reset) {
       return End();
@@ -446,27 +457,32 @@ void ShareServer::Impl::Admit(tcp::socket socket) {
 
 bool ShareServer::Impl::LetGoFor(Address address, std::optional<Address> only) {
   const Clock::time_point now = Clock::now();
+  // A suspect address (wrong codes, connections that never asked) takes no one's place.
+  if (!only && ledger.Suspect(address, now)) return false;
   const int newcomer_holds = ledger.Pending(address);  // the newcomer's own slot included
   Connection* victim = nullptr;
-  // One that is idle between requests, has waited long for its request, or whose address
-  // would still hold more than the newcomer's after giving it up; of those, the one whose
-  // address holds most, then one idle between requests, then the one waiting longest.
-  std::tuple<int, bool, Clock::duration> worst{};
+  // One of a suspect address, one idle between requests, one that has waited long for its
+  // request, or one whose address would still hold more than the newcomer's after giving
+  // it up; of those, first one of a suspect address, then of the address that holds most,
+  // then one idle between requests, then the one waiting longest.
+  std::tuple<bool, int, bool, Clock::duration> worst{};
   for (Connection* connection : connections) {
     if (!connection->Waiting() || (only && connection->address() != *only)) continue;
+    const bool suspect = !only && ledger.Suspect(connection->address(), now);
     const int holds = ledger.Pending(connection->address());
     const bool idle = connection->IdleBetweenRequests();
     const Clock::duration waited = now - connection->WaitingSince();
-    const bool may_go = only ? idle : idle || waited >= kStuckAfter || holds >= newcomer_holds + 2;
+    const bool may_go =
+        only ? idle : suspect || idle || waited >= kStuckAfter || holds >= newcomer_holds + 2;
     if (!may_go) continue;
-    std::tuple<int, bool, Clock::duration> claim{only ? 0 : holds, idle, waited};
+    std::tuple<bool, int, bool, Clock::duration> claim{suspect, only ? 0 : holds, idle, waited};
     if (victim == nullptr || claim > worst) {
       victim = connection;
       worst = claim;
     }
   }
   if (victim == nullptr) return false;
-  victim->Shut();
+  victim->LetGo();
   return true;
 }
 

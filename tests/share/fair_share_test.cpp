@@ -90,6 +90,26 @@ TEST(AddressLedgerTest, WrongCodesOlderThanAMinuteAreForgiven) {
   }
 }
 
+TEST(AddressLedgerTest, AnAddressIsSuspectForAMinuteAfterAWrongCodeOrAConnectionThatNeverAsked) {
+  AddressLedger ledger;
+  const Clock::time_point t0{};
+  EXPECT_FALSE(ledger.Suspect(kA, t0));
+  ledger.WrongCode(kA, t0);
+  ledger.Stuck(kB, t0 + 30s);
+  EXPECT_TRUE(ledger.Suspect(kA, t0 + 59s));
+  EXPECT_FALSE(ledger.Suspect(kA, t0 + 60s));
+  EXPECT_TRUE(ledger.Suspect(kB, t0 + 89s));
+  EXPECT_FALSE(ledger.Suspect(kB, t0 + 90s));
+  // Shut out is suspect for as long.
+  FairLimits limits;
+  limits.wrong_codes_for_lockout = 1;
+  limits.lockout = 120s;
+  AddressLedger strict(limits);
+  strict.WrongCode(kA, t0);
+  EXPECT_TRUE(strict.Suspect(kA, t0 + 119s));
+  EXPECT_FALSE(strict.Suspect(kA, t0 + 120s));
+}
+
 TEST(AddressLedgerTest, QuietAddressesAreForgottenOnesInUseAreNot) {
   AddressLedger ledger;
   const Clock::time_point t0{};

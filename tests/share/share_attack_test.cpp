@@ -16,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "host/share/share_server.h"
@@ -370,6 +371,64 @@ TEST_F(ShareAttackTest, AFullServerClosesAnIdleKeptAliveConnectionForANewcomer) 
   }
   for (int fd : newcomers) close(fd);
   EXPECT_EQ(closed, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(ShareAttackTest, ASuspectAddressTakesNoOnesPlaceWhenTheServerIsFull) {
+  struct SuspectCase {
+    std::string name;
+    std::function<void(const std::string& source, uint16_t port)> make_suspect;
+  };
+  const SuspectCase cases[] = {
+      {"a wrong code",
+       [](const std::string& source, uint16_t port) {
+         EXPECT_EQ(StatusOf(Fetch(source, port, "/abcdefgh")), 404);
+       }},
+      {"a connection that never asked",
+       [](const std::string& source, uint16_t port) {
+         int fd = Dial(source, port);
+         ASSERT_GE(fd, 0);
+         EXPECT_EQ(ReadAll(fd, kPatience), "");  // until the share closes it, asking nothing
+         close(fd);
+       }},
+  };
+  for (const SuspectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareSettings settings;
+    settings.max_connections = 3;
+    // For the connection that never asks; long enough for the pupils' connections below to
+    // be kept while the test looks.
+    settings.request_timeout = 2s;
+    settings.limits.wrong_code_wait = 0ms;
+    Start(settings);
+    const std::string suspect = Source(4, 1);
+    c.make_suspect(suspect, port_);
+    // The server full of pupils' connections kept alive after their page, any of which a
+    // newcomer may take the place of.
+    std::vector<int> kept;
+    for (int i = 0; i < settings.max_connections; ++i) {
+      int fd = Dial(Source(4, 10 + i), port_);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(SendAll(fd, "GET /" + std::string(kCode) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+      ASSERT_EQ(StatusOf(ReadUntil(fd, kPatience,
+                                   [](const std::string& got) {
+                                     return got.find("</html>") != std::string::npos;
+                                   })),
+                200);
+      kept.push_back(fd);
+    }
+    ASSERT_TRUE(Eventually([&] { return server_->Connections() == settings.max_connections; }));
+    EXPECT_EQ(Fetch(suspect, port_, "/" + std::string(kCode)), "");
+    EXPECT_EQ(StatusOf(Fetch(Source(4, 20), port_, "/" + std::string(kCode))), 200);
+    // In the place of one of the pupils' connections; the others still kept.
+    int open = 0;
+    for (int fd : kept) {
+      pollfd p{fd, POLLIN, 0};
+      open += poll(&p, 1, 0) == 0 ? 1 : 0;
+      close(fd);
+    }
+    EXPECT_EQ(open, settings.max_connections - 1);
+    server_.reset();
+  }
 }
 
 TEST_F(ShareAttackTest, WrongCodesMakeTheirAddressWaitThenShutItOut) {
