@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string answer = share::AnswerBytes(request, "k7m2qa", run);
   FUZZ_CHECK(answer.rfind("HTTP/1.", 0) == 0);
   FUZZ_CHECK(answer.find("\r\n\r\n") != std::string::npos);
-  if (request.find("k7m2qa") == std::string_view::npos) {
+  // The code is read in any case.
+  std::string lower(request);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower.find("k7m2qa") == std::string::npos) {
     FUZZ_CHECK(answer.find("secret") == std::string::npos);
   }
   return 0;

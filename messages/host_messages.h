@@ -374,6 +374,15 @@ inline constexpr MessageKind kShareStopped{kInform, kShare, "the class share has
 // {1} why, naming the address.
 inline constexpr MessageKind kShareFailed{kFault, kShare, "cannot share the screen: {1}",
                                           "クラスに見せられません（{1}）。"};
+// Once a minute at most: {1} how many connections and requests the share refused, {2} from
+// where ("127.0.0.2 (40), 127.0.0.3 (12) and 18 more").
+inline constexpr MessageKind kShareRefused{
+    kFault, kShare, "the share refused {1} connections or requests, from {2}",
+    "生徒のタブレットやパソコンなどからの接続を {1} 回ことわりました。同じところからの接続が多すぎ"
+    "るか、まちがったコードが続いています（{2}）。"};
+// Once a minute at most: {1} how many requests had a wrong join code, {2} from where.
+inline constexpr MessageKind kShareWrongCodes{kLog, kNone,
+                                              "{1} requests with a wrong join code, from {2}", ""};
 
 }  // namespace says
 }  // namespace messages

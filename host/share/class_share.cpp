@@ -118,6 +118,7 @@ void ClassShare::ShowItems() {
 platform::Nanos ClassShare::Look(platform::Nanos now) {
   if (!Sharing()) return machine::kNoDeadline;
   if (Viewers() != viewers_shown_) ShowItems();
+  server_->TellNews(diagnostics_);
   return now + kViewerCountEvery;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "host/share/requests.h"
 
+#include <algorithm>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <sstream>
@@ -47,12 +48,49 @@ Reply Plain(int status, std::string_view asset, std::string_view code) {
   return {status, "text/html; charset=utf-8", WithCode(Asset(asset), code), {}};
 }
 
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool LetterOrDigit(char c) {
+  c = Lower(c);
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
+
+bool IsGuess(std::string_view target) {
+  target = target.substr(0, target.find('?'));
+  if (target.empty() || target[0] != '/') return false;
+  std::string_view first = target.substr(1, target.find('/', 1) - 1);
+  return !first.empty() && std::all_of(first.begin(), first.end(), LetterOrDigit);
+}
+
+Reply Busy(int seconds) {
+  seconds = std::max(1, seconds);
+  const std::string after = std::to_string(seconds);
+  std::string page =
+      "<!doctype html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">"
+      "<meta http-equiv=\"refresh\" content=\"" +
+      after +
+      "\"><title>おんどけい</title></head>\n"
+      "<body><p>こんでいます。" +
+      after + " びょうで もういちど つなぎます。</p></body></html>\n";
+  return {429, "text/html; charset=utf-8", std::move(page), {}, seconds};
+}
 
 Target TargetOf(std::string_view target, std::string_view code) {
   target = target.substr(0, target.find('?'));
   if (code.empty() || target.size() < code.size() + 1 || target[0] != '/' ||
-      target.substr(1, code.size()) != code) {
+      !SameInAnyCase(target.substr(1, code.size()), code)) {
     return Target::kWrongCode;
   }
   std::string_view rest = target.substr(code.size() + 1);
@@ -112,6 +150,8 @@ Response ToResponse(const Reply& reply, unsigned version, bool keep_alive, Metho
     response.set(http::field::content_disposition,
                  "attachment; filename=\"" + reply.download_name + "\"");
   }
+  if (reply.retry_after > 0)
+    response.set(http::field::retry_after, std::to_string(reply.retry_after));
   response.keep_alive(keep_alive);
   if (method == Method::kHead) {
     response.content_length(reply.body.size());

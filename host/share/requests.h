@@ -10,10 +10,9 @@
 
 namespace share {
 
-// The limits of a request: its header and its rate on one connection.
+// The limits of a request's header, and of a viewer's message. (How many requests an address
+// may make is fair_share.h's.)
 inline constexpr size_t kMaxHeaderBytes = 8 * 1024;
-inline constexpr int kRequestBurst = 20;                // requests at once on one connection
-inline constexpr int kRequestsPerSecond = 10;           // and then on average
 inline constexpr size_t kMaxViewerMessageBytes = 1024;  // what a viewer may send (ignored)
 
 enum class Target {
@@ -22,12 +21,17 @@ enum class Target {
   kViewerStyle,   // /CODE/viewer.css
   kRunCsv,        // /CODE/run.csv
   kPictures,      // /CODE/live, the WebSocket of the pictures
-  kWrongCode,     // anything that does not begin with the code
+  kWrongCode,     // anything that does not begin with the code (in any case)
   kNotFound,      // the code, then something the share does not have
 };
 
-// Which of the share's targets `target` (the request line's, query included) is.
+// Which of the share's targets `target` (the request line's, query included) is. The code
+// is read in any case (a pupil may type it in capitals); the rest is compared exactly.
 Target TargetOf(std::string_view target, std::string_view code);
+
+// Whether a target that is no right code is a guess at one: its first part made of letters
+// and digits alone. What a browser asks for by itself (/favicon.ico) and the bare / are not.
+bool IsGuess(std::string_view target);
 
 // The current run as the program handed it over: the kept run's file name (may be empty)
 // and its text.
@@ -41,9 +45,14 @@ struct Reply {
   std::string content_type;
   std::string body;
   std::string download_name;  // set for an attachment
+  int retry_after = 0;        // seconds, for a refusal that may be tried again
 };
 
 enum class Method { kGet, kHead, kOther };
+
+// The answer to a request refused while the share is busy with its address: try again
+// after `seconds`. A page refused reloads itself then.
+Reply Busy(int seconds);
 
 // The answer to a plain request (not the WebSocket's). `run` is read only for kRunCsv.
 Reply Answer(Method method, Target target, std::string_view code, const RunCopy& run);

@@ -8,6 +8,12 @@
 // copy out again, so the program never waits for the network. The server never reads the
 // program's state otherwise, and nothing a viewer sends reaches the program.
 //
+// What each address may do is limited (fair_share.h); when the server is full, the
+// connections that hold their slots longest without a request in progress, and those of
+// the address that holds most, are let go for a newcomer. Whom it refused and the wrong
+// codes it was given are kept for the program, which takes them with TellNews, on its own
+// thread.
+//
 // Each viewer has at most one message on its way; rows that change meanwhile are only
 // marked, and go out from the newest picture when the viewer has taken the last message, so
 // a slow viewer skips pictures and costs no memory beyond its mark.
@@ -18,8 +24,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/share/fair_share.h"
 #include "machine/front_end.h"
 #include "machine/graphics_plane.h"
+#include "messages/diagnostics.h"
 #include "platform/status.h"
 
 namespace share {
@@ -36,6 +44,9 @@ struct ShareSettings {
   std::chrono::milliseconds request_timeout{10000};
   // How long a viewer may stay silent (it answers the server's pings) before it is dropped.
   std::chrono::milliseconds viewer_timeout{30000};
+  FairLimits limits;  // what each address may do
+  // How often the program is told whom the server refused and the wrong codes it got.
+  std::chrono::milliseconds news_every{60000};
 };
 
 class ShareServer {
@@ -53,6 +64,9 @@ class ShareServer {
   int Viewers() const;
   // Connections open, viewers included.
   int Connections() const;
+  // Tells whom the server refused, and the wrong codes it got, since it last told: at once
+  // for the first, then at most once every `news_every`. For the program's thread.
+  void TellNews(messages::Diagnostics& diagnostics);
 
   // A new picture, of which the rows `changed` differ from the last one handed over.
   void ShowPicture(const machine::RgbFrame& frame, const machine::ChangedRows& changed);

@@ -29,7 +29,9 @@ TEST(ShareRequestsTest, TargetsAreComparedWholeAndNeverDecoded) {
       {"k7m2qa", Target::kWrongCode},
       {"/k7m2q", Target::kWrongCode},
       {"/k7m2qab", Target::kWrongCode},
-      {"/K7M2QA", Target::kWrongCode},
+      {"/K7M2QA", Target::kViewerPage},  // the code in any case
+      {"/K7m2Qa/viewer.js", Target::kViewerScript},
+      {"/k7m2qa/VIEWER.JS", Target::kNotFound},  // the rest exactly
       {"/%6b7m2qa", Target::kWrongCode},
       {"//k7m2qa", Target::kWrongCode},
       {"/../k7m2qa", Target::kWrongCode},
@@ -47,6 +49,32 @@ TEST(ShareRequestsTest, TargetsAreComparedWholeAndNeverDecoded) {
     EXPECT_EQ(TargetOf(c.target, kCode), c.expected) << c.target;
   }
   EXPECT_EQ(TargetOf("/", ""), Target::kWrongCode);
+}
+
+TEST(ShareRequestsTest, OnlyWhatLooksLikeACodeIsAGuess) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"/abcdefgh", true},
+      {"/ABCDEFGH/live", true},
+      {"/abc?x=1", true},
+      {"/a1b2/run.csv", true},
+      {"/", false},
+      {"", false},
+      {"/favicon.ico", false},
+      {"/robots.txt", false},
+      {"//abc", false},
+      {"/apple-touch-icon.png", false},
+      {"*", false},
+      {"/%61bc", false},
+  };
+  for (const auto& [target, guess] : cases) EXPECT_EQ(IsGuess(target), guess) << target;
+}
+
+TEST(ShareRequestsTest, ABusyRefusalSaysWhenToTryAgainAndReloadsThePage) {
+  Reply busy = Busy(3);
+  EXPECT_EQ(busy.status, 429);
+  EXPECT_EQ(busy.retry_after, 3);
+  EXPECT_NE(busy.body.find("http-equiv=\"refresh\" content=\"3\""), std::string::npos);
+  EXPECT_EQ(Busy(0).retry_after, 1);  // never "now": a refused page would reload at once
 }
 
 int StatusOf(const std::string& response) {
@@ -78,8 +106,8 @@ TEST(ShareRequestsTest, ViewerPageNamesItsFilesUnderTheCode) {
   EXPECT_EQ(StatusOf(response), 200);
   EXPECT_NE(response.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
   std::string body = BodyOf(response);
-  EXPECT_NE(body.find("src=\"/k7m2qa/viewer.js\""), std::string::npos);
-  EXPECT_NE(body.find("href=\"/k7m2qa/viewer.css\""), std::string::npos);
+  EXPECT_NE(body.find("\"/k7m2qa/viewer.js\""), std::string::npos);
+  EXPECT_NE(body.find("\"/k7m2qa/viewer.css\""), std::string::npos);
   EXPECT_EQ(body.find("@CODE@"), std::string::npos);
   EXPECT_NE(body.find("<canvas id=\"picture\" width=\"640\" height=\"400\""), std::string::npos);
 

@@ -105,6 +105,15 @@ TEST(ShareJoinCodeTest, CodesAreShortPlainAndNew) {
     codes.insert(code);
   }
   EXPECT_GT(codes.size(), 45u);
+
+  // Long enough not to be guessed (with the share's limits on wrong codes), and drawn from
+  // all 31 letters and digits that cannot be mistaken for one another.
+  EXPECT_GE(kJoinCodeLength, 8);
+  std::set<char> used;
+  for (int i = 0; i < 500; ++i) {
+    for (char c : NewJoinCode()) used.insert(c);
+  }
+  EXPECT_EQ(used.size(), 31u);
 }
 
 TEST(ShareQrCodeTest, ZbarReadsTheAddressBack) {

@@ -95,7 +95,9 @@ class ShareServerTest : public testing::Test {
 };
 
 TEST_F(ShareServerTest, ServesThePageAndAPlainPageForAWrongCode) {
-  Start();
+  ShareSettings settings;
+  settings.limits.wrong_code_wait = 0ms;  // the wrong codes here are no guesses to slow down
+  Start(settings);
   EXPECT_EQ(Get("/k7m2qa").substr(0, 15), "HTTP/1.1 200 OK");
   std::string wrong = Get("/abcdef");
   EXPECT_EQ(wrong.substr(0, 12), "HTTP/1.1 404");
@@ -164,7 +166,7 @@ TEST_F(ShareServerTest, WhatAViewerSendsIsDroppedAndTooMuchEndsIt) {
 
   auto flood = Join(seen);
   ASSERT_TRUE(flood);
-  for (int i = 0; i < 10 * kRequestBurst && flood->Send("x", false); ++i) {
+  for (int i = 0; i < 10 * kViewerFrameBurst && flood->Send("x", false); ++i) {
   }
   EXPECT_TRUE(flood->Closed(kPatience));
   EXPECT_TRUE(Eventually([&] { return server_->Viewers() == 1; }));
@@ -172,7 +174,8 @@ TEST_F(ShareServerTest, WhatAViewerSendsIsDroppedAndTooMuchEndsIt) {
 
 TEST_F(ShareServerTest, MalformedUpgradesAreRefusedAndTheShareGoesOn) {
   ShareSettings settings;
-  settings.request_timeout = 500ms;  // a page answered keeps its connection until then
+  settings.request_timeout = 500ms;       // a page answered keeps its connection until then
+  settings.limits.wrong_code_wait = 0ms;  // the wrong code here is no guess to slow down
   Start(settings);
   const std::string upgrade =
       "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# ctest's way into share.test.mjs: skipped (77) until tests/web has its packages, or failed
-# where they must be there (ONDOKEI_BROWSER_TESTS=required, as .ci/run sets it).
-#   run_share_test.sh NODE ONDOKEI
+# ctest's way into the share's browser tests: skipped (77) until tests/web has its packages,
+# or failed where they must be there (ONDOKEI_BROWSER_TESTS=required, as .ci/run sets it).
+#   run_share_test.sh NODE ONDOKEI [TEST.mjs]   (share.test.mjs when not given)
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ ! -d node_modules/puppeteer-core ]; then
@@ -10,4 +10,4 @@ if [ ! -d node_modules/puppeteer-core ]; then
   [ "${ONDOKEI_BROWSER_TESTS:-}" = required ] && exit 1
   exit 77
 fi
-ONDOKEI_NATIVE=$2 exec "$1" --test share.test.mjs
+ONDOKEI_NATIVE=$2 exec "$1" --test "${3:-share.test.mjs}"

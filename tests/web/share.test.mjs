@@ -59,7 +59,7 @@ after(async () => {
 
 async function Viewer(viewport = { width: 1366, height: 768 }) {
   const page = await OpenPage(browser, `${address}?keep=40`, { viewport });
-  await WaitFor(() => page.evaluate(() => window.ondokeiViewer.messages > 0), "the first picture");
+  await WaitFor(() => page.evaluate(() => window.ondokeiViewer?.messages > 0), "the first picture");
   return page;
 }
 

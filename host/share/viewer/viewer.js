@@ -206,7 +206,9 @@ function Connect() {
   socket.onclose = () => {
     viewer.open = false;
     Say(wasOpen ? kTexts.ended : kTexts.connecting);
-    setTimeout(Connect, kRetryMillis);
+    // Refused (the share busy) or ended: again in a second or two, the tabs and devices that
+    // were refused together spread over that time.
+    setTimeout(Connect, kRetryMillis * (1 + Math.random()));
   };
 }
 
