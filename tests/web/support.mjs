@@ -78,9 +78,17 @@ export async function Serve(extra = {}) {
   return server;
 }
 
+// The flags puppeteer adds by default that switch off Chromium's throttling of hidden tabs.
+export const kThrottlingFlags = [
+  "--disable-background-timer-throttling",
+  "--disable-renderer-backgrounding",
+  "--disable-backgrounding-occluded-windows",
+];
+
 // Headless Chromium with a fresh profile, and `extra` flags; --no-sandbox only where it
-// must (as root).
-export async function Launch(extra = []) {
+// must (as root). With `throttled`, hidden tabs are throttled as in the browser a teacher
+// uses (puppeteer's flags that switch that off are left out).
+export async function Launch(extra = [], { throttled = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "ondokei-chromium-"));
   const args = [
     "--headless=new",
@@ -93,7 +101,12 @@ export async function Launch(extra = []) {
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   args.push(...extra);
-  const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args,
+    ...(throttled ? { ignoreDefaultArgs: kThrottlingFlags } : {}),
+  });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

@@ -30,6 +30,8 @@ import { KeepAllSamples, KeepNewSamples, KeptRuns, LoadRuns, RunText, kRunsDirec
 import { Offer, State, Withdraw } from "./program.js";
 import { serial } from "./serial.js";
 import { KeptSettings } from "./storage.js";
+import { After } from "./wake_timer.js";
+import { FollowLifecycle } from "./lifecycle.js";
 import { ChosenBox, SetUpToolbar, ShowBox } from "./toolbar.js";
 
 const kDataDirectory = "/ondokei";
@@ -111,6 +113,7 @@ async function Start() {
     box = chosen;
     await TakeKept(args);
     ShowRuns();
+    FollowLifecycle();
     window.addEventListener("beforeunload", AskBeforeLeaving);
     window.addEventListener("pagehide", KeepAllSamples);
   }
@@ -132,6 +135,7 @@ window.ondokeiPage = {
   pictureSize: PictureSize,
   takeInput: TakeInput,
   waitInput: WaitInput,
+  sleep: (millis, wake) => After(millis, wake),
   toggleFullScreen: ToggleFullScreen,
   sayHostMessage: SayHostMessage,
   keepPicture(name, rgb, width, height) {
