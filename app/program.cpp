@@ -208,7 +208,7 @@ void Program::SaveFaultGone() {
   }
 }
 
-bool Program::OpenRun(const std::string& path) {
+bool Program::ShowRun(const std::string& path, bool same_file) {
   namespace says = platform::says;
   const platform::Result<std::string> file = platform::ReadWholeFile(path);
   if (!file.ok()) {
@@ -242,8 +242,12 @@ bool Program::OpenRun(const std::string& path) {
     voice_.Tell(says::kRunRefusedRecording, {path});
     return false;
   }
-  voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
-  runs_->ContinueRun(std::move(*parsed));
+  if (same_file && runs_->ContinueInFile(std::move(*parsed), path)) {
+    voice_.Tell(says::kRunResumed, {path, std::to_string(hundredths.size())});
+  } else {
+    voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
+    if (!same_file) runs_->ContinueRun(std::move(*parsed));
+  }
   if (share_.run_changed) share_.run_changed();
   SaveFaultGone();
   return true;

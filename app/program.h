@@ -81,7 +81,14 @@ class Program : public core::StartUpHost,
   // main window is stopped and the current run has no samples that are in no file; otherwise
   // says why not on standard error and changes nothing.
   // Returns whether it was shown.
-  bool OpenRun(const std::string& path);
+  bool OpenRun(const std::string& path) { return ShowRun(path, false); }
+  // As OpenRun, for the run that was being recorded when the program last ended (the page
+  // reloaded, the tab crashed): where its file in the runs folder holds it as written, a
+  // start appends to that file instead of a new one.
+  bool ResumeRun(const std::string& path) { return ShowRun(path, true); }
+  // Who decides whether a start may record (the page: no other tab records); without one,
+  // every start may.
+  void SetStartGate(std::function<bool()> gate) { start_gate_ = std::move(gate); }
 
   // core::StartUpHost
   machine::LinePrinter& Printer() override { return console_; }
@@ -107,6 +114,7 @@ class Program : public core::StartUpHost,
   platform::Nanos Now() const override { return clock_.Now(); }
   void SampleRecorded(const core::State& state, int index) override;
   void RunErased() override;
+  bool MayStartRun() override { return !start_gate_ || start_gate_(); }
 
  private:
   // F9 shares the screen with the class or stops, F11 switches full screen, F12 saves a
@@ -119,6 +127,8 @@ class Program : public core::StartUpHost,
   }
   // The local time now: the real time, or the start time plus the clock's time.
   std::time_t LocalNow() const;
+  // OpenRun and ResumeRun: `same_file` goes on in the run's own file where it can.
+  bool ShowRun(const std::string& path, bool same_file);
   // Takes a failing save's message off the band once a reset has ended that run.
   void SaveFaultGone();
 
@@ -146,6 +156,7 @@ class Program : public core::StartUpHost,
   std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
   ShareHooks share_;
+  std::function<bool()> start_gate_;
 };
 
 // Checks the simulated box's scenario and faults of `options`.

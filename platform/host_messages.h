@@ -208,6 +208,11 @@ inline constexpr MessageKind kRunRefusedUnsaved{
 inline constexpr MessageKind kRunShown{
     kInform, kRunFile, "showing the run {1} ({2} samples); a start goes on with it in a new file",
     "記録 {1} を表示しています（{2} 個）。"};
+// The same for the run that was being recorded before the program was started again (the
+// page says it in its own words).
+inline constexpr MessageKind kRunResumed{
+    kLog, kRunFile, "showing the run {1} ({2} samples) again; a start goes on in the same file",
+    ""};
 
 // Screenshots: {1} the file's name.
 inline constexpr MessageKind kScreenshotSaved{kInform, kScreenshot, "screenshot saved as {1}",

@@ -59,6 +59,10 @@ class RunStore {
   // new file that begins with them. Its seconds go on from the last row's by the local time
   // that passed since it.
   void ContinueRun(std::vector<RunRow> rows);
+  // As ContinueRun, but where `file` is a file of the runs folder that holds `rows` exactly
+  // as this store writes them, the next sample is appended to it instead of a new file
+  // (the run goes on where it was, after the program was started again). True when it is.
+  bool ContinueInFile(std::vector<RunRow> rows, const std::filesystem::path& file);
 
   // The current failure to save, in a few words, or the empty text.
   const std::string& Error() const { return error_; }

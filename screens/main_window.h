@@ -45,6 +45,9 @@ class WindowServices {
   virtual void SampleRecorded(const core::State& state, int index) { (void)state, (void)index; }
   // A confirmed reset erased the series: the run has ended.
   virtual void RunErased() {}
+  // Start was pressed while stopped: whether the measurement may start (or go on). The
+  // host says why not.
+  virtual bool MayStartRun() { return true; }
 };
 
 class MainWindow : public core::MessagePanel, private SettingsDialogOwner {

@@ -126,6 +126,20 @@ class WebPorts {
   std::array<std::unique_ptr<host::WebSerialPort>, platform::kPortCount> ports_;
 };
 
+// The run a tab records is that tab's alone (the page's run_owner.js): a start asks the
+// page, which says why not where another tab of the page has a run; and the run this tab
+// recorded before it reloaded goes on in its own file.
+// clang-format off
+EM_ASYNC_JS(int, ondokei_may_start_run, (), {
+  return (await ondokeiPage.mayStartRun()) ? 1 : 0;
+});
+// clang-format on
+
+void OwnTheRun(app::Program& program, host::WebFrontEnd& front_end) {
+  program.SetStartGate([] { return ondokei_may_start_run() != 0; });
+  front_end.SetRunResumer([&program](const std::string& path) { program.ResumeRun(path); });
+}
+
 // A script's (or the page's) screenshot and state: kept by the page under their names.
 class PageKeeper : public machine::HostRequests {
  public:
@@ -168,6 +182,7 @@ int RunPage(const app::Options& options) {
   PageWindow window(program);
   PageKeeper keeper(program);
   front_end.SetHostRequests(keeper);
+  OwnTheRun(program, front_end);
   program.Run();
   return 0;
 }

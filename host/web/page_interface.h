@@ -16,6 +16,7 @@ enum PageInputKind {
   kPageScreenshot = 4,  // the screen, asked for under a name
   kPageOpenRun = 5,     // a run's file to open, as one dropped onto the window
   kPageResize = 6,      // the picture's size on the screen changed: show it anew
+  kPageResumeRun = 7,   // the kept run this tab was recording before it reloaded, to go on
 };
 
 // The longest text of one input, with its terminating zero.

@@ -113,6 +113,10 @@ std::optional<machine::InputEvent> WebFrontEnd::TakePageInput() {
                                          : requests_->WriteScreenshot(text));
       continue;
     }
+    if (fields[0] == kPageResumeRun) {
+      if (resume_run_) resume_run_(text);
+      continue;
+    }
     return PageInput(fields, text);
   }
 }

@@ -21,8 +21,10 @@
 // (ASYNCIFY): it never blocks the page and never spins.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/front_end.h"
@@ -38,6 +40,11 @@ class WebFrontEnd : public machine::FrontEnd {
   // Who carries out the page's requests for the state and the screen. Pre: set before
   // Run; it must outlive this.
   void SetHostRequests(machine::HostRequests& requests) { requests_ = &requests; }
+  // Who goes on with the kept run at the path the page names (the run this tab recorded
+  // before it reloaded).
+  void SetRunResumer(std::function<void(const std::string&)> resume) {
+    resume_run_ = std::move(resume);
+  }
 
   std::optional<machine::InputEvent> WaitEvent(platform::Nanos deadline) override;
   void Present(const machine::RgbFrame& frame) override;
@@ -58,6 +65,7 @@ class WebFrontEnd : public machine::FrontEnd {
   uint64_t shown_message_ = 0;  // the overlay item in the status line, or 0
   platform::Clock& clock_;
   machine::HostRequests* requests_ = nullptr;
+  std::function<void(const std::string&)> resume_run_;
   // The last frame presented, kept to show it anew at another size.
   std::unique_ptr<machine::RgbFrame> frame_;
   std::vector<machine::Area> changes_;

@@ -155,3 +155,32 @@ test("a tab that was frozen while stopped says nothing of it", async () => {
     await page.close();
   }
 });
+
+test("a tab the browser discarded during a recording says, when loaded again, how long it missed", async () => {
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
+  page.on("dialog", (dialog) => dialog.accept());
+  try {
+    await FirstFrame(page);
+    await ClickCell(page, ...kStartCell);
+    await WaitFor(async () => (await State(page)).SampleCount >= 2, "recording");
+    // The browser freezes the tab, then drops it; shown again, it loads the page anew and
+    // tells it so (document.wasDiscarded).
+    await page.evaluate(() => document.dispatchEvent(new Event("freeze")));
+    const frozenAt = Date.now();
+    await page.evaluateOnNewDocument(() =>
+      Object.defineProperty(Document.prototype, "wasDiscarded", { get: () => true }),
+    );
+    await WaitFor(() => Date.now() - frozenAt >= 2000, "two seconds away");
+    await page.reload();
+    await FirstFrame(page);
+    const said = await WaitFor(async () => {
+      const text = await Message(page);
+      return /閉じられていました/.test(text) && text;
+    }, "the page's word");
+    const missed = Number(/(\d+)秒/.exec(said)[1]);
+    assert.ok(missed >= 2 && missed <= (Date.now() - frozenAt) / 1000 + 1, said);
+    assert.match(said, /つづき/); // and the run is open again
+  } finally {
+    await page.close();
+  }
+});

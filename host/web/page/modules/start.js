@@ -31,6 +31,7 @@ import { Offer, State, Withdraw } from "./program.js";
 import { serial } from "./serial.js";
 import { KeptSettings } from "./storage.js";
 import { After } from "./wake_timer.js";
+import { FindRunToResume, FollowRun, MayStartRun, NoteRecording, ResumeWhenShown } from "./run_owner.js";
 import { FollowLifecycle } from "./lifecycle.js";
 import { ChosenBox, SetUpToolbar, ShowBox } from "./toolbar.js";
 
@@ -113,9 +114,13 @@ async function Start() {
     box = chosen;
     await TakeKept(args);
     ShowRuns();
+    await FindRunToResume();
     FollowLifecycle();
     window.addEventListener("beforeunload", AskBeforeLeaving);
-    window.addEventListener("pagehide", KeepAllSamples);
+    window.addEventListener("pagehide", () => {
+      KeepAllSamples();
+      NoteRecording();
+    });
   }
   if (box.startsWith("sim:")) args.unshift(`--sim=${box.slice(4)}`);
   for (const fault of params.getAll("sim-fault")) args.push(`--sim-fault=${fault}`);
@@ -130,8 +135,13 @@ window.ondokeiPage = {
   presented() {
     FollowTextFocus();
     FollowRecording();
+    ResumeWhenShown();
   },
-  runChanged: KeepNewSamples,
+  runChanged(file) {
+    KeepNewSamples(file);
+    FollowRun(file);
+  },
+  mayStartRun: MayStartRun,
   pictureSize: PictureSize,
   takeInput: TakeInput,
   waitInput: WaitInput,
