@@ -89,7 +89,8 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       recorder_(RunObservers(runs_, share_, parts)),
       open_at_start_(options.open),
       unsaved_may_go_(options.headless && options.save_dir.empty()),
-      clock_time_(options.headless) {
+      clock_time_(options.headless),
+      may_start_run_(parts.may_start_run) {
   ports_.SetFailureObserver(
       [this](const platform::PortFailure& failure) { messages::TellPortFailure(voice_, failure); });
   link_.SetDiagnostics(voice_);
@@ -255,7 +256,7 @@ void Program::SaveFaultGone() {
   }
 }
 
-bool Program::OpenRun(const std::string& path) {
+bool Program::ShowRun(const std::string& path, bool same_file) {
   namespace says = messages::says;
   const platform::Result<std::string> file = platform::ReadWholeFile(path);
   if (!file.ok()) {
@@ -289,13 +290,18 @@ bool Program::OpenRun(const std::string& path) {
     voice_.Tell(says::kRunRefusedRecording, {path});
     return false;
   }
-  if (parsed->torn_row > 0) {
+  recorder_.Continue(std::move(parsed->rows), same_file ? path : std::string());
+  // Going on in the run's own file needs it to hold exactly what the store would write;
+  // otherwise the run goes on in a new file, as a kept run opened does.
+  const bool resumed = same_file && !runs_.File().empty();
+  if (resumed) {
+    voice_.Tell(says::kRunResumed, {path, std::to_string(hundredths.size())});
+  } else if (parsed->torn_row > 0) {
     voice_.Tell(says::kRunShownTornRow,
                 {path, std::to_string(hundredths.size()), std::to_string(parsed->torn_row)});
   } else {
     voice_.Tell(says::kRunShown, {path, std::to_string(hundredths.size())});
   }
-  recorder_.Continue(std::move(parsed->rows));
   SaveFaultGone();
   return true;
 }

@@ -72,6 +72,8 @@ struct ProgramParts {
   // One more observer of the run's events, after the run store and the share (the page,
   // which keeps the run store's files in the browser); none where empty.
   std::function<records::RunObserver&(const records::RunStore&)> run_observer;
+  // Whether a run may be started (the page: no other tab of it owns one); always where empty.
+  std::function<bool()> may_start_run;
 
   // The parts of a front end that needs nothing of the program (the window), and no share.
   static ProgramParts Showing(machine::FrontEnd& front_end) {
@@ -121,7 +123,11 @@ class Program : public core::StartUpHost,
   // main window is stopped and the current run has no samples that are in no file; otherwise
   // says why not on standard error and changes nothing.
   // Returns whether it was shown.
-  bool OpenRun(const std::string& path);
+  bool OpenRun(const std::string& path) { return ShowRun(path, false); }
+  // As OpenRun, for the run that was being recorded when the program last ended (the page
+  // reloaded, the tab crashed): where its file in the runs folder holds it as written, a
+  // start appends to that file instead of a new one.
+  bool ResumeRun(const std::string& path) { return ShowRun(path, true); }
 
   // core::StartUpHost
   machine::LinePrinter& Printer() override { return console_; }
@@ -137,6 +143,7 @@ class Program : public core::StartUpHost,
   platform::Status WriteState(const std::string& path) override;
   platform::Status WriteScreenshot(const std::string& path) override;
   void Drop(const std::string& path) override { OpenRun(path); }
+  void Resume(const std::string& path) override { ResumeRun(path); }
   std::optional<double> StateNumber(const std::string& key) override {
     return records::StateNumber(StateJson(), key);
   }
@@ -157,6 +164,7 @@ class Program : public core::StartUpHost,
   platform::Nanos Now() const override { return clock_.Now(); }
   void SampleRecorded(int index, float hundredths) override;
   void RunErased() override;
+  bool MayStartRun() override { return !may_start_run_ || may_start_run_(); }
 
  private:
   // F9 shares the screen with the class or stops, F11 switches full screen, F12 saves a
@@ -169,6 +177,8 @@ class Program : public core::StartUpHost,
   }
   // The local time now: the real time, or the start time plus the clock's time.
   std::time_t LocalNow() const;
+  // OpenRun and ResumeRun: `same_file` goes on in the run's own file where it can.
+  bool ShowRun(const std::string& path, bool same_file);
   // Takes a failing save's message off the band once a reset has ended that run.
   void SaveFaultGone();
 
@@ -200,6 +210,8 @@ class Program : public core::StartUpHost,
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
   // The run's readings come from a device that did not identify itself, and that was said.
   bool identity_told_ = false;
+  // Whether a run may be started here (the page: no other tab of it records one).
+  std::function<bool()> may_start_run_;
 };
 
 // Checks the simulated box's scenario and faults of `options`.

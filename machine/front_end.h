@@ -103,6 +103,10 @@ class HostRequests {
   // The state file's value under `key` ("SampleCount") now, true and false as 1 and 0, or
   // nothing when the state has no number there.
   virtual std::optional<double> StateNumber(const std::string& key) = 0;
+  // Shows again the run that was being recorded at `path` when the program last ended
+  // without its quit (the page reloaded, the tab or the computer crashed), stopped; the
+  // next start goes on in that same file.
+  virtual void Resume(const std::string& path) = 0;
 };
 
 }  // namespace machine

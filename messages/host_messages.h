@@ -346,6 +346,11 @@ inline constexpr MessageKind kRunShownTornRow{
     "start goes on with it in a new file",
     "記録 {1} を表示しています（{2} 個）。最後の {3} "
     "行目は途中で切れていたので、入れていません。"};
+// The same for the run that was being recorded before the program was started again (the
+// page says it in its own words).
+inline constexpr MessageKind kRunResumed{
+    kLog, kRunFile, "showing the run {1} ({2} samples) again; a start goes on in the same file",
+    ""};
 
 // Screenshots: {1} the file's name.
 inline constexpr MessageKind kScreenshotSaved{kInform, kScreenshot, "screenshot saved as {1}",

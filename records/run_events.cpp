@@ -71,7 +71,7 @@ void RunRecorder::Reset() {
   Tell(event);
 }
 
-void RunRecorder::Continue(std::vector<RunRow> rows) {
+void RunRecorder::Continue(std::vector<RunRow> rows, std::string same_file) {
   clock_.Restart();
   last_.reset();
   if (!rows.empty()) last_ = rows.back();
@@ -79,6 +79,7 @@ void RunRecorder::Continue(std::vector<RunRow> rows) {
   RunEvent event;
   event.kind = RunEvent::Kind::kContinued;
   event.rows = rows;
+  event.same_file = std::move(same_file);
   Tell(event);
 }
 

@@ -35,6 +35,9 @@ struct RunEvent {
   RunRow row;                    // kSample and kStarted
   std::string line;              // kSample: RunLine(index, row), with its LF
   std::span<const RunRow> rows;  // kContinued: the kept run's rows, for the call only
+  // kContinued: the kept run's own file, to go on in where it holds the rows as the store
+  // writes them (the run recorded when the program last ended); empty: a new file.
+  std::string same_file;
 };
 
 class RunObserver {
@@ -84,7 +87,8 @@ class RunRecorder {
   // `hundredths` of a degree (rounded to the nearest). Pre: index == Samples().
   void Sample(int index, platform::Nanos now, std::time_t time, float hundredths);
   void Reset();
-  void Continue(std::vector<RunRow> rows);
+  // A kept run goes on: in `same_file` where that is the run's own file, else in a new one.
+  void Continue(std::vector<RunRow> rows, std::string same_file = {});
   void End();
   // The samples of the current run, the kept run's rows included.
   int Samples() const { return samples_; }

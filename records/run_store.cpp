@@ -72,7 +72,11 @@ void RunStore::OnRunEvent(const RunEvent& event) {
       EndRun();
       break;
     case RunEvent::Kind::kContinued:
-      ContinueRun({event.rows.begin(), event.rows.end()});
+      if (event.same_file.empty()) {
+        ContinueRun({event.rows.begin(), event.rows.end()});
+      } else {
+        (void)ContinueInFile({event.rows.begin(), event.rows.end()}, event.same_file);
+      }
       break;
     case RunEvent::Kind::kStarted:
     case RunEvent::Kind::kEnded:
@@ -91,6 +95,42 @@ void RunStore::ContinueRun(std::vector<RunRow> rows) {
   clock_.Restart();
   // A failure belonged to the run that ended; the next file tries afresh.
   if (!error_.empty()) error_.clear();
+}
+
+bool RunStore::ContinueInFile(std::vector<RunRow> rows, const std::filesystem::path& file) {
+  ContinueRun(std::move(rows));
+  if (!Keeping() || rows_.empty() ||
+      file.parent_path().lexically_normal() != folder_.lexically_normal() || !FindFolder().ok()) {
+    return false;
+  }
+  const std::string name = file.filename().string();
+  platform::UniqueFd fd(
+      ::openat(folder_fd_.Get(), name.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid()) return false;
+  // Appended to, the file must read back as the whole run: only what this store writes.
+  std::string expected = std::string(kRunHeader) + "\n";
+  for (size_t i = 0; i < rows_.size(); ++i) expected += RunLine(static_cast<int>(i), rows_[i]);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size != static_cast<off_t>(expected.size())) {
+    return false;
+  }
+  std::string text(expected.size(), '\0');
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n =
+        ::pread(fd.Get(), text.data() + got, text.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  if (text != expected) return false;
+  file_fd_ = std::move(fd);
+  name_ = name;
+  path_ = folder_ / name_;
+  saved_rows_ = rows_.size();
+  saved_bytes_ = written_bytes_ = static_cast<int64_t>(expected.size());
+  return true;
 }
 
 int RunStore::UnsavedSamples() const {

@@ -62,6 +62,10 @@ class RunStore final : public RunObserver {
   // new file that begins with them. Its seconds go on from the last row's by the local time
   // that passed since it.
   void ContinueRun(std::vector<RunRow> rows);
+  // As ContinueRun, but where `file` is a file of the runs folder that holds `rows` exactly
+  // as this store writes them, the next sample is appended to it instead of a new file
+  // (the run goes on where it was, after the program was started again). True when it is.
+  bool ContinueInFile(std::vector<RunRow> rows, const std::filesystem::path& file);
 
   // A sample's row is appended, a reset ends the run, a kept run is continued.
   void OnRunEvent(const RunEvent& event) override;

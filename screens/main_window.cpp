@@ -224,6 +224,7 @@ void MainWindow::ResumeChartView() {
 
 void MainWindow::StartClick() {
   if (!Measuring()) {
+    if (!services_.MayStartRun()) return;
     if (core::SeriesFull(state_)) {
       display::ClearChart(state_, g_);
       services_.MsgBox(Texts().series_full, forms::MsgBoxButtons::kOk, Texts().pirun_caption);

@@ -46,6 +46,9 @@ class WindowServices {
   virtual void SampleRecorded(int index, float hundredths) { (void)index, (void)hundredths; }
   // A confirmed reset erased the series: the run has ended.
   virtual void RunErased() {}
+  // Start was pressed while stopped: whether the measurement may start (or go on). The
+  // host says why not.
+  virtual bool MayStartRun() { return true; }
 };
 
 class MainWindow : public core::MessagePanel, private SettingsDialogOwner {

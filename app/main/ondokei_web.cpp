@@ -89,6 +89,11 @@ EM_JS(void, ondokei_offer_program, (PageWindow* window), {
 EM_JS(void, ondokei_keep_run_piece, (const char* name, double at, const char* text), {
   ondokeiPage.keepRunPiece(UTF8ToString(name), at, UTF8ToString(text));
 });
+// The run's file now (empty when the run was reset, or opened to go on in a new file): the
+// tab holds the run it records, and lets it go then.
+EM_JS(void, ondokei_follow_run, (const char* file), {
+  ondokeiPage.followRun(UTF8ToString(file));
+});
 EM_JS(void, ondokei_withdraw_program, (const char* json), {
   ondokeiPage.withdrawProgram(UTF8ToString(json));
 });
@@ -123,10 +128,16 @@ class PageRuns final : public records::RunObserver {
         text_ = records::RunText({});
         return;
       case Kind::kContinued:
+        // Gone on in its own file, the file holds this text already: the next sample is
+        // appended to it; in a new file, the whole text goes into it at the first sample.
         text_ = records::RunText(event.rows);
+        file_ = store_.FilesMade();
+        kept_ = text_.size();
+        ondokei_follow_run(store_.File().string().c_str());
         return;
       case Kind::kReset:
         text_.clear();
+        ondokei_follow_run("");
         return;
       case Kind::kEnded:
         return;
@@ -144,6 +155,7 @@ class PageRuns final : public records::RunObserver {
       ondokei_keep_run_piece(name.c_str(), static_cast<double>(kept_), event.line.c_str());
     }
     kept_ = text_.size();
+    ondokei_follow_run(store_.File().string().c_str());
   }
 
  private:
@@ -168,6 +180,15 @@ class WebPorts {
   std::array<std::unique_ptr<host::WebSerialPort>, platform::kPortCount> ports_;
 };
 
+// The run a tab records is that tab's alone (the page's run_owner.js): a start asks the
+// page, which says why not where another tab of the page has a run; and the run this tab
+// recorded before it reloaded goes on in its own file.
+// clang-format off
+EM_ASYNC_JS(int, ondokei_may_start_run, (), {
+  return (await ondokeiPage.mayStartRun()) ? 1 : 0;
+});
+// clang-format on
+
 // A script's (or the page's) screenshot and state: kept by the page under their names.
 class PageKeeper final : public machine::HostRequests {
  public:
@@ -184,6 +205,7 @@ class PageKeeper final : public machine::HostRequests {
   std::optional<double> StateNumber(const std::string& key) override {
     return program_.StateNumber(key);
   }
+  void Resume(const std::string& path) override { program_.ResumeRun(path); }
 
  private:
   app::Program& program_;
@@ -193,7 +215,8 @@ class PageKeeper final : public machine::HostRequests {
 // what it needs and the keeper.
 int RunProgram(
     const app::Options& options, platform::Clock& clock,
-    const std::function<machine::FrontEnd&(app::FrontEndNeeds, PageKeeper&)>& make_front_end) {
+    const std::function<machine::FrontEnd&(app::FrontEndNeeds, PageKeeper&)>& make_front_end,
+    std::function<bool()> may_start_run = {}) {
   std::unique_ptr<PageKeeper> keeper;
   std::unique_ptr<PageRuns> runs;
   app::ProgramParts parts;
@@ -205,6 +228,7 @@ int RunProgram(
     runs = std::make_unique<PageRuns>(store);
     return *runs;
   };
+  parts.may_start_run = std::move(may_start_run);
   app::Program program(options, clock, parts, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);
@@ -230,11 +254,13 @@ int RunHeadless(const app::Options& options) {
 int RunPage(const app::Options& options) {
   host::WebClock clock;
   std::unique_ptr<host::WebFrontEnd> front_end;
-  return RunProgram(options, clock,
-                    [&](app::FrontEndNeeds, PageKeeper& keeper) -> machine::FrontEnd& {
-                      front_end = std::make_unique<host::WebFrontEnd>(clock, keeper);
-                      return *front_end;
-                    });
+  return RunProgram(
+      options, clock,
+      [&](app::FrontEndNeeds, PageKeeper& keeper) -> machine::FrontEnd& {
+        front_end = std::make_unique<host::WebFrontEnd>(clock, keeper);
+        return *front_end;
+      },
+      [] { return ondokei_may_start_run() != 0; });
 }
 
 int Run(const std::vector<std::string>& args) {

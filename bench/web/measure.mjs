@@ -3,7 +3,7 @@
 // renderer process takes while recording, side by side with the peer page (peer.html: a
 // plain page with one chart canvas) in a second browser with the same flags and window,
 // and the bytes a first visit transfers. Run, after scripts/test-web has built the page:
-//   node bench/web/measure.mjs [SECONDS, default 60] [--long] [--after SECONDS] [--floor]
+//   node bench/web/measure.mjs [SECONDS, default 60] [--long] [--after SECONDS] [--floor] [--hidden]
 // --long records on from a kept run of 9 900 samples, so that the run reaches 10 001.
 // --floor measures floor.html too, in a third browser: the page's wake-ups, frames and stored
 // samples without its program, the lowest the page can cost with them.
@@ -23,6 +23,9 @@ const after = afterAt >= 0 ? Number(args[afterAt + 1]) : 2;
 const seconds = Number(args.find((a, i) => /^\d+$/.test(a) && i !== afterAt + 1) || 60);
 const long = args.includes("--long");
 const floor = args.includes("--floor");
+// --hidden measures the page recording in a hidden tab (another tab in front), with
+// Chromium's own throttling of hidden tabs on in every browser.
+const hidden = args.includes("--hidden");
 const kWindow = { width: 1366, height: 768 };
 
 // The CPU time, in seconds, of the renderer processes under the browser process `rootPid`,
@@ -86,7 +89,12 @@ const server = await Serve({
   "/bench/floor.js": readFileSync(join(here, "floor.js")),
 });
 const launchArgs = [`--window-size=${kWindow.width},${kWindow.height}`];
-const browsers = await Promise.all([Launch(launchArgs), Launch(launchArgs), ...(floor ? [Launch(launchArgs)] : [])]);
+const throttling = { throttled: hidden };
+const browsers = await Promise.all([
+  Launch(launchArgs, throttling),
+  Launch(launchArgs, throttling),
+  ...(floor ? [Launch(launchArgs, throttling)] : []),
+]);
 const [ours, theirs, lowest] = browsers;
 const page = await ours.newPage();
 const peer = await theirs.newPage();
@@ -114,6 +122,12 @@ await ClickCell(page, ...kStartCell);
 await WaitFor(async () => (await State(page))["Pirun.Timer2.Enabled"], "recording");
 await peer.goto(`${server.origin}/bench/peer.html`);
 await floorPage?.goto(`${server.origin}/bench/floor.html`);
+if (hidden) {
+  const front = await ours.newPage();
+  await front.goto("about:blank");
+  await front.bringToFront();
+  await WaitFor(() => page.evaluate(() => document.visibilityState === "hidden"), "the page hidden");
+}
 await new Promise((ok) => setTimeout(ok, after * 1000));
 
 // (The state is asked for outside the measured time: the page writes it as JSON.)
@@ -132,7 +146,7 @@ const peerCpu = percent(c0[1].all, c1[1].all);
 const pageOwn = percent(c0[0].pages, c1[0].pages);
 const peerOwn = percent(c0[1].pages, c1[1].pages);
 console.log(
-  `window ${kWindow.width} x ${kWindow.height}, ${seconds} s from ${after} s after the recording started${long ? ", from a kept run of 9 900 samples" : ""}`,
+  `window ${kWindow.width} x ${kWindow.height}, ${seconds} s from ${after} s after the recording started${long ? ", from a kept run of 9 900 samples" : ""}${hidden ? ", the page in a hidden tab" : ""}`,
 );
 console.log(`first frame: ${firstFrame.toFixed(0)} ms after navigation start`);
 console.log(

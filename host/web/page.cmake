@@ -19,7 +19,7 @@ function(ondokei_web_page target)
   target_link_options(${target} PRIVATE
     # The program waits (for input, for the box) inside its own loops; ASYNCIFY turns
     # each wait into a return to the browser and back.
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=['ondokei_wait_input']
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sASYNCIFY_IMPORTS=['ondokei_wait_input','ondokei_sleep']
     # The functions that stay on the stack while the program waits (main, the start-up,
     # the event loop) are run again at every wake-up, so the browser soon compiles them
     # anew for speed, whole. Left as they are, the optimiser folds everything called once

@@ -17,6 +17,7 @@ enum PageInputKind {
   kPageOpenRun = 5,     // a run's file to open, as one dropped onto the window
   kPageResize = 6,      // the picture's size on the screen changed: show it anew
   kPageDismiss = 7,     // the host's message of the id in the text clicked away
+  kPageResumeRun = 8,   // the kept run this tab was recording before it reloaded, to go on
 };
 
 // The longest text of one input, with its terminating zero.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The real clock of the page: the browser's monotonic clock (performance.now). A wait
-// hands the page back to the browser until it is over (ASYNCIFY), so the page never
-// blocks and never spins.
+// hands the page back to the browser until it is over (ASYNCIFY), on the page's timer that
+// keeps its time in a hidden tab too, so the page never blocks and never spins.
 
 #include "platform/clock.h"
 

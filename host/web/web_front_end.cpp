@@ -123,6 +123,10 @@ std::optional<machine::InputEvent> WebFrontEnd::TakePageInput() {
                                          : requests_.WriteScreenshot(text));
       continue;
     }
+    if (fields[0] == kPageResumeRun) {
+      requests_.Resume(text);
+      continue;
+    }
     return PageInput(fields, text);
   }
 }

@@ -22,8 +22,10 @@
 // (ASYNCIFY): it never blocks the page and never spins.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/front_end.h"

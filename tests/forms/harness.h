@@ -38,6 +38,7 @@ struct Requests : machine::HostRequests {
     return Take("screenshot " + name);
   }
   void Drop(const std::string& path) override { (void)Take("drop " + path); }
+  void Resume(const std::string& path) override { (void)Take("resume " + path); }
   // The forms' tests ask no state of the host.
   std::optional<double> StateNumber(const std::string&) override { return std::nullopt; }
   platform::Status Take(const std::string& request) {

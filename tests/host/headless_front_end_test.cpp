@@ -54,6 +54,7 @@ struct Script : machine::HostRequests, forms::ControlFinder {
     return platform::Status::Failure("cannot write " + name);
   }
   void Drop(const std::string& path) override { log.push_back("drop " + path); }
+  void Resume(const std::string& path) override { log.push_back("resume " + path); }
   // The state's numbers: `numbers`, or what `number_at` says of the clock's time.
   std::optional<double> StateNumber(const std::string& key) override {
     log.push_back("asked " + key + " at " + std::to_string(clock.Now() / kMs));

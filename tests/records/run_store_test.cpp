@@ -118,6 +118,58 @@ TEST(RunStoreTest, LoadedRunGoesOnInANewFile) {
             std::string(kRunHeader) + "\n0,2026-12-20T09:15:02,0.0,0.01\n");
 }
 
+// A run opened again after the program was started anew goes on in its own file, appended,
+// where that file holds the run as the store writes it; any other file is left as it is and
+// the run goes on in a new one, as a loaded run does.
+TEST(RunStoreTest, ARunOpenedAgainGoesOnInItsOwnFileWhereItCan) {
+  const std::time_t t0 = Local(2026, 12, 20, 9, 15, 2);
+  const std::vector<RunRow> rows = {{LocalTimeOf(t0), 0, 2100}, {LocalTimeOf(t0 + 1), 5, 2200}};
+  const std::string written =
+      std::string(kRunHeader) +
+      "\n0,2026-12-20T09:15:02,0.0,21.00\n1,2026-12-20T09:15:03,0.5,22.00\n";
+  struct Case {
+    const char* what;
+    std::string text;     // the file's text as found
+    bool in_runs_folder;  // the file is in the store's folder, not another
+    bool same_file;
+  };
+  const Case cases[] = {
+      {"as written", written, true, true},
+      {"in another folder", written, false, false},
+      {"saved by a spreadsheet (CR LF)",
+       std::string(kRunHeader) +
+           "\r\n0,2026-12-20T09:15:02,0.0,21.00\r\n1,2026-12-20T09:15:03,0.5,22.00\r\n",
+       true, false},
+      {"with a row more than was read", written + "2,2026-12-20T09:15:03,1.0,22.50\n", true, false},
+      {"cut short", written.substr(0, written.size() - 3), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    TempFolder elsewhere;
+    const fs::path file =
+        (c.in_runs_folder ? temp.path() : elsewhere.path()) / "20261220-091502.csv";
+    std::ofstream(file, std::ios::binary) << c.text;
+    support::RecordingDiagnostics said;
+    RunStore store(temp.path(), said);
+    EXPECT_EQ(store.ContinueInFile(rows, file), c.same_file);
+    EXPECT_EQ(store.UnsavedSamples(), 0);
+    store.Record(2, 0, t0 + 61, 2300);
+    store.Record(3, 500 * kMs, t0 + 61, 2400);
+    ASSERT_EQ(store.Error(), "");
+    const std::string went_on =
+        written + "2,2026-12-20T09:16:03,60.5,23.00\n" + "3,2026-12-20T09:16:03,61.0,24.00\n";
+    if (c.same_file) {
+      EXPECT_EQ(store.File(), file);
+      EXPECT_EQ(CsvFiles(temp.path()), std::vector<std::string>{"20261220-091502.csv"});
+    } else {
+      EXPECT_NE(store.File(), file);
+      EXPECT_EQ(support::ReadFile(file), c.text);  // left as it was
+    }
+    EXPECT_EQ(support::ReadFile(store.File()), went_on);
+  }
+}
+
 // The file of a loaded run that goes on reads back with the loaded rows as they were: a run
 // from 1980 goes on today with seconds of ten digits, a time that does not exist in New York
 // (02:30 of its spring-forward day, written in Tokyo) stays as written.

@@ -129,6 +129,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
       return platform::Status::Ok();
     }
     void Drop(const std::string& path) override { program.Drop(path); }
+    void Resume(const std::string& path) override { program.Resume(path); }
     std::optional<double> StateNumber(const std::string& key) override {
       return program.StateNumber(key);
     }

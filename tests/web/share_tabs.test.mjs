@@ -5,27 +5,38 @@
 // share names, instead of staying blank. Needs only the native build (build/default).
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { Launch, nativeProgram, WaitFor } from "./support.mjs";
+import { Launch, nativeProgram, TempFolder, WaitFor } from "./support.mjs";
 
-let browser, program, dir, address;
+let browser, program, folder, dir, address;
 const stderr = [];
 
 before(async () => {
-  dir = mkdtempSync(join(tmpdir(), "ondokei-share-tabs-"));
+  folder = TempFolder("ondokei-share-tabs-");
+  dir = folder.path;
   writeFileSync(join(dir, "run.script"), "wait 240000\n");
   program = spawn(
     nativeProgram,
-    ["--headless", "--real-clock", "--sim=heating", "--share=127.0.0.1:0", "--no-save", "--script", "run.script"],
+    [
+      "--headless",
+      "--real-clock",
+      "--sim=heating",
+      "--share=127.0.0.1:0",
+      "--no-save",
+      "--script",
+      "run.script",
+    ],
     { cwd: dir },
   );
   program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
   address = await WaitFor(
-    () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
+    () =>
+      /sharing the screen with the class at (http:\/\/\S+)/.exec(
+        stderr.join(""),
+      )?.[1],
     "the share's address",
     20000,
   );
@@ -35,7 +46,7 @@ before(async () => {
 after(async () => {
   program?.kill();
   await browser?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
+  folder?.remove();
 });
 
 // A tab of the browser's own (its default context: every tab shares its connections).
@@ -47,13 +58,26 @@ async function Tab(url) {
   return page;
 }
 
-const Joined = (page) => page.evaluate(() => window.ondokeiViewer?.open === true && window.ondokeiViewer.messages > 0);
+const Joined = (page) =>
+  page.evaluate(
+    () =>
+      window.ondokeiViewer?.open === true && window.ondokeiViewer.messages > 0,
+  );
 
 test("forty tabs of one browser all join", async () => {
-  const tabs = await Promise.all(Array.from({ length: 40 }, () => Tab(address)));
-  await WaitFor(async () => (await Promise.all(tabs.map(Joined))).every(Boolean), "all forty tabs to join", 60000);
+  const tabs = await Promise.all(
+    Array.from({ length: 40 }, () => Tab(address)),
+  );
+  await WaitFor(
+    async () => (await Promise.all(tabs.map(Joined))).every(Boolean),
+    "all forty tabs to join",
+    60000,
+  );
   for (const tab of tabs)
-    assert.ok(!tab.statuses.some((status) => status === 429 || status >= 500), "a tab was refused");
+    assert.ok(
+      !tab.statuses.some((status) => status === 429 || status >= 500),
+      "a tab was refused",
+    );
   for (const tab of tabs) await tab.close();
 });
 
@@ -69,7 +93,14 @@ test("a page refused while its address waits for a wrong code loads by itself af
     10000,
   );
   const tab = await Tab(address);
-  await WaitFor(() => Joined(tab), "the refused tab to join after its wait", 30000);
-  assert.ok(tab.statuses.includes(429), `the tab was never refused: ${tab.statuses}`);
+  await WaitFor(
+    () => Joined(tab),
+    "the refused tab to join after its wait",
+    30000,
+  );
+  assert.ok(
+    tab.statuses.includes(429),
+    `the tab was never refused: ${tab.statuses}`,
+  );
   await tab.close();
 });

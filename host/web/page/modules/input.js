@@ -5,6 +5,7 @@ import { KeyName } from "./key_names.js";
 import { kPageKey, kPageMouse, kPageText } from "./program_constants.js";
 import { kHeight, kWidth, screen } from "./picture.js";
 import { TextFocused } from "./program.js";
+import { After, Cancel } from "./wake_timer.js";
 
 const kCellWidth = 8;
 const kCellHeight = 16;
@@ -35,7 +36,7 @@ export function WaitInput(millis, wake) {
     return;
   }
   waiting = wake;
-  timer = setTimeout(Wake, millis);
+  timer = After(millis, Wake);
 }
 
 // Ends the program's wait.
@@ -43,7 +44,7 @@ function Wake() {
   waking = false;
   const waiter = waiting;
   if (!waiter) return;
-  clearTimeout(timer);
+  Cancel(timer);
   waiting = null;
   waiter();
 }

@@ -4,15 +4,12 @@
 // asks first.
 import { Say } from "./message.js";
 import { State } from "./program.js";
-import { DeleteRun, DownloadRun, KeptRuns, OnRunsChanged, OpenRun } from "./runs.js";
+import { DeleteRun, DownloadRun, KeptRuns, OnRunsChanged, OpenRun, TakeOthersRuns } from "./runs.js";
+import { Length } from "./lifecycle.js";
+import { OthersRuns, kOthersRunText } from "./run_owner.js";
 
 const $ = (id) => document.getElementById(id);
 let showSoon = null;
-
-function Length(seconds) {
-  const s = Math.round(seconds);
-  return s >= 60 ? `${Math.floor(s / 60)}分${s % 60}秒` : `${s}秒`;
-}
 
 // The file name of the run being recorded, or null.
 export function RecordingRun() {
@@ -32,7 +29,7 @@ function AddButton(cell, label, onClick) {
 
 async function AskAndDelete(run) {
   const what = `${run.started} からの記録（${Length(run.seconds)}、${run.samples} 点）`;
-  if (RecordingRun() === run.name) return; // started meanwhile
+  if (RecordingRun() === run.name || (await OthersRuns()).has(run.name)) return; // started meanwhile
   if (!window.confirm(`${what}を消しますか？ 消した記録はもどせません。`)) return;
   await DeleteRun(run);
   Say(`${what}を消しました。`);
@@ -44,6 +41,7 @@ export function ShowRuns() {
   list.textContent = "";
   const runs = KeptRuns();
   const recording = RecordingRun();
+  const removes = new Map(); // a run's name: its delete button
   $("no-runs").hidden = runs.length > 0;
   $("run-table").hidden = runs.length === 0;
   for (const run of runs) {
@@ -58,6 +56,19 @@ export function ShowRuns() {
       remove.title = "いま記録している記録は消せません。ストップしてから消してください。";
       row.classList.add("recording");
     }
+    removes.set(run.name, remove);
+  }
+  DisableOthersRuns(removes);
+}
+
+// The delete buttons of the runs that other tabs of the page record (or have stopped and
+// not reset): disabled.
+async function DisableOthersRuns(removes) {
+  for (const name of await OthersRuns().catch(() => [])) {
+    const remove = removes.get(name);
+    if (!remove) continue;
+    remove.disabled = true;
+    remove.title = kOthersRunText;
   }
 }
 
@@ -80,5 +91,7 @@ export function SetUpRunList() {
     runs.hidden = !runs.hidden;
     $("show-runs").setAttribute("aria-expanded", String(!runs.hidden));
     ShowRuns();
+    // What the other tabs of the page kept since: shown as it comes in.
+    if (!runs.hidden) TakeOthersRuns(State()?.RunFile?.split("/").pop() ?? "").catch(() => {});
   });
 }

@@ -139,3 +139,26 @@ export async function OpenRunFile(file) {
   FS().writeFile(path, new Uint8Array(await file.arrayBuffer()));
   Queue({ kind: kPageOpenRun, text: path });
 }
+
+// Takes in the runs that other tabs of the page kept since this one loaded them (or kept
+// on with), all but `own`, this tab's current run: so that the list shows them and a new
+// run's file is never given the name of one of them. True when one came in.
+export async function TakeOthersRuns(own) {
+  if (!runsKept) return false;
+  const texts = new Map();
+  const pieces = (await KeptPieces()).sort((a, b) => a.at - b.at);
+  for (const piece of pieces) {
+    if (piece.run === own) continue;
+    const text = texts.get(piece.run) ?? "";
+    if (piece.at === text.length) texts.set(piece.run, text + piece.text);
+  }
+  let came = false;
+  for (const [name, text] of texts) {
+    if (keptBytes.get(name) === text.length) continue;
+    FS().writeFile(`${kRunsDirectory}/${name}`, text);
+    keptBytes.set(name, text.length);
+    came = true;
+  }
+  if (came) Changed();
+  return came;
+}

@@ -14,6 +14,7 @@ import {
   kPathAccessError,
   kPermissionDenied,
 } from "./program_constants.js";
+import { After, Cancel } from "./wake_timer.js";
 
 const kCtsPollMillis = 10;
 
@@ -96,7 +97,7 @@ export async function RequestPort() {
 }
 
 function Sleep(millis) {
-  return new Promise((resolve) => setTimeout(resolve, millis));
+  return new Promise((resolve) => After(millis, resolve));
 }
 
 export const serial = {
@@ -172,9 +173,9 @@ export const serial = {
     if (slot.bytes.length) return slot.bytes.shift();
     if (!slot.open) return kPageReadErrorBase - TakeGone(slot);
     await new Promise((resolve) => {
-      const timer = setTimeout(done, timeoutMs);
+      const timer = After(timeoutMs, done);
       function done() {
-        clearTimeout(timer);
+        Cancel(timer);
         slot.waiter = null;
         resolve();
       }
