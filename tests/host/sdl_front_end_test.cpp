@@ -289,6 +289,60 @@ TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePict
   EXPECT_FALSE(Next().has_value());
 }
 
+// What the teacher opens stands over the picture until it is closed or its message goes:
+// the list of those counted (a click on the count, closed by another), and a message whole
+// (closed when the voice hands a list without it). The picture under it comes back as it
+// was.
+TEST_F(SdlFrontEndTest, WhatIsOpenedStandsOverThePictureUntilClosedOrGone) {
+  auto frame = PatternFrame(60);
+  front_end_->Present(*frame);
+  const WindowPixels plain = ReadWindow(window_id_);
+  ASSERT_FALSE(plain.rgb.empty());
+  std::vector<machine::OverlayItem> items;
+  for (uint64_t id = 1; id <= 5; ++id) {
+    machine::OverlayItem item;
+    item.id = id;
+    item.look = machine::OverlayItem::Look::kFault;
+    item.text = "保存× 記録を保存できません（" + std::to_string(id) + "）。";
+    items.push_back(item);
+  }
+  front_end_->ShowOverlay(machine::OverlayOwner::kMessages, items);
+  const WindowLayout layout = LayOutWindow(plain.width, plain.height);
+  // Red pixels over the picture's bottom quarter.
+  const auto red_over_picture = [&] {
+    const WindowPixels shown = ReadWindow(window_id_);
+    int red = 0;
+    for (int y = layout.picture.h * 3 / 4; y < layout.picture.h; ++y) {
+      for (int x = 0; x < layout.picture.w; ++x) red += shown.At(x, y) == machine::Rgb{192, 0, 0};
+    }
+    return red;
+  };
+  const auto picture_as_it_was = [&] {
+    const WindowPixels shown = ReadWindow(window_id_);
+    for (int y = 0; y < layout.picture.h; ++y) {
+      for (int x = 0; x < layout.picture.w; ++x) {
+        if (!(shown.At(x, y) == plain.At(x, y))) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(picture_as_it_was());
+  const int last_line = layout.strip.y + layout.margin / 2 + 2 * layout.line_height + 2;
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);  // the count: ほか 2 件
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_TRUE(picture_as_it_was());
+
+  PushClick(10, layout.strip.y + layout.margin / 2 + 2);  // the first line: opened whole
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  items.erase(items.begin());
+  front_end_->ShowOverlay(machine::OverlayOwner::kMessages, items);
+  EXPECT_TRUE(picture_as_it_was());
+}
+
 // Full screen reads the new output size and draws everything at once; switching back
 // restores the window as it was.
 TEST_F(SdlFrontEndTest, FullScreenFillsTheScreenAndSwitchesBack) {
