@@ -28,6 +28,7 @@ OverlayItem Message(uint64_t id, std::string text,
 
 std::vector<const OverlayItem*> Pointers(const std::vector<OverlayItem>& items) {
   std::vector<const OverlayItem*> pointers;
+  pointers.reserve(items.size());
   for (const OverlayItem& item : items) pointers.push_back(&item);
   return pointers;
 }

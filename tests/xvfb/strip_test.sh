@@ -67,16 +67,23 @@ done
 echo "the window ${ww}x$wh at $wx,$wy: the picture ${pw}x$ph at $px,$py is the screenshot to the pixel; the strip ${sw}x$sh at $sx,$sy holds three faults"
 [ -z "${ONDOKEI_STRIP_PNG:-}" ] || cp "$work/screen.png" "$ONDOKEI_STRIP_PNG"
 # 16:10 to the pixel the width is rounded to, the strip right under it and as wide.
-[ $(( pw * 10 - ph * 16 )) -gt -16 ] && [ $(( pw * 10 - ph * 16 )) -lt 16 ] ||
-  { echo "the picture ${pw}x$ph is not 16:10"; exit 1; }
-[ "$sy" -eq $((py + ph)) ] && [ "$sx" -eq "$px" ] && [ "$sw" -eq "$pw" ] ||
-  { echo "the strip is not right under the picture"; exit 1; }
+off=$(( pw * 10 - ph * 16 ))
+if [ "$off" -le -16 ] || [ "$off" -ge 16 ]; then
+  echo "the picture ${pw}x$ph is not 16:10"
+  exit 1
+fi
+if [ "$sy" -ne $((py + ph)) ] || [ "$sx" -ne "$px" ] || [ "$sw" -ne "$pw" ]; then
+  echo "the strip is not right under the picture"
+  exit 1
+fi
 if [ -z "$mode" ]; then
   # The first window holds the picture and the strip, no bars, within 90 % of the screen.
   IFS=x read -r screen_w screen_h _ <<<"$XVFB_SCREEN"
-  [ "$pw" -eq "$ww" ] && [ $((sy + sh)) -eq $((wy + wh)) ] &&
-    [ "$ww" -le $((screen_w * 9 / 10)) ] && [ "$wh" -le $((screen_h * 9 / 10)) ] ||
-    { echo "the first window ${ww}x$wh has bars or is too large"; exit 1; }
+  if [ "$pw" -ne "$ww" ] || [ $((sy + sh)) -ne $((wy + wh)) ] ||
+    [ "$ww" -gt $((screen_w * 9 / 10)) ] || [ "$wh" -gt $((screen_h * 9 / 10)) ]; then
+    echo "the first window ${ww}x$wh has bars or is too large"
+    exit 1
+  fi
 fi
 
 # スタート: cells 66..76 of rows 18..20 of the picture, here where the window shows them.
