@@ -384,6 +384,14 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
       if (const std::optional<OverlayHit> hit = OverlayHitAt(sdl_->overlay, x, y)) {
         return Answer(*hit);
       }
+      // Anywhere else, what was opened closes first, and the click goes no further: it
+      // was meant for what the opened part covered, or to close it.
+      if (opened_.kind != Opened::Kind::kNone) {
+        opened_ = {};
+        sdl_->overlay_current = false;
+        Redraw();
+        return std::nullopt;
+      }
       const std::optional<std::pair<int, int>> at = PicturePixel(sdl_->picture, x, y);
       if (!at) return std::nullopt;
       input.kind = machine::InputEvent::Kind::kMouseDown;

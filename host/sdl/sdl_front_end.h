@@ -19,7 +19,8 @@
 //   - the host's overlay (machine/front_end.h) at the window's resolution, beside the
 //     picture's texture and never in it (host/sdl/strip.h says where): the messages in the
 //     strip, a click on a line opens it whole, on its × is kDismissMessage with its id, on
-//     the count lists those counted; a click on the share's QR code takes it away;
+//     the count lists those counted (a click elsewhere closes what was opened, and only
+//     that); a click on the share's QR code takes it away;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
 //     on the letterbox border, on the strip and on what is opened over the picture are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into

@@ -290,9 +290,9 @@ TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePict
 }
 
 // What the teacher opens stands over the picture until it is closed or its message goes:
-// the list of those counted (a click on the count, closed by another), and a message whole
-// (closed when the voice hands a list without it). The picture under it comes back as it
-// was.
+// the list of those counted (a click on the count, closed by another, or by a click
+// elsewhere, which goes no further), and a message whole (closed when the voice hands a list
+// without it). The picture under it comes back as it was.
 TEST_F(SdlFrontEndTest, WhatIsOpenedStandsOverThePictureUntilClosedOrGone) {
   auto frame = PatternFrame(60);
   front_end_->Present(*frame);
@@ -334,6 +334,19 @@ TEST_F(SdlFrontEndTest, WhatIsOpenedStandsOverThePictureUntilClosedOrGone) {
   PushClick(layout.strip.x + layout.strip.w - 2, last_line);
   EXPECT_FALSE(Next().has_value());
   EXPECT_TRUE(picture_as_it_was());
+
+  // Opened again, then a click on the picture's top: it closes the list and goes no further.
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  PushClick(100, 100);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_TRUE(picture_as_it_was());
+  PushClick(100, 100);  // now the picture's
+  const std::optional<machine::InputEvent> down = Next();
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->kind, machine::InputEvent::Kind::kMouseDown);
+  EXPECT_FALSE(Next().has_value());  // and nothing more: SDL's round of events ends
 
   PushClick(10, layout.strip.y + layout.margin / 2 + 2);  // the first line: opened whole
   EXPECT_FALSE(Next().has_value());
