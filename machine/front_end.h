@@ -29,9 +29,9 @@ using ChangedRows = std::bitset<kPlaneHeight>;
 // hold only what the machine drew; a click on an item never reaches the picture.
 struct OverlayItem {
   enum class Place {
-    kBand,    // the message band: in the black bars below the picture, else over its bottom
-              // text row, the list's first item at the top
-    kCorner,  // a QR code at the picture's top right; text alone in a corner clear of controls
+    kBand,    // the host's messages: in the window's strip under the picture, the list's
+              // first item at the top
+    kCorner,  // a QR code over the picture's top right; text alone (a badge) in the strip
   };
   enum class Look {
     kInform,  // light text on dark

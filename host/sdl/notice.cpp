@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/sdl/overlay_band.h"
+#include "host/sdl/strip.h"
 
 namespace host {
 namespace {
@@ -28,19 +28,15 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
-// The paragraphs as the band draws messages, from the top of a window with no picture.
-void Draw(SDL_Window* window, const std::vector<machine::OverlayItem>& items) {
+// The paragraphs in the strip's font and colours, from the top of a window with no picture.
+void Draw(SDL_Window* window, const std::vector<std::string>& paragraphs) {
   SDL_Surface* screen = SDL_GetWindowSurface(window);
   if (screen == nullptr) return;
   std::unique_ptr<SDL_Surface, SurfaceDeleter> canvas(
       SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!canvas) return;
   SDL_FillRect(canvas.get(), nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
-  std::vector<const machine::OverlayItem*> placed;
-  for (const machine::OverlayItem& item : items) placed.push_back(&item);
-  // A picture of one pixel's height at the top: the band takes the window below it.
-  const OverlayPlan plan =
-      PlanOverlay(machine::PictureRect{0, 0, screen->w, 1}, screen->w, screen->h, placed);
+  const OverlayPlan plan = PlanParagraphs(screen->w, screen->h, paragraphs);
   if (plan.items.empty()) return;
   machine::PixelLayout layout;  // ARGB8888: red at 16, green at 8, blue at 0
   layout.fixed_bits = 0xFF000000u;
@@ -64,19 +60,12 @@ platform::Status ShowNotice(const std::string& title, const std::vector<std::str
                        kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
   if (!window) return platform::Status::Failure(std::string("no window: ") + SDL_GetError());
   if (!clipboard.empty()) SDL_SetClipboardText(clipboard.c_str());
-  std::vector<machine::OverlayItem> items;
-  for (const std::string& text : paragraphs) {
-    machine::OverlayItem item;
-    item.id = items.size() + 1;
-    item.text = text;
-    items.push_back(std::move(item));
-  }
-  Draw(window.get(), items);
+  Draw(window.get(), paragraphs);
   SDL_Event ev;
   while (SDL_WaitEvent(&ev) != 0) {
     if (ev.type == SDL_QUIT || ev.type == SDL_KEYDOWN || ev.type == SDL_MOUSEBUTTONUP) break;
     if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_CLOSE)) break;
-    if (ev.type == SDL_WINDOWEVENT) Draw(window.get(), items);
+    if (ev.type == SDL_WINDOWEVENT) Draw(window.get(), paragraphs);
   }
   return platform::Status::Ok();
 }

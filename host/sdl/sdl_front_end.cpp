@@ -13,14 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sdl/window_layout.h"
 #include "machine/picture_scale.h"
 #include "machine/text_plane.h"
 
 namespace host {
 
 using machine::Area;
-using machine::FitPicture;
-using machine::FitShape;
 using machine::PicturePixel;
 using machine::PictureRect;
 using machine::PictureScaler;
@@ -121,16 +120,15 @@ bool Requested(const std::string& driver) {
   return false;
 }
 
-// The window's first size: the largest of the picture's 16:10 shape within 90 % of the
-// screen's usable area (the desktop less its panels), never below the picture's own size;
-// twice the picture's size when SDL cannot say.
+// The window's first size: the picture with the strip under it within 90 % of the screen's
+// usable area (the desktop less its panels), host/sdl/window_layout.h; twice the picture's
+// size with the strip when SDL cannot say.
 std::pair<int, int> AutomaticSize() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
-    return {2 * machine::kPlaneWidth, 2 * machine::kPlaneHeight};
+    return WindowForPicture(2 * machine::kPlaneWidth, 2 * machine::kPlaneHeight);
   }
-  const std::pair<int, int> fit = FitShape(bounds.w * 9 / 10, bounds.h * 9 / 10);
-  return {std::max(fit.first, machine::kPlaneWidth), std::max(fit.second, machine::kPlaneHeight)};
+  return FirstWindowSize(bounds.w, bounds.h);
 }
 
 // Where red, green and blue lie in a 32-bit pixel format with 8 bits each; nothing for
@@ -209,6 +207,7 @@ struct SdlFrontEnd::Sdl {
   // The picture at its size in the window, in `format`, and what scales frames into it.
   std::unique_ptr<SDL_Texture, TextureDeleter> texture;
   std::unique_ptr<PictureScaler> scaler;
+  WindowLayout place;  // the picture's and the strip's
   PictureRect picture;
   int output_width = -1;
   int output_height = -1;
@@ -241,16 +240,19 @@ platform::Result<std::unique_ptr<SdlFrontEnd>> SdlFrontEnd::Create(platform::Clo
   if (!sdl->video.ok()) {
     return platform::Status::Failure(SdlError("cannot start SDL video"));
   }
-  const auto [width, height] = options.scale > 0 ? std::pair{machine::kPlaneWidth * options.scale,
-                                                             machine::kPlaneHeight * options.scale}
-                                                 : AutomaticSize();
+  const auto [width, height] = options.scale > 0
+                                   ? WindowForPicture(machine::kPlaneWidth * options.scale,
+                                                      machine::kPlaneHeight * options.scale)
+                                   : AutomaticSize();
   const Uint32 flags = SDL_WINDOW_RESIZABLE;
   sdl->window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height, flags));
   if (!sdl->window) {
     return platform::Status::Failure(SdlError("cannot open the window"));
   }
-  SDL_SetWindowMinimumSize(sdl->window.get(), machine::kPlaneWidth, machine::kPlaneHeight);
+  // Small enough for any screen, large enough for the picture at its own size.
+  const auto [least_w, least_h] = WindowForPicture(machine::kPlaneWidth, machine::kPlaneHeight);
+  SDL_SetWindowMinimumSize(sdl->window.get(), least_w, least_h);
   sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, 0));
   if (!sdl->renderer) {
     sdl->renderer.reset(SDL_CreateRenderer(sdl->window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -388,17 +390,14 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
       const int y = static_cast<int>(int64_t{e.button.y} * sdl_->output_height / window_h);
       // The items as they are now, also when no draw has planned them since they changed.
       if (!sdl_->overlay_current) RenderOverlay();
-      if (const std::optional<size_t> index = OverlayIndexAt(sdl_->overlay, x, y);
-          index && *index < overlay_shown_.size()) {
-        const ShownEntry shown = overlay_shown_[*index];
-        OverlayEntry& entry = overlay_[shown.owner][shown.entry];
-        if (shown.owner == kMessagesOwner) {
-          // The voice decides; the line goes when it hands a list without it.
-          input.kind = machine::InputEvent::Kind::kDismissMessage;
-          input.id = entry.item.id;
-          return input;
-        }
-        entry.gone = true;
+      // A click on the strip or on what stands over the picture goes no further.
+      if (const std::optional<OverlayHit> hit = OverlayHitAt(sdl_->overlay, x, y)) {
+        return Answer(*hit);
+      }
+      // Anywhere else, what was opened closes first, and the click goes no further: it
+      // was meant for what the opened part covered, or to close it.
+      if (opened_.kind != Opened::Kind::kNone) {
+        opened_ = {};
         sdl_->overlay_current = false;
         Redraw();
         return std::nullopt;
@@ -414,6 +413,36 @@ std::optional<machine::InputEvent> SdlFrontEnd::Translate(const void* sdl_event)
     default:
       return std::nullopt;
   }
+}
+
+std::optional<machine::InputEvent> SdlFrontEnd::Answer(const OverlayHit& hit) {
+  using Kind = OverlayHit::Kind;
+  switch (hit.kind) {
+    case Kind::kNothing:
+      return std::nullopt;
+    case Kind::kDismiss: {
+      // The voice decides; the line goes when it hands a list without it.
+      machine::InputEvent input;
+      input.kind = machine::InputEvent::Kind::kDismissMessage;
+      input.id = hit.id;
+      return input;
+    }
+    case Kind::kOpen:
+      opened_ = opened_ == Opened{Opened::Kind::kMessage, hit.id}
+                    ? Opened{}
+                    : Opened{Opened::Kind::kMessage, hit.id};
+      break;
+    case Kind::kList:
+      opened_ = opened_.kind == Opened::Kind::kList ? Opened{} : Opened{Opened::Kind::kList, 0};
+      break;
+    case Kind::kShare:
+      if (hit.index < share_shown_.size())
+        overlay_[kShareOwner][share_shown_[hit.index]].gone = true;
+      break;
+  }
+  sdl_->overlay_current = false;
+  Redraw();
+  return std::nullopt;
 }
 
 void SdlFrontEnd::Present(const machine::RgbFrame& frame) {
@@ -435,7 +464,8 @@ bool SdlFrontEnd::FitToOutput() {
   if (width == s.output_width && height == s.output_height) return true;
   s.output_width = width;
   s.output_height = height;
-  s.picture = FitPicture(width, height);
+  s.place = LayOutWindow(width, height);
+  s.picture = s.place.picture;
   s.texture.reset();
   s.scaler.reset();
   s.texture_current = false;
@@ -542,6 +572,15 @@ void SdlFrontEnd::ShowOverlay(machine::OverlayOwner owner,
     next.push_back(std::move(entry));
   }
   entries = std::move(next);
+  if (owner == machine::OverlayOwner::kMessages) {
+    // What was opened closes with its message, or when nothing is counted any more.
+    const bool stands = std::any_of(items.begin(), items.end(),
+                                    [&](const auto& item) { return item.id == opened_.id; });
+    if ((opened_.kind == Opened::Kind::kMessage && !stands) ||
+        (opened_.kind == Opened::Kind::kList && items.size() <= kStripRows)) {
+      opened_ = {};
+    }
+  }
   sdl_->overlay_current = false;
   Redraw();
 }
@@ -580,16 +619,16 @@ void SdlFrontEnd::RenderOverlay() {
   Sdl& s = *sdl_;
   s.overlay_current = true;
   s.overlay_texture.reset();
-  std::vector<const machine::OverlayItem*> shown;
-  overlay_shown_.clear();
-  for (size_t owner = 0; owner < std::size(overlay_); ++owner) {
-    for (size_t i = 0; i < overlay_[owner].size(); ++i) {
-      if (overlay_[owner][i].gone) continue;
-      shown.push_back(&overlay_[owner][i].item);
-      overlay_shown_.push_back({owner, i});
-    }
+  std::vector<const machine::OverlayItem*> messages;
+  for (const OverlayEntry& entry : overlay_[kMessagesOwner]) messages.push_back(&entry.item);
+  std::vector<const machine::OverlayItem*> share;
+  share_shown_.clear();
+  for (size_t i = 0; i < overlay_[kShareOwner].size(); ++i) {
+    if (overlay_[kShareOwner][i].gone) continue;
+    share.push_back(&overlay_[kShareOwner][i].item);
+    share_shown_.push_back(i);
   }
-  s.overlay = PlanOverlay(s.picture, s.output_width, s.output_height, shown);
+  s.overlay = PlanOverlay(s.place, s.output_width, s.output_height, messages, share, opened_);
   if (s.overlay.w <= 0 || s.overlay.h <= 0) return;
   s.overlay_texture.reset(SDL_CreateTexture(s.renderer.get(), s.format, SDL_TEXTUREACCESS_STREAMING,
                                             s.overlay.w, s.overlay.h));

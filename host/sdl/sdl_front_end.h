@@ -2,11 +2,12 @@
 #pragma once
 // The window front end, on SDL2. It implements:
 //   - the picture at the largest size of its shape that fits the resizable window (or the
-//     screen, in full screen), black bars around it: scaled by area (machine/picture_scale.h)
-//     into a texture of that size in the window's own pixel format; a frame is converted,
-//     scaled and copied to the window only where it changed;
-//   - the window's first size: the largest 16:10 size within 90 % of the screen's usable
-//     area, or N times the picture's with SdlOptions::scale;
+//     screen, in full screen) with the host's strip under it, black bars around them
+//     (host/sdl/window_layout.h): scaled by area (machine/picture_scale.h) into a texture
+//     of that size in the window's own pixel format; a frame is converted, scaled and
+//     copied to the window only where it changed;
+//   - the window's first size: the picture with the strip within 90 % of the screen's
+//     usable area, or N times the picture's with SdlOptions::scale, the strip under it;
 //   - full screen also without a window manager (a bare X server), the window then placed
 //     over the screen by the front end itself;
 //   - keys: Enter, Tab, Space, Esc, Backspace, Delete, the arrows, Home, End, F9, F11 and F12
@@ -15,14 +16,15 @@
 //     stroke types (a letter, a blank, kana from an input method) comes besides as kText
 //     in UTF-8, except with Alt or Ctrl held, where the key is a command (an access key)
 //     and types nothing;
-//   - the host's overlay (machine/front_end.h) at the window's resolution, over the picture's
-//     texture and never in it (host/sdl/overlay_band.h says where): the messages as the
-//     list given, a click on one is kDismissMessage with its id; a click on a share's item
-//     takes it away; an item that goes at the next input (the share's code) goes at the
-//     next key press (but F9, F11 and F12) or left click anywhere, and that press goes no
-//     further;
+//   - the host's overlay (machine/front_end.h) at the window's resolution, beside the
+//     picture's texture and never in it (host/sdl/strip.h says where): the messages in the
+//     strip, a click on a line opens it whole, on its × is kDismissMessage with its id, on
+//     the count lists those counted (a click elsewhere closes what was opened, and only
+//     that); a click on the share's QR code takes it away;
+//     an item that goes at the next input (the share's code) goes at the next key press
+//     (but F9, F11 and F12) or left click anywhere, and that press goes no further;
 //   - a left mouse button press is kMouseDown on the text cell under the pointer; presses
-//     on the letterbox border and on the overlay are not;
+//     on the letterbox border, on the strip and on what is opened over the picture are not;
 //   - the window's close button is kCloseRequest; SIGINT and SIGTERM (which SDL turns into
 //     SDL_QUIT) and SIGHUP (passed on as SIGTERM) are kTerminate.
 // Only one may exist at a time. It needs the real clock.
@@ -31,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/overlay_band.h"
+#include "host/sdl/strip.h"
 #include "machine/front_end.h"
 #include "machine/picture_scale.h"
 #include "platform/clock.h"
@@ -74,11 +76,6 @@ class SdlFrontEnd : public machine::FrontEnd {
     machine::OverlayItem item;
     bool gone = false;  // a share's item clicked away
   };
-  // The owner and the entry of each item of the current plan, in the plan's order.
-  struct ShownEntry {
-    size_t owner;
-    size_t entry;
-  };
   // Takes away the items that go at the next input; true when one stood.
   bool TakeAwayAtInput();
   // Plans and draws the overlay into its texture for the current output size.
@@ -90,6 +87,9 @@ class SdlFrontEnd : public machine::FrontEnd {
   SdlFrontEnd(platform::Clock& clock, std::unique_ptr<Sdl> sdl);
   // Translates one SDL event; nothing for events the program does not see.
   std::optional<machine::InputEvent> Translate(const void* sdl_event);
+  // Carries out a click on the overlay: the program's input for a message's ×, else
+  // nothing (what was opened, closed or taken away is drawn anew).
+  std::optional<machine::InputEvent> Answer(const OverlayHit& hit);
   // Follows the renderer's output size (a resize, full screen): a new picture rectangle,
   // texture and scaler when it changed. False when there is nothing to draw on.
   bool FitToOutput();
@@ -109,7 +109,8 @@ class SdlFrontEnd : public machine::FrontEnd {
   } windowed_;           // the window's place before full screen ...
   bool placed_ = false;  // ... when full screen had to place it (no window manager)
   std::vector<OverlayEntry> overlay_[2];  // by owner: kMessages, kShare
-  std::vector<ShownEntry> overlay_shown_;
+  std::vector<size_t> share_shown_;       // the share's entries planned, in the plan's order
+  Opened opened_;                         // what the teacher opened over the picture
 };
 
 }  // namespace host

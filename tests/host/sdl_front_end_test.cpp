@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/window_layout.h"
 #include "machine/picture_scale.h"
 #include "platform/status.h"
 
 namespace host {
 
-using machine::FitPicture;
 using machine::PictureRect;
 namespace {
 
@@ -133,7 +133,8 @@ TEST_F(SdlFrontEndTest, KeysAndTheirText) {
 }
 
 TEST_F(SdlFrontEndTest, ClicksLandOnTheTextCellUnderThePointer) {
-  // The window is 1280 x 800: every screen pixel is 2 x 2.
+  // The picture is 1280 x 800 at the window's top left, the strip under it: every screen
+  // pixel is 2 x 2.
   PushClick(2 * (3 * 8) + 1, 2 * (2 * 16) + 1);  // cell (3, 2)
   PushClick(1279, 799);                          // cell (79, 24)
   PushClick(100, 100, SDL_BUTTON_RIGHT);         // ignored
@@ -147,29 +148,42 @@ TEST_F(SdlFrontEndTest, ClicksLandOnTheTextCellUnderThePointer) {
   EXPECT_FALSE(Next().has_value());
 }
 
-// A click on a message of the band is the voice's to answer: it comes back as the message's
-// id, and the line stays (a second click says the same) until the voice hands a list
-// without it.
-TEST_F(SdlFrontEndTest, AClickOnAMessageComesBackAsItsId) {
+// A click on a message's × is the voice's to answer: it comes back as the message's id, and
+// the line stays (a second click says the same) until the voice hands a list without it. A
+// click on the line opens it, on the strip's empty part does nothing: neither reaches the
+// picture, nor does a click on the opened message over the picture.
+TEST_F(SdlFrontEndTest, AClickOnAMessagesCrossComesBackAsItsIdAndTheStripKeepsItsClicks) {
   machine::OverlayItem message;
   message.id = 41;
   message.look = machine::OverlayItem::Look::kFault;
   message.text = "保存× 記録を保存できません。";
   front_end_->ShowOverlay(machine::OverlayOwner::kMessages, {message});
-  // 1280 x 800 with no bars: the band is over the picture's last text row (y 768..799).
-  PushClick(640, 790);
-  PushClick(100, 790);
+  // The picture 1280 x 800 at the top, the strip from y 800; the × at the line's right.
+  const WindowLayout layout = LayOutWindow(1280, 896);
+  ASSERT_EQ(layout.strip.y, 800);
+  const int line_y = layout.strip.y + layout.margin / 2 + layout.line_height / 2;
+  PushClick(1279 - layout.margin, line_y);  // the ×
+  PushClick(1279 - layout.margin, line_y);
+  PushClick(100, line_y);  // the line: opens it whole over the picture's bottom
+  PushClick(100, line_y - layout.line_height - 1);  // the line opened: closes it
+  PushClick(640, 895);                              // the strip below the line
+  PushClick(100, line_y - layout.line_height - 1);  // the picture again
   for (int i = 0; i < 2; ++i) {
     const std::optional<machine::InputEvent> got = Next();
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->kind, machine::InputEvent::Kind::kDismissMessage);
     EXPECT_EQ(got->id, 41u);
   }
+  const std::optional<machine::InputEvent> got = Next();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->kind, machine::InputEvent::Kind::kMouseDown);
+  EXPECT_EQ(got->row, (line_y - layout.line_height - 1) / 32);
+  EXPECT_FALSE(Next().has_value());
 }
 
 TEST_F(SdlFrontEndTest, WiderWindowIsLetterboxed) {
-  // 1400 x 800 still shows the screen at 2x, with 60-pixel bars left and right.
-  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1400, 800);
+  // 1400 wide still shows the screen at 2x, with 60-pixel bars left and right.
+  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1400, WindowForPicture(1280, 800).second);
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   PushClick(30, 400);                 // on the bar
@@ -227,17 +241,20 @@ std::unique_ptr<machine::RgbFrame> PatternFrame(uint8_t blue) {
   return frame;
 }
 
-// 1920 x 1080: the picture 1728 x 1080 between bars of 96; a frame of which some lines
-// changed is drawn only there, and the window then shows what a whole redraw shows.
+// 1920 wide: the picture 1728 x 1080 between bars of 96, the strip under it; a frame of which
+// some lines changed is drawn only there, and the window then shows what a whole redraw
+// shows.
 TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePicture) {
-  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1920, 1080);
+  const int height = WindowForPicture(1728, 1080).second;
+  SDL_SetWindowSize(SDL_GetWindowFromID(window_id_), 1920, height);
   SDL_PumpEvents();
   EXPECT_FALSE(Next().has_value());  // the resize redraws
   auto frame = PatternFrame(77);
   front_end_->Present(*frame);
   const WindowPixels first = ReadWindow(window_id_);
   ASSERT_EQ(first.width, 1920);
-  ASSERT_EQ(first.rgb.size(), 1920u * 1080 * 3);
+  ASSERT_EQ(first.rgb.size(), 1920u * height * 3);
+  EXPECT_TRUE(first.Black(0, 1080, 1919, height - 1));  // the strip, with nothing to say
   EXPECT_TRUE(first.Black(0, 0, 95, 1079));
   EXPECT_TRUE(first.Black(1824, 0, 1919, 1079));
   EXPECT_EQ(first.At(96, 0), frame->At(0, 0));
@@ -273,12 +290,79 @@ TEST_F(SdlFrontEndTest, PictureFillsTheHeightAndChangedLinesRedrawToTheWholePict
   EXPECT_FALSE(Next().has_value());
 }
 
+// What the teacher opens stands over the picture until it is closed or its message goes:
+// the list of those counted (a click on the count, closed by another, or by a click
+// elsewhere, which goes no further), and a message whole (closed when the voice hands a list
+// without it). The picture under it comes back as it was.
+TEST_F(SdlFrontEndTest, WhatIsOpenedStandsOverThePictureUntilClosedOrGone) {
+  auto frame = PatternFrame(60);
+  front_end_->Present(*frame);
+  const WindowPixels plain = ReadWindow(window_id_);
+  ASSERT_FALSE(plain.rgb.empty());
+  std::vector<machine::OverlayItem> items;
+  for (uint64_t id = 1; id <= 5; ++id) {
+    machine::OverlayItem item;
+    item.id = id;
+    item.look = machine::OverlayItem::Look::kFault;
+    item.text = "保存× 記録を保存できません（" + std::to_string(id) + "）。";
+    items.push_back(item);
+  }
+  front_end_->ShowOverlay(machine::OverlayOwner::kMessages, items);
+  const WindowLayout layout = LayOutWindow(plain.width, plain.height);
+  // Red pixels over the picture's bottom quarter.
+  const auto red_over_picture = [&] {
+    const WindowPixels shown = ReadWindow(window_id_);
+    int red = 0;
+    for (int y = layout.picture.h * 3 / 4; y < layout.picture.h; ++y) {
+      for (int x = 0; x < layout.picture.w; ++x) red += shown.At(x, y) == machine::Rgb{192, 0, 0};
+    }
+    return red;
+  };
+  const auto picture_as_it_was = [&] {
+    const WindowPixels shown = ReadWindow(window_id_);
+    for (int y = 0; y < layout.picture.h; ++y) {
+      for (int x = 0; x < layout.picture.w; ++x) {
+        if (!(shown.At(x, y) == plain.At(x, y))) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(picture_as_it_was());
+  const int last_line = layout.strip.y + layout.margin / 2 + 2 * layout.line_height + 2;
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);  // the count: ほか 2 件
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_TRUE(picture_as_it_was());
+
+  // Opened again, then a click on the picture's top: it closes the list and goes no further.
+  PushClick(layout.strip.x + layout.strip.w - 2, last_line);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  PushClick(100, 100);
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_TRUE(picture_as_it_was());
+  PushClick(100, 100);  // now the picture's
+  const std::optional<machine::InputEvent> down = Next();
+  ASSERT_TRUE(down.has_value());
+  EXPECT_EQ(down->kind, machine::InputEvent::Kind::kMouseDown);
+  EXPECT_FALSE(Next().has_value());  // and nothing more: SDL's round of events ends
+
+  PushClick(10, layout.strip.y + layout.margin / 2 + 2);  // the first line: opened whole
+  EXPECT_FALSE(Next().has_value());
+  EXPECT_GT(red_over_picture(), 1000);
+  items.erase(items.begin());
+  front_end_->ShowOverlay(machine::OverlayOwner::kMessages, items);
+  EXPECT_TRUE(picture_as_it_was());
+}
+
 // Full screen reads the new output size and draws everything at once; switching back
 // restores the window as it was.
 TEST_F(SdlFrontEndTest, FullScreenFillsTheScreenAndSwitchesBack) {
   SDL_DisplayMode mode;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
-  const PictureRect screen = FitPicture(mode.w, mode.h);
+  const PictureRect screen = LayOutWindow(mode.w, mode.h).picture;
   ASSERT_GT(screen.w, 0);
   auto frame = PatternFrame(90);
   front_end_->Present(*frame);
@@ -302,7 +386,7 @@ TEST_F(SdlFrontEndTest, FullScreenFillsTheScreenAndSwitchesBack) {
     EXPECT_FALSE(Next().has_value());
     const WindowPixels back = ReadWindow(window_id_);
     ASSERT_EQ(back.width, 1280) << round;
-    ASSERT_EQ(back.height, 800) << round;
+    ASSERT_EQ(back.height, WindowForPicture(1280, 800).second) << round;
     EXPECT_EQ(back.At(0, 0), frame->At(0, 0)) << round;
     EXPECT_EQ(back.At(1279, 799), frame->At(639, 399)) << round;
     EXPECT_EQ(back.At(3, 5), frame->At(1, 2)) << round;  // twice, sharp

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Full screen on a 1920 x 1080 X server, with no window manager or under openbox: F11 shows
-# the picture over the whole height, 1728 x 1080 between black bars of 96 pixels, F11 again
+# the picture as high as the strip under it leaves room for, 1539 x 962 between black bars
+# of 190 pixels, the strip of 118 under it black with nothing to say, F11 again
 # gives back the window as it was, and --fullscreen starts so. Read from dumps of the
 # whole screen (xwd), not from the program's own screenshots.
 #   fullscreen_test.sh ONDOKEI XWD_PICTURE [openbox]
@@ -19,14 +20,16 @@ start_xvfb
 screen_box() {
   xwd -root -silent >"$work/screen.xwd" && "$picture" "$work/screen.xwd" "$@"
 }
-# Waits until the screen's box is $1 (or, with "any", not empty and the same twice), and
-# leaves it in `seen`. A dump can fail while a window changes; it is taken again.
+# Waits until the screen's box is $1 (or, with "any", the same twice and, without a window
+# manager, the picture's 640 x 400 at --scale=1: once the notes have faded from the strip
+# under it), and leaves it in `seen`. A dump can fail while a window changes; it is taken again.
 wait_for_box() {
   local want=$1 what=$2 box="" last="" deadline=$((SECONDS + 60))
   while :; do
     box=$(screen_box) || box="(no screen dump)"
     if [ "$want" = any ]; then
-      [ "$box" != "0 0 0 0" ] && [ "$box" = "$last" ] && break
+      # A window manager's frame holds the strip as well.
+      [[ -n "$manager" || "$box" == *" 640 400" ]] && [ "$box" = "$last" ] && break
     elif [ "$box" = "$want" ]; then
       break
     fi
@@ -39,7 +42,7 @@ wait_for_box() {
   seen=$box
 }
 
-full="96 0 1728 1080"
+full="190 0 1539 962"
 start_window "$ondokei" "$work/ondokei.log"
 wait_for_box any "window"
 window_box=$seen
