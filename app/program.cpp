@@ -40,10 +40,10 @@ std::optional<SharePart> MakeShare(const ProgramParts& parts, ShareNeeds needs) 
   return parts.share(std::move(needs));
 }
 
-std::vector<records::RunObserver*> RunObservers(records::RunStore& runs,
+std::vector<records::RunObserver*> RunObservers(records::RunStore& runs, records::RunMarker& marker,
                                                 const std::optional<SharePart>& share,
                                                 const ProgramParts& parts) {
-  std::vector<records::RunObserver*> observers{&runs};
+  std::vector<records::RunObserver*> observers{&runs, &marker};
   if (share) observers.push_back(&share->runs);
   if (parts.run_observer) observers.push_back(&parts.run_observer(runs));
   return observers;
@@ -86,7 +86,8 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       runtime_(std::make_unique<forms::Runtime>(clock, screen_, *plane_, *text_, console_)),
       link_(ports_, clock),
       runs_(RunsFolder(options, voice_), voice_),
-      recorder_(RunObservers(runs_, share_, parts)),
+      marker_(runs_),
+      recorder_(RunObservers(runs_, marker_, share_, parts)),
       open_at_start_(options.open),
       unsaved_may_go_(options.headless && options.save_dir.empty()),
       clock_time_(options.headless),
@@ -95,6 +96,9 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       [this](const platform::PortFailure& failure) { messages::TellPortFailure(voice_, failure); });
   link_.SetDiagnostics(voice_);
   if (runs_.Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_.Folder().string()});
+  if (parts.resume_interrupted_run && runs_.Keeping() && open_at_start_.empty()) {
+    interrupted_ = records::RunMarker::Interrupted(runs_.Folder());
+  }
   // The scenario (perhaps a file) is read once and shared by every simulated port.
   sim::Scenario scenario;
   if (options.sim) {
@@ -174,7 +178,12 @@ void Program::ConnectBox(core::State& state) {
 void Program::ShowMainWindow() {
   if (!runtime_->Running()) return;
   pirun_->Show();
-  if (!open_at_start_.empty()) OpenRun(open_at_start_);
+  if (!open_at_start_.empty()) {
+    OpenRun(open_at_start_);
+  } else if (interrupted_ && ResumeRun(interrupted_->string()) && !runs_.File().empty()) {
+    voice_.Tell(messages::says::kRunResumedAfterEnd,
+                {runs_.File().string(), std::to_string(runs_.Rows().size())});
+  }
 }
 
 void Program::RunEventLoop() {

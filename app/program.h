@@ -30,6 +30,7 @@
 #include "platform/port_provider.h"
 #include "platform/status.h"
 #include "records/run_events.h"
+#include "records/run_marker.h"
 #include "records/run_store.h"
 #include "records/state_dump.h"
 #include "screens/main_window.h"
@@ -74,6 +75,10 @@ struct ProgramParts {
   std::function<records::RunObserver&(const records::RunStore&)> run_observer;
   // Whether a run may be started (the page: no other tab of it owns one); always where empty.
   std::function<bool()> may_start_run;
+  // Whether the run that was being kept when the program last ended without its quit (a
+  // crash, a power cut) is shown again at the start, to go on in its file (the page keeps
+  // its own account of its tab's run).
+  bool resume_interrupted_run = true;
 
   // The parts of a front end that needs nothing of the program (the window), and no share.
   static ProgramParts Showing(machine::FrontEnd& front_end) {
@@ -201,8 +206,11 @@ class Program : public core::StartUpHost,
   forms::Form* fsettei_ = nullptr;
   std::unique_ptr<screens::MainWindow> main_window_;
   records::RunStore runs_;
-  records::RunRecorder recorder_;  // tells runs_, the share and the page of the run
-  std::string open_at_start_;      // --open
+  records::RunMarker marker_;      // notes the run kept, for a start after a crash
+  records::RunRecorder recorder_;  // tells runs_, the marker, the share and the page
+  // The run that was being kept when the program last ended without its quit.
+  std::optional<std::filesystem::path> interrupted_;
+  std::string open_at_start_;  // --open
   // A kept run may replace samples that are in no file: a headless run without a runs
   // folder, which never keeps any.
   bool unsaved_may_go_ = false;

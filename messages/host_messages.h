@@ -346,6 +346,14 @@ inline constexpr MessageKind kRunShownTornRow{
     "start goes on with it in a new file",
     "記録 {1} を表示しています（{2} 個）。最後の {3} "
     "行目は途中で切れていたので、入れていません。"};
+// The run that was being kept when the program last ended without its quit (a crash, a
+// power cut), shown again at the start: {1} its file, {2} how many samples.
+inline constexpr MessageKind kRunResumedAfterEnd{
+    kInform, kRunFile,
+    "the run {1} was being kept when ondokei last ended without quitting: it is shown again ({2} "
+    "samples), and a start goes on in the same file",
+    "おんどけいが記録のとちゅうで終わっていました。その記録を表示しています（{2} 個）。「スタート"
+    "」を押すと、同じ記録に続けます（{1}）。"};
 // The same for the run that was being recorded before the program was started again (the
 // page says it in its own words).
 inline constexpr MessageKind kRunResumed{

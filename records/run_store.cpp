@@ -17,6 +17,9 @@
 namespace records {
 namespace {
 
+// The most a torn last row can hold: less than one whole row.
+constexpr size_t kMaxTornTail = 128;
+
 std::string ErrnoText(int error) {
   return std::strerror(error);
 }
@@ -110,12 +113,15 @@ bool RunStore::ContinueInFile(std::vector<RunRow> rows, const std::filesystem::p
   // Appended to, the file must read back as the whole run: only what this store writes.
   std::string expected = std::string(kRunHeader) + "\n";
   for (size_t i = 0; i < rows_.size(); ++i) expected += RunLine(static_cast<int>(i), rows_[i]);
+  // A row the program was writing when it ended (a crash, a power cut) may follow, torn:
+  // it is cut off, as the store cuts the part of a row a failed write left.
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size != static_cast<off_t>(expected.size())) {
+      info.st_size < static_cast<off_t>(expected.size()) ||
+      info.st_size > static_cast<off_t>(expected.size() + kMaxTornTail)) {
     return false;
   }
-  std::string text(expected.size(), '\0');
+  std::string text(static_cast<size_t>(info.st_size), '\0');
   size_t got = 0;
   while (got < text.size()) {
     const ssize_t n =
@@ -124,12 +130,20 @@ bool RunStore::ContinueInFile(std::vector<RunRow> rows, const std::filesystem::p
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }
-  if (text != expected) return false;
+  if (text.compare(0, expected.size(), expected) != 0 ||
+      text.find('\n', expected.size()) != std::string::npos) {
+    return false;
+  }
+  if (text.size() > expected.size() &&
+      ::ftruncate(fd.Get(), static_cast<off_t>(expected.size())) != 0) {
+    return false;
+  }
   file_fd_ = std::move(fd);
   name_ = name;
   path_ = folder_ / name_;
   saved_rows_ = rows_.size();
   saved_bytes_ = written_bytes_ = static_cast<int64_t>(expected.size());
+  NoteWritten();
   return true;
 }
 

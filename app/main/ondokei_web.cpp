@@ -229,6 +229,7 @@ int RunProgram(
     return *runs;
   };
   parts.may_start_run = std::move(may_start_run);
+  parts.resume_interrupted_run = false;  // the page's tab keeps its own (run_owner.js)
   app::Program program(options, clock, parts, core::DataFolders{"."});
   WebPorts ports(options, clock, program);
   PageWindow window(program);

@@ -350,6 +350,52 @@ TEST_F(KeptRunsTest, ARunEndingInATornRowOpensWithoutIt) {
       << opened.Strings("HostMessages").back();
 }
 
+// A run being kept when the program ended without its quit (here: the runs folder as it
+// was in the middle of a recording, as a crash or a power cut leaves it, with a row torn
+// half way or not) is shown again at the next start, stopped, and said; a start goes on in
+// the same file. Ended by its quit, the program leaves nothing to go on with.
+TEST_F(KeptRunsTest, ARunLeftByACrashGoesOnInItsFile) {
+  for (const bool torn : {false, true}) {
+    SCOPED_TRACE(torn ? "a torn last row" : "whole rows");
+    const fs::path runs = temp_ / (torn ? "runs-torn" : "runs");
+    const fs::path crashed = temp_ / (torn ? "crashed-torn" : "crashed");
+    RunHooks hooks = Hooks(Local(9, 15, 0));
+    hooks.at_state = [&](const std::string& name) {
+      if (name == "mid") fs::copy(runs, crashed, fs::copy_options::recursive);
+    };
+    ProgramRun first("wait 400\nclick Pirun.Start\nwait 3000\nstate mid\nwait 1000\n",
+                     {"--sim", "--save-dir=" + runs.string()}, {}, hooks);
+    ASSERT_EQ(first.exit_code, 0);
+    EXPECT_EQ(Files(runs), std::vector<std::string>{"20261220-091500.csv"});  // no note left
+    const int kept = static_cast<int>(first.State("mid").Num("SampleCount"));
+    ASSERT_GT(kept, 3);
+    const fs::path file = crashed / "20261220-091500.csv";
+    const std::string before = support::ReadFile(file);
+    if (torn) std::ofstream(file, std::ios::app) << kept << ",2026-12-2";
+
+    ProgramRun again("state opened\nclick Pirun.Start\nwait 2000\nclick Pirun.Start\nstate after\n",
+                     {"--sim", "--save-dir=" + crashed.string()}, {}, Hooks(Local(9, 20, 0)));
+    ASSERT_EQ(again.exit_code, 0) << again.errors;
+    const auto& opened = again.State("opened");
+    EXPECT_EQ(opened.Num("SampleCount"), kept) << again.errors;
+    EXPECT_EQ(opened.Str("Pirun.Start.Caption"), "スタート");
+    const std::vector<std::string> said = opened.Strings("HostMessagesShown");
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& m) {
+      return m.find("おんどけいが記録のとちゅうで終わっていました") != std::string::npos;
+    }));
+    const auto& after = again.State("after");
+    EXPECT_GT(after.Num("SampleCount"), kept);
+    // The same file, appended: what it held, then the new rows numbered on.
+    EXPECT_EQ(Files(crashed), std::vector<std::string>{"20261220-091500.csv"});
+    const std::string now = support::ReadFile(file);
+    EXPECT_EQ(now.substr(0, before.size()), before);
+    EXPECT_EQ(now.substr(before.size(), std::to_string(kept).size() + 1),
+              std::to_string(kept) + ",");
+    EXPECT_EQ(static_cast<int>(std::count(now.begin(), now.end(), '\n')) - 1,
+              static_cast<int>(after.Num("SampleCount")));
+  }
+}
+
 // Files that are not runs, dropped onto the stopped window, and a good one dropped while
 // measuring: each is refused with the file (and the row) named, and the run stays as it
 // was.
