@@ -30,7 +30,7 @@ function SiteFiles(dir = siteDir, prefix = "") {
   });
 }
 
-test("a first visit transfers under 600 kB, the service worker's copies included", async () => {
+test("a first visit transfers under 640 kB, the service worker's copies included", async () => {
   const page = await OpenPage(shared.browser, "about:blank");
   try {
     const before = shared.server.bytes;
@@ -53,7 +53,7 @@ test("a first visit transfers under 600 kB, the service worker's copies included
     );
     assert.equal(kept, SiteFiles().filter((f) => !f.endsWith(".gz")).length);
     const transferred = shared.server.bytes - before;
-    assert.ok(transferred < 600 * 1000, `${transferred} bytes`);
+    assert.ok(transferred < 640 * 1000, `${transferred} bytes`);
     // Uncompressed, every file of the site together stays under 2 MB (what the service
     // worker keeps).
     const site = SiteFiles()

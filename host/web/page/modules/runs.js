@@ -154,9 +154,15 @@ export async function TakeOthersRuns(own) {
   }
   let came = false;
   for (const [name, text] of texts) {
-    if (keptBytes.get(name) === text.length) continue;
-    FS().writeFile(`${kRunsDirectory}/${name}`, text);
-    keptBytes.set(name, text.length);
+    const path = `${kRunsDirectory}/${name}`;
+    let size = -1;
+    try {
+      size = FS().stat(path).size;
+    } catch {
+      // not here yet
+    }
+    if (size === text.length) continue;
+    FS().writeFile(path, text);
     came = true;
   }
   if (came) Changed();
