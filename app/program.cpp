@@ -84,7 +84,10 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
                   [this]() -> const machine::RgbFrame& { return runtime_->CurrentFrame(); }})),
       screen_(front_end_, share_ ? &share_->screen : nullptr, clock),
       runtime_(std::make_unique<forms::Runtime>(clock, screen_, *plane_, *text_, console_)),
-      link_(ports_, clock),
+      ports_([this](const platform::PortFailure& failure) {
+        messages::TellPortFailure(voice_, failure);
+      }),
+      link_(ports_, clock, voice_),
       runs_(RunsFolder(options, voice_), voice_),
       marker_(runs_),
       recorder_(RunObservers(runs_, marker_, share_, parts)),
@@ -92,9 +95,6 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       unsaved_may_go_(options.headless && options.save_dir.empty()),
       clock_time_(options.headless),
       may_start_run_(parts.may_start_run) {
-  ports_.SetFailureObserver(
-      [this](const platform::PortFailure& failure) { messages::TellPortFailure(voice_, failure); });
-  link_.SetDiagnostics(voice_);
   if (runs_.Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_.Folder().string()});
   if (parts.resume_interrupted_run && runs_.Keeping() && open_at_start_.empty()) {
     interrupted_ = records::RunMarker::Interrupted(runs_.Folder());

@@ -92,14 +92,12 @@ struct LinkWatch {
 class BoxLink {
  public:
   // `ports` and `clock` must outlive this.
-  BoxLink(platform::PortProvider& ports, const platform::Clock& clock)
-      : ports_(ports), clock_(clock) {}
+  // All three must outlive this; `diagnostics` hears where the box is lost and found again.
+  BoxLink(platform::PortProvider& ports, const platform::Clock& clock,
+          messages::Diagnostics& diagnostics)
+      : ports_(ports), clock_(clock), diagnostics_(diagnostics) {}
   BoxLink(const BoxLink&) = delete;
   BoxLink& operator=(const BoxLink&) = delete;
-
-  // Where the box lost and found again is said (not owned, must outlive this); without one
-  // it goes nowhere.
-  void SetDiagnostics(messages::Diagnostics& diagnostics) { diagnostics_ = &diagnostics; }
 
   // n is 1..4 in all of these.
   platform::SerialPort& Port(int n) { return ports_.Port(n); }
@@ -114,13 +112,13 @@ class BoxLink {
   // Where COMn's box is looked for, for the teacher: "/dev/ttyUSB0", or "COM1".
   std::string Where(int n) const { return ports_.Where(n); }
   void Tell(const messages::MessageKind& kind, std::vector<std::string> values) {
-    if (diagnostics_ != nullptr) diagnostics_->Tell(kind, std::move(values));
+    diagnostics_.Tell(kind, std::move(values));
   }
 
  private:
   platform::PortProvider& ports_;
   const platform::Clock& clock_;
-  messages::Diagnostics* diagnostics_ = nullptr;
+  messages::Diagnostics& diagnostics_;  // where the box lost and found again is said
   struct Slot {
     LinkWatch watch;
     bool reopened_before = false;     // a reopen was tried since the program started

@@ -31,6 +31,7 @@
 
 #include "core/box_link.h"
 #include "core/state.h"
+#include "messages/diagnostics.h"
 #include "platform/clock.h"
 #include "platform/port_provider.h"
 #include "platform/serial_port.h"
@@ -155,12 +156,18 @@ struct BoxSession {
   std::array<std::vector<platform::Nanos>, platform::kPortCount> reopen_times;
 };
 
+// What the link says is not what a session checks.
+struct Unheard final : messages::Diagnostics {
+  void Tell(const messages::MessageKind&, std::vector<std::string>) override {}
+};
+
 inline BoxSession RunBoxSession(const uint8_t* data, std::size_t size) {
   BoxSession session;
   Input input(data, size);
   platform::VirtualClock clock;
   platform::PortProvider ports;
-  core::BoxLink link(ports, clock);
+  Unheard unheard;
+  core::BoxLink link(ports, clock, unheard);
   bool calm = false;
   std::array<FuzzPort, platform::kPortCount> com = {
       FuzzPort(input, clock, calm), FuzzPort(input, clock, calm), FuzzPort(input, clock, calm),

@@ -59,7 +59,7 @@ std::string PrintableDevice(std::string_view device) {
   return out;
 }
 
-PortProvider::PortProvider() {
+PortProvider::PortProvider(FailureObserver observer) : failure_observer_(std::move(observer)) {
   for (int n = 1; n <= kPortCount; ++n) At(n).device = "/dev/ttyS" + std::to_string(n - 1);
 }
 

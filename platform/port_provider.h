@@ -35,7 +35,10 @@ std::string PrintableDevice(std::string_view device);
 
 class PortProvider {
  public:
-  PortProvider();
+  // Who hears the failures to open a device (the program's voice); without one (a test of
+  // the ports alone) they go nowhere.
+  using FailureObserver = std::function<void(const PortFailure& failure)>;
+  explicit PortProvider(FailureObserver observer = {});
 
   // n is 1..4 in all of these.
   void SetDevice(int n, std::string device);
@@ -49,9 +52,6 @@ class PortProvider {
   // "COM1 (/dev/ttyUSB0)" for a device, "COM1" for a port put in from outside.
   std::string Name(int n) const;
 
-  // Who hears the failures to open a device; without one they go nowhere.
-  using FailureObserver = std::function<void(const PortFailure& failure)>;
-  void SetFailureObserver(FailureObserver observer) { failure_observer_ = std::move(observer); }
   // Where COMn's box is looked for, for the teacher: the device, or "COM1" for a port put
   // in from outside.
   std::string Where(int n) const;

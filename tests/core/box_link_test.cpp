@@ -48,7 +48,8 @@ class BoxLinkTest : public ::testing::Test {
   State state;
   platform::VirtualClock clock;
   platform::PortProvider ports;
-  BoxLink link{ports, clock};
+  support::RecordingDiagnostics said;  // what the link said
+  BoxLink link{ports, clock, said};
   std::array<support::FakeSerial, 4> com;
   std::vector<std::string> prompts;
   std::vector<std::string> titles;
@@ -83,7 +84,7 @@ TEST_F(BoxLinkTest, PortNumberOutsideOneToFourIsClamped) {
     support::FakeSerial port;
     platform::PortProvider only;
     for (int n = 1; n <= 4; ++n) only.SetPort(n, n == c.opened ? port : Com(n));
-    BoxLink only_link{only, clock};
+    BoxLink only_link{only, clock, said};
     ConnectBox(fresh, only_link, InputBox({}));
     EXPECT_EQ(fresh.PortNumber, c.opened) << c.port_number;
     EXPECT_EQ(port.opened, std::vector<std::string>{"/dev/ttyS" + std::to_string(c.opened - 1)})
@@ -152,7 +153,7 @@ TEST_F(BoxLinkTest, AnswerIsTheNumberAtItsStartRoundedHalfToEven) {
     std::array<support::FakeSerial, 4> fakes;
     platform::PortProvider provider;
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, fakes[static_cast<size_t>(n - 1)]);
-    BoxLink fresh_link{provider, clock};
+    BoxLink fresh_link{provider, clock, said};
     fakes[3].missing = true;
     int asked = 0;
     ConnectBox(fresh, fresh_link, [&](const std::string&, const std::string&) {
@@ -192,7 +193,7 @@ TEST_F(BoxLinkTest, HandshakeStopsAtTheFirstWrongOrMissingByteAndDropsTheRest) {
     port.input.push_back(200);
     platform::PortProvider provider;
     for (int n = 1; n <= 4; ++n) provider.SetPort(n, port);
-    BoxLink fresh_link{provider, clock};
+    BoxLink fresh_link{provider, clock, said};
     ConnectBox(fresh, fresh_link, InputBox({}));
     EXPECT_EQ(fresh.DeviceMissing, -1) << c.reply;
     EXPECT_EQ(port.reads, c.compared) << c.reply;
@@ -293,7 +294,8 @@ TEST_F(BoxLinkTest, AnswerWithAnotherByteAboutItIsNoReading) {
     platform::PortProvider provider;
     provider.SetPort(1, port);
     platform::VirtualClock time;
-    BoxLink box_link(provider, time);
+    support::RecordingDiagnostics said;
+    BoxLink box_link(provider, time, said);
     port.replies = Bytes(kBoxIdentification);
     ConnectBox(fresh, box_link, InputBox({}));
     ASSERT_EQ(fresh.DeviceMissing, 0);
@@ -336,7 +338,8 @@ TEST_F(BoxLinkTest, FirstAnswerAfterAnUnansweredCommandWaitsForTheNext) {
     platform::PortProvider provider;
     provider.SetPort(1, port);
     platform::VirtualClock time;
-    BoxLink box_link(provider, time);
+    support::RecordingDiagnostics said;
+    BoxLink box_link(provider, time, said);
     port.replies = Bytes(kBoxIdentification);
     ConnectBox(fresh, box_link, InputBox({}));
     time.Advance(kQuietTime);
@@ -404,8 +407,6 @@ TEST_F(BoxLinkTest, LineWhereNoiseKeepsComingGivesNoReadingsUntilQuiet) {
   constexpr uint8_t kNoise = 200;
   constexpr uint8_t kGenuine = 40;
   constexpr platform::Nanos kTick = 200 * kNanosPerMilli;
-  support::RecordingDiagnostics said;
-  link.SetDiagnostics(said);
   state.PortNumber = 1;
   Com(1).replies = Bytes(kBoxIdentification);
   ConnectBox(state, link, InputBox({}));
@@ -469,7 +470,6 @@ TEST_F(BoxLinkTest, EchoFoundByTheByteLeftBehindIt) {
 class LostBoxTest : public BoxLinkTest {
  protected:
   LostBoxTest() {
-    link.SetDiagnostics(said);
     state.PortNumber = 2;
     Com(2).replies = Bytes(kBoxIdentification);
     ConnectBox(state, link, InputBox({}));
@@ -484,7 +484,6 @@ class LostBoxTest : public BoxLinkTest {
     }
     return false;
   }
-  support::RecordingDiagnostics said;
   static constexpr const char* kStopped =
       "the box on COM2 stopped answering: nothing answers on COM2: is the box switched on and "
       "plugged into this port?";
@@ -562,8 +561,6 @@ TEST_F(LostBoxTest, SilenceLosesTheBoxAndOnlyTheBoxFindsItAgain) {
 // A box that does not answer the start's handshake is said to be silent, then not announced
 // as lost; once it identifies itself it is announced.
 TEST_F(BoxLinkTest, BoxThatNeverAnsweredIsAnnouncedWhenItDoes) {
-  support::RecordingDiagnostics said;
-  link.SetDiagnostics(said);
   state.PortNumber = 1;
   ConnectBox(state, link, InputBox({}));
   ASSERT_EQ(state.DeviceMissing, -1);

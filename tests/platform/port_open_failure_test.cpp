@@ -35,11 +35,7 @@ constexpr char kNoPermission[] =
 
 // COM1 on `device`, its messages recorded.
 struct Port {
-  explicit Port(const std::string& device) {
-    ports.SetDevice(1, device);
-    ports.SetFailureObserver(
-        [this](const platform::PortFailure& failure) { messages::TellPortFailure(said, failure); });
-  }
+  explicit Port(const std::string& device) { ports.SetDevice(1, device); }
   // Opens COM1 `times` times, the first by Open and the others as the link's retries do;
   // true when every one failed.
   bool FailsEachTime(int times) {
@@ -47,8 +43,9 @@ struct Port {
     for (int i = 1; i < times; ++i) failed = ports.Port(1).Reopen() != 0 && failed;
     return failed;
   }
-  platform::PortProvider ports;
   support::RecordingDiagnostics said;
+  platform::PortProvider ports{
+      [this](const platform::PortFailure& failure) { messages::TellPortFailure(said, failure); }};
 };
 
 using TempDir = support::TempFolder;

@@ -84,7 +84,8 @@ struct Link {
   SteppedClock clock;
   platform::Nanos next_reading = 0;
   platform::PortProvider ports;
-  core::BoxLink link{ports, clock};
+  support::RecordingDiagnostics said;  // what the link said
+  core::BoxLink link{ports, clock, said};
   core::State state;
   int asked = 0;
 };
@@ -301,8 +302,7 @@ TEST(PtyLinkTest, LostBoxCountsAgainOnlyAfterItsHandshake) {
     auto device = std::make_unique<ByteBox>(Speaking(box));
     PointAt(path, device->Path());
     Link link(path);
-    support::RecordingDiagnostics said;
-    link.link.SetDiagnostics(said);
+    support::RecordingDiagnostics& said = link.said;
     link.Connect();
     ASSERT_EQ(link.state.DeviceMissing, 0);
     ASSERT_TRUE(link.ReadSoon());

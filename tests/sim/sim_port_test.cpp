@@ -6,6 +6,7 @@
 #include "core/box_link.h"
 #include "core/sensor_tables.h"
 #include "platform/port_provider.h"
+#include "tests/support/recording.h"
 
 namespace sim {
 namespace {
@@ -89,7 +90,8 @@ struct SimBox {
   platform::VirtualClock clock{0};
   SimPort port;
   platform::PortProvider ports;
-  core::BoxLink link{ports, clock};
+  support::RecordingDiagnostics said;
+  core::BoxLink link{ports, clock, said};
   core::State state;
   int asked = 0;
 };
