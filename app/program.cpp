@@ -93,7 +93,9 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       recorder_(RunObservers(runs_, marker_, share_, parts)),
       open_at_start_(options.open),
       unsaved_may_go_(options.headless && options.save_dir.empty()),
-      clock_time_(options.headless),
+      clock_start_(parts.clock_start ? std::chrono::system_clock::from_time_t(*parts.clock_start)
+                                     : std::chrono::system_clock::now()),
+      clock_time_(options.headless || parts.clock_start.has_value()),
       may_start_run_(parts.may_start_run) {
   if (runs_.Keeping()) voice_.Tell(messages::says::kRunsKeptIn, {runs_.Folder().string()});
   if (parts.resume_interrupted_run && runs_.Keeping() && open_at_start_.empty()) {
@@ -116,6 +118,8 @@ Program::Program(const Options& options, platform::Clock& clock, const ProgramPa
       ports_.SetPort(n, *sim_ports_.back(),
                      messages::TwoForms("COM" + std::to_string(n) + " (the practice box)",
                                         "れんしゅう用のぴるん"));
+    } else if (platform::SerialPort* given = parts.port ? parts.port(n) : nullptr) {
+      ports_.SetPort(n, *given);
     } else {
       ports_.SetDevice(n, choice.device);
     }

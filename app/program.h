@@ -79,6 +79,13 @@ struct ProgramParts {
   // crash, a power cut) is shown again at the start, to go on in its file (the page keeps
   // its own account of its tab's run).
   bool resume_interrupted_run = true;
+  // The port to put on COMn (1..4) in place of the device the options chose (the page's
+  // Web Serial ports; not owned, outlives the program); none where empty or null.
+  std::function<platform::SerialPort*(int n)> port;
+  // The local time at clock time 0: the run's times are this plus the clock's (a test's
+  // runs get known times and names this way). Unset: a headless run's start is the real
+  // time at the start, and a window's times are the real time.
+  std::optional<std::time_t> clock_start;
 
   // The parts of a front end that needs nothing of the program (the window), and no share.
   static ProgramParts Showing(machine::FrontEnd& front_end) {
@@ -107,23 +114,12 @@ class Program : public core::StartUpHost,
   // Starts the program and runs it until it ends.
   void Run();
 
-  // Puts `port` (not owned, must outlive this) on COMn in place of the device the options
-  // chose: the web page's ports.
-  void UsePort(int n, platform::SerialPort& port) { ports_.SetPort(n, port); }
-
   core::State& State() { return *state_; }
   forms::Runtime& Runtime() { return *runtime_; }
   // The headless state file's JSON.
   std::string StateJson();
   // What the state file shows of the host: the runs kept on disk, the messages shown.
   records::HostStatus Status() const;
-  // The local time at clock time 0: a headless run's times are this (by default the real
-  // time at the start) plus the virtual clock's. A test's runs get known times and names
-  // this way; after it, a window's runs take their times so too.
-  void SetClockStartTime(std::time_t time) {
-    clock_start_ = std::chrono::system_clock::from_time_t(time);
-    clock_time_ = true;
-  }
   // Shows the kept run of the file at `path` as a run just stopped, when it is one, the
   // main window is stopped and the current run has no samples that are in no file; otherwise
   // says why not on standard error and changes nothing.
@@ -214,7 +210,7 @@ class Program : public core::StartUpHost,
   // A kept run may replace samples that are in no file: a headless run without a runs
   // folder, which never keeps any.
   bool unsaved_may_go_ = false;
-  std::chrono::system_clock::time_point clock_start_ = std::chrono::system_clock::now();
+  std::chrono::system_clock::time_point clock_start_;
   bool clock_time_ = false;  // local times come from clock_start_ and the clock
   // The run's readings come from a device that did not identify itself, and that was said.
   bool identity_told_ = false;

@@ -168,13 +168,14 @@ class PageRuns final : public records::RunObserver {
 // The boxes on Web Serial, on every port the simulated box does not take.
 class WebPorts {
  public:
-  WebPorts(const app::Options& options, platform::Clock& clock, app::Program& program) {
+  WebPorts(const app::Options& options, platform::Clock& clock) {
     if (options.sim) return;
     for (int n = 1; n <= platform::kPortCount; ++n) {
       ports_[static_cast<size_t>(n - 1)] = std::make_unique<host::WebSerialPort>(n, clock);
-      program.UsePort(n, *ports_[static_cast<size_t>(n - 1)]);
     }
   }
+  // COMn's port, or none where the simulated box takes them all.
+  platform::SerialPort* Port(int n) { return ports_[static_cast<size_t>(n - 1)].get(); }
 
  private:
   std::array<std::unique_ptr<host::WebSerialPort>, platform::kPortCount> ports_;
@@ -229,9 +230,10 @@ int RunProgram(
     return *runs;
   };
   parts.may_start_run = std::move(may_start_run);
+  WebPorts ports(options, clock);
+  parts.port = [&ports](int n) { return ports.Port(n); };
   parts.resume_interrupted_run = false;  // the page's tab keeps its own (run_owner.js)
   app::Program program(options, clock, parts, core::DataFolders{"."});
-  WebPorts ports(options, clock, program);
   PageWindow window(program);
   program.Run();
   return 0;

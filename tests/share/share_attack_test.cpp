@@ -597,10 +597,15 @@ TEST(ShareAttackProgramTest, TheTeacherIsToldOnceAndStandardErrorSaysFromWhere) 
   };
   attack(2);
   attack(3);
+  // Said at the program's next look at the server, which may come while the machines are
+  // still being refused: how many were refused by then varies, the first machine is named.
+  const std::string said = "ondokei: the share refused ";
+  ASSERT_TRUE(program.ReadUntil(said)) << program.errors;
+  ASSERT_TRUE(program.ReadUntil("\n", kPatience)) << program.errors;
+  const size_t said_at = program.errors.find(said);
   const std::string line =
-      "ondokei: the share refused 24 connections or requests, from "
-      "127.0.0.2 (12), 127.0.0.3 (12)\n";
-  EXPECT_TRUE(program.ReadUntil(line)) << program.errors;
+      program.errors.substr(said_at, program.errors.find('\n', said_at) - said_at);
+  EXPECT_NE(line.find(" connections or requests, from 127.0.0.2 ("), std::string::npos) << line;
   // More refused within the minute: no more lines, no more messages.
   attack(4);
   EXPECT_EQ(program.End(), 0);
@@ -612,10 +617,10 @@ TEST(ShareAttackProgramTest, TheTeacherIsToldOnceAndStandardErrorSaysFromWhere) 
   // Once in the history of what was shown (HostMessagesShown holds what stands now).
   const size_t history = state.find("\"HostMessages\":");
   ASSERT_NE(history, std::string::npos) << state;
-  const std::string said = state.substr(history, state.find(']', history) - history);
-  const size_t shown = said.find("127.0.0.2 (12), 127.0.0.3 (12)");
+  const std::string history_text = state.substr(history, state.find(']', history) - history);
+  const size_t shown = history_text.find("127.0.0.2 (");
   EXPECT_NE(shown, std::string::npos) << state;
-  EXPECT_EQ(shown, said.rfind("127.0.0.2 (12)")) << state;
+  EXPECT_EQ(shown, history_text.rfind("127.0.0.2 (")) << state;
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
         host::HeadlessFrontEnd::Frames::kOnDemand, nullptr);
     return *front_end;
   };
+  parts.clock_start = hooks.clock_start;
   if (hooks.run_observer != nullptr) {
     parts.run_observer = [&hooks](const records::RunStore&) -> records::RunObserver& {
       return *hooks.run_observer;
@@ -155,7 +156,6 @@ ProgramRun::ProgramRun(const std::string& script, std::vector<std::string> args,
   auto program =
       std::make_unique<app::Program>(parsed.options, clock, parts, core::DataFolders{folder});
   app::Program& p = *program;
-  if (hooks.clock_start) p.SetClockStartTime(*hooks.clock_start);
   p.Run();
   exit_code = front_end->ExitCode();
   if (!front_end->Error().empty()) ADD_FAILURE() << front_end->Error();
