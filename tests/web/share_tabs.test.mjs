@@ -94,7 +94,8 @@ test("a page refused while its address waits for a wrong code loads by itself af
   );
   const tab = await Tab(address);
   await WaitFor(
-    () => Joined(tab),
+    // The refused page reloads itself: a look during the reload sees nothing yet.
+    () => Joined(tab).catch(() => false),
     "the refused tab to join after its wait",
     30000,
   );
