@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/error_trap.h"
@@ -274,6 +275,27 @@ TEST_F(BoxLinkTest, BytesWaitingBeforeTheCommandAreDropped) {
   EXPECT_EQ(Com(1).reads - reads, 2);
 }
 
+// A box on COM1 of a link of its own that has just identified itself, on a clock of its own.
+struct ConnectedBox {
+  ConnectedBox() {
+    fresh.PortNumber = 1;
+    provider.SetPort(1, port);
+    port.replies = Bytes(kBoxIdentification);
+    // The box answers at once: no port is asked for.
+    ConnectBox(fresh, box_link,
+               [](const std::string&, const std::string&) { return std::optional<std::string>(); });
+  }
+  std::tuple<State&, support::FakeSerial&, platform::VirtualClock&, BoxLink&> Parts() {
+    return {fresh, port, time, box_link};
+  }
+  State fresh;
+  support::FakeSerial port;
+  platform::PortProvider provider;
+  platform::VirtualClock time;
+  support::RecordingDiagnostics said;
+  BoxLink box_link{provider, time, said};
+};
+
 // A byte with another right behind it within the reading is no answer, whichever of the two
 // is the box's: the line is taken as after bytes that answered no command, and its answers
 // count again once it has been quiet for kQuietAgain. A line that echoes is no such line.
@@ -288,16 +310,8 @@ TEST_F(BoxLinkTest, AnswerWithAnotherByteAboutItIsNoReading) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    State fresh;
-    fresh.PortNumber = 1;
-    support::FakeSerial port;
-    platform::PortProvider provider;
-    provider.SetPort(1, port);
-    platform::VirtualClock time;
-    support::RecordingDiagnostics said;
-    BoxLink box_link(provider, time, said);
-    port.replies = Bytes(kBoxIdentification);
-    ConnectBox(fresh, box_link, InputBox({}));
+    ConnectedBox box;
+    auto [fresh, port, time, box_link] = box.Parts();  // references into `box`
     ASSERT_EQ(fresh.DeviceMissing, 0);
     time.Advance(kQuietTime);
     fresh.PortReply = 7;
@@ -332,16 +346,8 @@ TEST_F(BoxLinkTest, FirstAnswerAfterAnUnansweredCommandWaitsForTheNext) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gap / kNanosPerMilli);
-    State fresh;
-    fresh.PortNumber = 1;
-    support::FakeSerial port;
-    platform::PortProvider provider;
-    provider.SetPort(1, port);
-    platform::VirtualClock time;
-    support::RecordingDiagnostics said;
-    BoxLink box_link(provider, time, said);
-    port.replies = Bytes(kBoxIdentification);
-    ConnectBox(fresh, box_link, InputBox({}));
+    ConnectedBox box;
+    auto [fresh, port, time, box_link] = box.Parts();  // references into `box`
     time.Advance(kQuietTime);
     fresh.PortReply = 7;
     EXPECT_FALSE(ReadChannel(fresh, box_link, 1));  // no answer

@@ -14,6 +14,7 @@
 
 #include "host/share/picture_message.h"
 #include "records/run_events.h"
+#include "tests/support/frames.h"
 #include "tests/support/recording.h"
 #include "tests/support/share_client.h"
 #include "tests/support/temp_folder.h"
@@ -51,18 +52,8 @@ class SampleLines final : public records::RunObserver {
   std::string lines;
 };
 
-RgbFrame NoisyFrame(unsigned seed) {
-  RgbFrame frame;
-  std::mt19937 random(seed);
-  for (uint8_t& b : frame.bytes) b = static_cast<uint8_t>(random());
-  return frame;
-}
-
-ChangedRows AllRows() {
-  ChangedRows rows;
-  rows.set();
-  return rows;
-}
+using support::AllRows;
+using support::NoisyFrame;
 
 class ClassShareTest : public testing::Test {
  protected:

@@ -15,6 +15,7 @@
 
 #include "host/share/picture_message.h"
 #include "host/share/requests.h"
+#include "tests/support/frames.h"
 #include "tests/support/share_client.h"
 
 namespace share {
@@ -48,20 +49,8 @@ RgbFrame Frame(uint8_t shade) {
   return frame;
 }
 
-// A frame whose every pixel differs from the next: its message is as large as a picture's
-// gets (about 1 MB), so a few of them fill the connection's buffers.
-RgbFrame NoisyFrame(unsigned seed) {
-  RgbFrame frame;
-  std::mt19937 random(seed);
-  for (uint8_t& b : frame.bytes) b = static_cast<uint8_t>(random());
-  return frame;
-}
-
-ChangedRows AllRows() {
-  ChangedRows rows;
-  rows.set();
-  return rows;
-}
+using support::AllRows;
+using support::NoisyFrame;
 
 class ShareServerTest : public testing::Test {
  protected:
