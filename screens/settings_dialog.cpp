@@ -43,6 +43,12 @@ SettingsDialog::SettingsDialog(core::State& state, display::Graphics& graphics,
   lowest_box_.on_key_press = [this](int& key) { ScaleBoxKeyPress(key, finish_button_); };
   highest_box_.on_lost_focus = [this] { ScaleBoxLostFocus(highest_box_, true); };
   lowest_box_.on_lost_focus = [this] { ScaleBoxLostFocus(lowest_box_, false); };
+  // Esc does what キャンセル does, as a dialog's cancel key.
+  fsettei_.key_filter = [this](const machine::InputEvent& ev) {
+    if (ev.key != machine::Key::kEscape || ev.ctrl || ev.alt || ev.shift) return false;
+    fsettei_.ClickControl(cancel_button_);
+    return true;
+  };
 }
 
 void SettingsDialog::Open() {

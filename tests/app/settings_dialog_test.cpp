@@ -98,6 +98,18 @@ TEST(SettingsDialogTest, OddAutoScaleOpensClearAndCancelKeepsIt) {
   EXPECT_EQ(run.State("again").Num("ScaleMax"), 40);
 }
 
+// Esc in the dialog does what キャンセル does: the choice is dropped and the dialog closes.
+TEST(SettingsDialogTest, EscCancels) {
+  const std::string choose = "wait 300\nclick Pirun.Settei\nclick Fsettei.Option3(1)\n";
+  ProgramRun esc(choose + "key Esc\nstate s\n");
+  ProgramRun cancel(choose + "click Fsettei.FCancel\nstate s\n");
+  const auto& e = esc.State("s");
+  EXPECT_FALSE(e.Bool("Fsettei.Visible"));
+  EXPECT_TRUE(e.Bool("Pirun.Visible"));
+  EXPECT_EQ(e.Num("SensorKind"), -1);
+  EXPECT_EQ(e.json, cancel.State("s").json);
+}
+
 TEST(SettingsDialogTest, SensorChoiceAppliedOrCancelled) {
   const std::string choose = "wait 300\nclick Pirun.Settei\nclick Fsettei.Option3(1)\n";
   ProgramRun cancel(choose + "state chosen\nclick Fsettei.FCancel\nstate s\n");

@@ -4,7 +4,7 @@
 import { KeyName } from "./key_names.js";
 import { kPageKey, kPageMouse, kPageText } from "./program_constants.js";
 import { kHeight, kWidth, screen } from "./picture.js";
-import { TextFocused } from "./program.js";
+import { State, TextFocused } from "./program.js";
 import { After, Cancel } from "./wake_timer.js";
 
 const kCellWidth = 8;
@@ -70,20 +70,41 @@ export function FollowTextFocus() {
   if (active !== target) target.focus({ preventScroll: true });
 }
 
-// Tab and Shift+Tab leave the picture for the toolbar, as on the rest of the page.
-function LeavePicture(backwards) {
-  const controls = [...document.querySelectorAll("#toolbar button, #toolbar select")].filter(
+// The page's own controls above the picture, in the order Tab visits them.
+const PageControls = () =>
+  [...document.querySelectorAll("#toolbar button, #toolbar select, #host-messages button")].filter(
     (c) => !c.disabled && c.offsetParent !== null,
   );
-  const to = backwards ? controls[controls.length - 1] : controls[0];
+
+// Esc, when no box of the program is open, leaves the picture for the toolbar (a
+// Chromebook has no F6); inside the picture Tab and Shift+Tab are the program's, as in
+// the window.
+function LeavePicture() {
+  const to = PageControls()[0];
   if (to) to.focus();
+}
+
+// A box of the program (a message, the port's question) or its settings dialog is open:
+// Esc is its.
+function ProgramBoxOpen() {
+  const state = State();
+  return !state || state["MsgBox.Visible"] || state["InputBox.Visible"] || state["Fsettei.Visible"];
+}
+
+// Tab from the page's last control goes back into the picture.
+function OnPageKeyDown(event) {
+  if (event.key !== "Tab" || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+  const controls = PageControls();
+  if (controls.length === 0 || document.activeElement !== controls[controls.length - 1]) return;
+  event.preventDefault();
+  FocusPicture();
 }
 
 function OnKeyDown(event) {
   if (event.isComposing || event.keyCode === 229) return; // the input method has it
-  if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+  if (event.key === "Escape" && !event.ctrlKey && !event.altKey && !event.metaKey && !ProgramBoxOpen()) {
     event.preventDefault();
-    LeavePicture(event.shiftKey);
+    LeavePicture();
     return;
   }
   const name = KeyName(event);
@@ -118,6 +139,7 @@ export function ListenForInput() {
   const keys = $("keys");
   const stage = $("stage");
   stage.addEventListener("keydown", OnKeyDown);
+  document.getElementById("toolbar").addEventListener("keydown", OnPageKeyDown);
   keys.addEventListener("compositionstart", () => {
     composing = true;
   });
