@@ -7,14 +7,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { _keyDefinitions } from "puppeteer-core/internal/common/USKeyboardLayout.js";
 
-import {
-  CellPoint,
-  FirstFrame,
-  OpenPage,
-  StateAfterInput,
-  WaitFor,
-  SharedBrowser,
-} from "./support.mjs";
+import { CellPoint, FirstFrame, OpenPage, StateAfterInput, WaitFor, SharedBrowser } from "./support.mjs";
 
 const shared = SharedBrowser();
 
@@ -25,9 +18,7 @@ const Focus = (page) =>
     const style = getComputedStyle(element);
     const stage = getComputedStyle(document.getElementById("stage"));
     const picture = element.id === "stage" || element.id === "keys";
-    const shown = picture
-      ? stage.boxShadow !== "none"
-      : style.outlineStyle !== "none";
+    const shown = picture ? stage.boxShadow !== "none" : style.outlineStyle !== "none";
     // An editable element blinks a caret, and brings up a touch screen's keyboard.
     return {
       id: element.id,
@@ -66,15 +57,8 @@ test("Tab moves inside the picture; Esc leaves it for the toolbar, whose last Ta
       await page.keyboard.press("Tab");
     }
     assert.equal(seen[0], "box", seen.join(" "));
-    assert.ok(
-      seen.includes("settings-button") && seen.includes("full-screen"),
-      seen.join(" "),
-    );
-    assert.equal(
-      seen[seen.length - 1],
-      "stage",
-      `never back to the picture: ${seen.join(" ")}`,
-    );
+    assert.ok(seen.includes("settings-button") && seen.includes("full-screen"), seen.join(" "));
+    assert.equal(seen[seen.length - 1], "stage", `never back to the picture: ${seen.join(" ")}`);
   } finally {
     await page.close();
   }
@@ -90,10 +74,7 @@ test("in the settings dialog Esc is the program's and cancels it", async () => {
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
     await page.keyboard.press("Enter");
-    await WaitFor(
-      async () => (await StateAfterInput(page))["Fsettei.Visible"],
-      "the settings dialog",
-    );
+    await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Visible"], "the settings dialog");
     await page.keyboard.press("Escape");
     const after = await StateAfterInput(page);
     assert.equal(after["Fsettei.Visible"], false);
@@ -116,19 +97,14 @@ test("the settings-file control is a button named in the accessibility tree, and
     };
     walk(tree);
     assert.ok(buttons.includes("設定ファイル"), buttons.join(", "));
-    const [chooser] = await Promise.all([
-      page.waitForFileChooser(),
-      page.click("#settings-button"),
-    ]);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#settings-button")]);
     assert.equal(chooser.isMultiple(), true);
     await chooser.cancel();
     // By keyboard too (headless Chromium opens no chooser for a synthetic key: the
     // file field's click shows that it would).
     await page.evaluate(() => {
       window.chooserAsked = 0;
-      document
-        .getElementById("settings")
-        .addEventListener("click", () => ++window.chooserAsked);
+      document.getElementById("settings").addEventListener("click", () => ++window.chooserAsked);
     });
     await page.focus("#settings-button");
     await page.keyboard.press("Enter");
@@ -157,22 +133,12 @@ test("a tap on the picture brings up the on-screen keyboard only where a text bo
       editable: false,
     });
     await tap(71, 13); // せってい: the settings dialog
-    await WaitFor(
-      async () => (await StateAfterInput(page))["Fsettei.Visible"],
-      "the settings dialog",
-    );
+    await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Visible"], "the settings dialog");
     await tap(47, 7); // its highest value's text box
-    await WaitFor(
-      async () => (await Focus(page)).editable,
-      "the text field for the text box",
-    );
+    await WaitFor(async () => (await Focus(page)).editable, "the text field for the text box");
     // Typed text goes into the program's text box.
     await page.keyboard.type("35");
-    await WaitFor(
-      async () =>
-        (await StateAfterInput(page))["Fsettei.Text1.Text"].endsWith("35"),
-      "the typed text",
-    );
+    await WaitFor(async () => (await StateAfterInput(page))["Fsettei.Text1.Text"].endsWith("35"), "the typed text");
   } finally {
     await page.close();
   }
@@ -182,10 +148,7 @@ test("a tap on the picture brings up the on-screen keyboard only where a text bo
 // browser names otherwise the page maps itself. A name on either side that the other
 // lacks leaves a key the page cannot send.
 test("the page sends every key the program names, from a key of the keyboard", async () => {
-  const page = await OpenPage(
-    shared.browser,
-    `${shared.server.origin}/modules/key_names.js`,
-  );
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/modules/key_names.js`);
   try {
     const keys = Object.values(_keyDefinitions).map(({ key, code }) => ({
       key,
@@ -206,10 +169,7 @@ test("the page sends every key the program names, from a key of the keyboard", a
       keys,
       modules,
     );
-    assert.ok(
-      names.includes("Enter") && names.includes("F12"),
-      names.join(" "),
-    );
+    assert.ok(names.includes("Enter") && names.includes("F12"), names.join(" "));
     assert.deepEqual(
       names.filter((name) => !sent.includes(name)),
       [],

@@ -57,7 +57,8 @@ describe("the box on Web Serial", () => {
       );
       // The teacher reads it in the page's list, as the window shows it in its band.
       await WaitFor(
-        () => page.$eval("#host-messages", (m) => !m.hidden && m.textContent.startsWith("ぴるんから返事がなくなりました")),
+        () =>
+          page.$eval("#host-messages", (m) => !m.hidden && m.textContent.startsWith("ぴるんから返事がなくなりました")),
         "the lost box in the status line",
       );
       await page.evaluate(() => {

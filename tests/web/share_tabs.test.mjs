@@ -20,23 +20,12 @@ before(async () => {
   writeFileSync(join(dir, "run.script"), "wait 240000\n");
   program = spawn(
     nativeProgram,
-    [
-      "--headless",
-      "--real-clock",
-      "--sim=heating",
-      "--share=127.0.0.1:0",
-      "--no-save",
-      "--script",
-      "run.script",
-    ],
+    ["--headless", "--real-clock", "--sim=heating", "--share=127.0.0.1:0", "--no-save", "--script", "run.script"],
     { cwd: dir },
   );
   program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
   address = await WaitFor(
-    () =>
-      /sharing the screen with the class at (http:\/\/\S+)/.exec(
-        stderr.join(""),
-      )?.[1],
+    () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
     "the share's address",
     20000,
   );
@@ -58,26 +47,13 @@ async function Tab(url) {
   return page;
 }
 
-const Joined = (page) =>
-  page.evaluate(
-    () =>
-      window.ondokeiViewer?.open === true && window.ondokeiViewer.messages > 0,
-  );
+const Joined = (page) => page.evaluate(() => window.ondokeiViewer?.open === true && window.ondokeiViewer.messages > 0);
 
 test("forty tabs of one browser all join", async () => {
-  const tabs = await Promise.all(
-    Array.from({ length: 40 }, () => Tab(address)),
-  );
-  await WaitFor(
-    async () => (await Promise.all(tabs.map(Joined))).every(Boolean),
-    "all forty tabs to join",
-    60000,
-  );
+  const tabs = await Promise.all(Array.from({ length: 40 }, () => Tab(address)));
+  await WaitFor(async () => (await Promise.all(tabs.map(Joined))).every(Boolean), "all forty tabs to join", 60000);
   for (const tab of tabs)
-    assert.ok(
-      !tab.statuses.some((status) => status === 429 || status >= 500),
-      "a tab was refused",
-    );
+    assert.ok(!tab.statuses.some((status) => status === 429 || status >= 500), "a tab was refused");
   for (const tab of tabs) await tab.close();
 });
 
@@ -99,9 +75,6 @@ test("a page refused while its address waits for a wrong code loads by itself af
     "the refused tab to join after its wait",
     30000,
   );
-  assert.ok(
-    tab.statuses.includes(429),
-    `the tab was never refused: ${tab.statuses}`,
-  );
+  assert.ok(tab.statuses.includes(429), `the tab was never refused: ${tab.statuses}`);
   await tab.close();
 });

@@ -24,9 +24,7 @@ const shared = SharedBrowser();
 function SiteFiles(dir = siteDir, prefix = "") {
   return readdirSync(dir).flatMap((name) => {
     const path = join(dir, name);
-    return statSync(path).isDirectory()
-      ? SiteFiles(path, `${prefix}${name}/`)
-      : [`${prefix}${name}`];
+    return statSync(path).isDirectory() ? SiteFiles(path, `${prefix}${name}/`) : [`${prefix}${name}`];
   });
 }
 
@@ -39,15 +37,9 @@ test("a first visit transfers under 640 kB, the service worker's copies included
     const kept = await WaitFor(
       () =>
         page.evaluate(async () => {
-          if (
-            (await navigator.serviceWorker.ready).active?.state !== "activated"
-          )
-            return null;
+          if ((await navigator.serviceWorker.ready).active?.state !== "activated") return null;
           const names = await caches.keys();
-          return (
-            names.length === 1 &&
-            (await (await caches.open(names[0])).keys()).length
-          );
+          return names.length === 1 && (await (await caches.open(names[0])).keys()).length;
         }),
       "the service worker",
     );
@@ -68,31 +60,21 @@ test("a first visit transfers under 640 kB, the service worker's copies included
 test("the page installs as an app and starts without a network", async () => {
   const page = await OpenPage(shared.browser, `${shared.server.origin}/`);
   try {
-    const manifest = JSON.parse(
-      readFileSync(join(siteDir, "manifest.webmanifest"), "utf8"),
-    );
+    const manifest = JSON.parse(readFileSync(join(siteDir, "manifest.webmanifest"), "utf8"));
     assert.equal(manifest.display, "standalone");
-    for (const icon of manifest.icons)
-      assert.ok(SiteFiles().includes(icon.src), icon.src);
-    assert.ok(
-      manifest.icons.some((i) => i.sizes === "512x512") &&
-        manifest.icons.some((i) => i.sizes === "192x192"),
-    );
+    for (const icon of manifest.icons) assert.ok(SiteFiles().includes(icon.src), icon.src);
+    assert.ok(manifest.icons.some((i) => i.sizes === "512x512") && manifest.icons.some((i) => i.sizes === "192x192"));
     const cached = await WaitFor(
       () =>
         page.evaluate(async () => {
           await navigator.serviceWorker.ready;
           const names = await caches.keys();
           if (names.length !== 1) return null;
-          return (await (await caches.open(names[0])).keys()).map(
-            (r) => new URL(r.url).pathname,
-          );
+          return (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
         }),
       "the kept files",
     );
-    for (const file of SiteFiles().filter(
-      (f) => f !== "sw.js" && !f.endsWith(".gz"),
-    )) {
+    for (const file of SiteFiles().filter((f) => f !== "sw.js" && !f.endsWith(".gz"))) {
       assert.ok(cached.includes(`/${file}`), file);
     }
 
@@ -110,24 +92,14 @@ test("the page installs as an app and starts without a network", async () => {
 });
 
 test("after loading, recording makes no network request", async () => {
-  const page = await OpenPage(
-    shared.browser,
-    `${shared.server.origin}/?sim=heating`,
-  );
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   try {
     await FirstFrame(page);
     await page.evaluate(async () => await navigator.serviceWorker.ready);
     const requests = shared.server.requests.length;
     await ClickCell(page, ...kStartCell);
-    await WaitFor(
-      async () => (await State(page)).SampleCount >= 4,
-      "four samples",
-    );
-    assert.equal(
-      shared.server.requests.length,
-      requests,
-      shared.server.requests.slice(requests).join(" "),
-    );
+    await WaitFor(async () => (await State(page)).SampleCount >= 4, "four samples");
+    assert.equal(shared.server.requests.length, requests, shared.server.requests.slice(requests).join(" "));
     // The browser looks for a new version of the site when it likes; that fetch carries
     // nothing of the page and asks for the worker's script alone.
     assert.deepEqual(new Set(shared.server.workerChecks), new Set(["/sw.js"]));
@@ -143,19 +115,13 @@ test("settings files loaded into the page are read at the next start, until clea
     assert.equal((await rules()).RuleCount, 0);
     const input = await page.$("#settings");
     await input.uploadFile(join(dataDir, "ONDO.TXT"));
-    await WaitFor(
-      () => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")),
-      "the kept file listed",
-    );
+    await WaitFor(() => page.$eval("#kept", (k) => k.textContent.includes("ONDO.TXT")), "the kept file listed");
     await page.reload();
     const kept = await rules();
     assert.equal(kept.RuleCount, 2);
     assert.equal(kept.RuleText[1], "あたたかくなってきたよ。");
     await page.click("#clear-settings");
-    await WaitFor(
-      () => page.$eval("#kept", (k) => k.textContent === ""),
-      "the kept files cleared",
-    );
+    await WaitFor(() => page.$eval("#kept", (k) => k.textContent === ""), "the kept files cleared");
     await page.reload();
     assert.equal((await rules()).RuleCount, 0);
   } finally {
@@ -164,10 +130,7 @@ test("settings files loaded into the page are read at the next start, until clea
 });
 
 test("F12 offers the screen as a PNG download, named as the window names it", async () => {
-  const page = await OpenPage(
-    shared.browser,
-    `${shared.server.origin}/?sim=ice`,
-  );
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=ice`);
   try {
     await FirstFrame(page);
     await page.evaluate(() => {
@@ -180,10 +143,7 @@ test("F12 offers the screen as a PNG download, named as the window names it", as
     });
     await page.focus("#keys");
     await page.keyboard.press("F12");
-    const names = await WaitFor(
-      () => page.evaluate(() => window.downloads.length && window.downloads),
-      "the download",
-    );
+    const names = await WaitFor(() => page.evaluate(() => window.downloads.length && window.downloads), "the download");
     assert.match(names[0], /^ondokei-\d{8}-\d{6}\.png$/);
   } finally {
     await page.close();
@@ -195,46 +155,29 @@ const RunList = (page) =>
   page.$$eval("#run-list tr", (rows) =>
     rows.map((row) => ({
       cells: [...row.cells].slice(0, 3).map((td) => td.textContent),
-      remove: (({ disabled, title }) => ({ disabled, title }))(
-        [...row.querySelectorAll("button")].pop(),
-      ),
+      remove: (({ disabled, title }) => ({ disabled, title }))([...row.querySelectorAll("button")].pop()),
     })),
   );
 const ClickInList = (page, label, index = 0) =>
   page.$$eval(
     "#run-list tr",
-    (rows, label, index) =>
-      [...rows[index].querySelectorAll("button")]
-        .find((b) => b.textContent === label)
-        .click(),
+    (rows, label, index) => [...rows[index].querySelectorAll("button")].find((b) => b.textContent === label).click(),
     label,
     index,
   );
 
 test("a run is kept as it is recorded: listed, opened, never deleted while recorded, deleted only when confirmed", async () => {
-  const page = await OpenPage(
-    shared.browser,
-    `${shared.server.origin}/?sim=heating`,
-  );
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=heating`);
   const dialogs = [];
   try {
     await FirstFrame(page);
     await page.click("#show-runs");
     // An empty list says so, with no empty table.
     assert.equal(await page.$eval("#run-table", (t) => t.hidden), true);
-    assert.equal(
-      await page.$eval(
-        "#no-runs",
-        (p) => !p.hidden && p.textContent.length > 0,
-      ),
-      true,
-    );
+    assert.equal(await page.$eval("#no-runs", (p) => !p.hidden && p.textContent.length > 0), true);
 
     await ClickCell(page, ...kStartCell); // Start
-    await WaitFor(
-      async () => (await State(page)).SampleCount >= 6,
-      "six samples",
-    );
+    await WaitFor(async () => (await State(page)).SampleCount >= 6, "six samples");
     // The run being recorded: its delete button disabled, saying why.
     const [recording] = await WaitFor(async () => {
       const list = await RunList(page);
@@ -245,10 +188,7 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
 
     await ClickCell(page, ...kStartCell); // Stop
     const recorded = (await StateAfterInput(page)).SampleCount;
-    await WaitFor(
-      async () => !(await RunList(page))[0].remove.disabled,
-      "deletable once stopped",
-    );
+    await WaitFor(async () => !(await RunList(page))[0].remove.disabled, "deletable once stopped");
     // Kept without asking: there after a reload.
     await page.reload();
     await FirstFrame(page);
@@ -264,10 +204,7 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
     assert.equal(row.cells[2], String(recorded));
     // Open: the program shows the kept run, stopped.
     await ClickInList(page, "ひらく");
-    await WaitFor(
-      async () => (await State(page)).SampleCount === recorded,
-      "the run opened",
-    );
+    await WaitFor(async () => (await State(page)).SampleCount === recorded, "the run opened");
     // Delete asks first, naming the run's start and length; cancelled, nothing goes.
     page.on("dialog", (dialog) => {
       dialogs.push(dialog.message());
@@ -276,16 +213,10 @@ test("a run is kept as it is recorded: listed, opened, never deleted while recor
     });
     await ClickInList(page, "けす");
     await WaitFor(() => dialogs.length === 1, "the question");
-    assert.ok(
-      dialogs[0].includes(row.cells[0]) && dialogs[0].includes(row.cells[1]),
-      dialogs[0],
-    );
+    assert.ok(dialogs[0].includes(row.cells[0]) && dialogs[0].includes(row.cells[1]), dialogs[0]);
     assert.equal((await RunList(page)).length, 1);
     await ClickInList(page, "けす");
-    await WaitFor(
-      () => page.$eval("#no-runs", (p) => !p.hidden),
-      "the empty list",
-    );
+    await WaitFor(() => page.$eval("#no-runs", (p) => !p.hidden), "the empty list");
     await page.reload();
     await FirstFrame(page);
     assert.equal((await page.evaluate(() => ondokeiPage.keptRuns())).length, 0);
@@ -309,10 +240,7 @@ for (const [saved, said] of [
       await FirstFrame(page);
       // The program's own note stands in its list, not in the page's status line.
       await WaitFor(
-        () =>
-          page.$eval("#host-messages", (m) =>
-            m.textContent.startsWith("ぴるんとつながりました"),
-          ),
+        () => page.$eval("#host-messages", (m) => m.textContent.startsWith("ぴるんとつながりました")),
         "the box's note",
       );
       await (await page.$("#settings")).uploadFile(copy);
@@ -320,18 +248,12 @@ for (const [saved, said] of [
         () =>
           page.$eval(
             "#message",
-            (m) =>
-              !m.hidden &&
-              !m.textContent.startsWith("ぴるんとつながりました") &&
-              m.textContent,
+            (m) => !m.hidden && !m.textContent.startsWith("ぴるんとつながりました") && m.textContent,
           ),
         "the message",
       );
       assert.match(message, said);
-      assert.equal(
-        await page.$eval("#kept", (k) => k.textContent),
-        "（ONDO.TXT）",
-      );
+      assert.equal(await page.$eval("#kept", (k) => k.textContent), "（ONDO.TXT）");
       await page.reload();
       assert.equal((await StateAfterInput(page)).RuleCount, 2);
     } finally {
@@ -342,16 +264,10 @@ for (const [saved, said] of [
 }
 
 test("window.ondokeiState() is the running program's state, as the state file has it", async () => {
-  const page = await OpenPage(
-    shared.browser,
-    `${shared.server.origin}/?sim=cooling`,
-  );
+  const page = await OpenPage(shared.browser, `${shared.server.origin}/?sim=cooling`);
   try {
     await FirstFrame(page);
-    const [live, asked] = await page.evaluate(async () => [
-      window.ondokeiState(),
-      await ondokeiPage.requestState("x"),
-    ]);
+    const [live, asked] = await page.evaluate(async () => [window.ondokeiState(), await ondokeiPage.requestState("x")]);
     assert.ok(live.Clock <= asked.Clock);
     assert.deepEqual({ ...live, Clock: 0 }, { ...asked, Clock: 0 });
     assert.equal(live.DeviceMissing, 0);

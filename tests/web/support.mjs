@@ -2,14 +2,7 @@
 // What the browser tests share: the built page served on the loopback, headless Chromium
 // (Debian's, no browser download), and the native program for comparison.
 import { spawnSync } from "node:child_process";
-import {
-  existsSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
@@ -24,10 +17,8 @@ import { InstallStandInSerial, RemoveSerial } from "./stand_in_serial.mjs";
 export const testsDir = dirname(fileURLToPath(import.meta.url));
 export const dataDir = join(testsDir, "data");
 export const sourceDir = resolve(testsDir, "../..");
-export const siteDir =
-  process.env.ONDOKEI_WEB_SITE || join(sourceDir, "build/web/page");
-export const nativeProgram =
-  process.env.ONDOKEI_NATIVE || join(sourceDir, "build/default/app/ondokei");
+export const siteDir = process.env.ONDOKEI_WEB_SITE || join(sourceDir, "build/web/page");
+export const nativeProgram = process.env.ONDOKEI_NATIVE || join(sourceDir, "build/default/app/ondokei");
 export const chromiumPath = process.env.ONDOKEI_CHROMIUM || "/usr/bin/chromium";
 
 const kTypes = {
@@ -51,8 +42,7 @@ const kTypes = {
 // for a new version of the site; and in `bytes` the bodies it sent.
 export async function Serve(extra = {}) {
   const server = createServer((request, response) => {
-    if (request.headers["service-worker"] === "script")
-      server.workerChecks.push(request.url);
+    if (request.headers["service-worker"] === "script") server.workerChecks.push(request.url);
     else server.requests.push(request.url);
     const send = (status, headers, body = "") => {
       response.writeHead(status, headers);
@@ -85,11 +75,8 @@ export async function Serve(extra = {}) {
       send(304, headers);
       return;
     }
-    headers["content-type"] =
-      kTypes[extname(file)] || "application/octet-stream";
-    const gzip =
-      /\bgzip\b/.test(request.headers["accept-encoding"] || "") &&
-      existsSync(`${file}.gz`);
+    headers["content-type"] = kTypes[extname(file)] || "application/octet-stream";
+    const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "") && existsSync(`${file}.gz`);
     if (gzip) headers["content-encoding"] = "gzip";
     send(200, headers, readFileSync(gzip ? `${file}.gz` : file));
   });
@@ -178,11 +165,7 @@ export function SharedBrowser() {
 // see stand_in_serial.mjs), `standIn: null` takes Web Serial away, and without it the
 // browser's own stays; `before` runs in the page before its own script (to take a feature
 // of the browser away). The page's console lines gather in page.messages.
-export async function OpenPage(
-  browser,
-  url,
-  { standIn, viewport, before } = {},
-) {
+export async function OpenPage(browser, url, { standIn, viewport, before } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const close = page.close.bind(page);
@@ -202,17 +185,13 @@ export async function OpenPage(
 
 // Waits for the program's first frame on the page.
 export const FirstFrame = (page) =>
-  WaitFor(
-    () => page.evaluate(() => ondokeiPage.firstFrameMillis()),
-    "the first frame",
-  );
+  WaitFor(() => page.evaluate(() => ondokeiPage.firstFrameMillis()), "the first frame");
 
 // The running program's state, as a script's `state` writes it (null before it started).
 export const State = (page) => page.evaluate(() => window.ondokeiState());
 // The same, once the program has taken every input queued before.
 let states = 0;
-export const StateAfterInput = (page) =>
-  page.evaluate((name) => ondokeiPage.requestState(name), `state-${++states}`);
+export const StateAfterInput = (page) => page.evaluate((name) => ondokeiPage.requestState(name), `state-${++states}`);
 
 // The middle of the text cell (col, row) of the picture, wherever the page shows it.
 export async function CellPoint(page, col, row) {
@@ -252,17 +231,12 @@ export function RunNative(args, script, files = {}) {
   const folder = TempFolder("ondokei-native-");
   const dir = folder.path;
   try {
-    for (const [name, bytes] of Object.entries(files))
-      writeFile(join(dir, name), bytes);
+    for (const [name, bytes] of Object.entries(files)) writeFile(join(dir, name), bytes);
     writeFile(join(dir, "run.script"), script);
-    const result = spawnSync(
-      nativeProgram,
-      [...args, "--headless", "--script", "run.script"],
-      {
-        cwd: dir,
-        encoding: "utf8",
-      },
-    );
+    const result = spawnSync(nativeProgram, [...args, "--headless", "--script", "run.script"], {
+      cwd: dir,
+      encoding: "utf8",
+    });
     return {
       status: result.status,
       stderr: result.stderr,
@@ -298,9 +272,7 @@ export function DecodePng(bytes) {
       height = body.readUInt32BE(4);
       const [depth, colour, , , interlace] = body.subarray(8);
       if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) {
-        throw new Error(
-          `PNG not 8-bit RGB(A): depth ${depth}, colour type ${colour}`,
-        );
+        throw new Error(`PNG not 8-bit RGB(A): depth ${depth}, colour type ${colour}`);
       }
       channels = colour === 2 ? 3 : 4;
     } else if (type === "IDAT") {
@@ -317,8 +289,7 @@ export function DecodePng(bytes) {
     for (let x = 0; x < stride; ++x) {
       const a = x >= channels ? pixels[y * stride + x - channels] : 0;
       const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const c =
-        x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -335,8 +306,7 @@ export function DecodePng(bytes) {
   }
   const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0, o = 0; i < pixels.length; i += channels, o += 3) {
-    if (channels === 4 && pixels[i + 3] !== 255)
-      throw new Error("PNG not opaque");
+    if (channels === 4 && pixels[i + 3] !== 255) throw new Error("PNG not opaque");
     rgb[o] = pixels[i];
     rgb[o + 1] = pixels[i + 1];
     rgb[o + 2] = pixels[i + 2];
@@ -346,25 +316,18 @@ export function DecodePng(bytes) {
 
 export function DataUrlBytes(url) {
   const prefix = "data:image/png;base64,";
-  if (!url.startsWith(prefix))
-    throw new Error(`not a PNG data URL: ${url.slice(0, 40)}`);
+  if (!url.startsWith(prefix)) throw new Error(`not a PNG data URL: ${url.slice(0, 40)}`);
   return Buffer.from(url.slice(prefix.length), "base64");
 }
 
 // Where two pictures differ: nothing, or the count and the first pixel.
 export function PictureDifference(a, b) {
-  if (a.width !== b.width || a.height !== b.height)
-    return `${a.width}x${a.height} against ${b.width}x${b.height}`;
+  if (a.width !== b.width || a.height !== b.height) return `${a.width}x${a.height} against ${b.width}x${b.height}`;
   let count = 0,
     first = null;
   for (let i = 0; i < a.rgb.length; i += 3) {
-    if (
-      a.rgb[i] !== b.rgb[i] ||
-      a.rgb[i + 1] !== b.rgb[i + 1] ||
-      a.rgb[i + 2] !== b.rgb[i + 2]
-    ) {
-      if (!first)
-        first = `(${(i / 3) % a.width}, ${Math.floor(i / 3 / a.width)})`;
+    if (a.rgb[i] !== b.rgb[i] || a.rgb[i + 1] !== b.rgb[i + 1] || a.rgb[i + 2] !== b.rgb[i + 2]) {
+      if (!first) first = `(${(i / 3) % a.width}, ${Math.floor(i / 3 / a.width)})`;
       ++count;
     }
   }

@@ -12,15 +12,7 @@
 // When a script has ended, window.ondokeiRun is
 //   {done: true, exitCode, screenshots: {NAME: "data:image/png;base64,..."}, states: {NAME: {...}}}.
 import { HowToStart } from "./first_visit.js";
-import {
-  Answer,
-  FollowTextFocus,
-  ListenForInput,
-  Queue,
-  Request,
-  TakeInput,
-  WaitInput,
-} from "./input.js";
+import { Answer, FollowTextFocus, ListenForInput, Queue, Request, TakeInput, WaitInput } from "./input.js";
 import { Say, ShowHostMessages } from "./message.js";
 import {
   Download,
@@ -32,30 +24,14 @@ import {
   Present,
   ToggleFullScreen,
 } from "./picture.js";
-import {
-  kPageResize,
-  kPageScreenshot,
-  kPageState,
-} from "./program_constants.js";
+import { kPageResize, kPageScreenshot, kPageState } from "./program_constants.js";
 import { FollowRecording, RecordingRun, ShowRuns } from "./run_list.js";
-import {
-  KeepRunPiece,
-  KeptRuns,
-  LoadRuns,
-  RunText,
-  kRunsDirectory,
-} from "./runs.js";
+import { KeepRunPiece, KeptRuns, LoadRuns, RunText, kRunsDirectory } from "./runs.js";
 import { Offer, State, Withdraw } from "./program.js";
 import { serial } from "./serial.js";
 import { KeptSettings } from "./storage.js";
 import { After } from "./wake_timer.js";
-import {
-  FindRunToResume,
-  FollowRun,
-  MayStartRun,
-  NoteRecording,
-  ResumeWhenShown,
-} from "./run_owner.js";
+import { FindRunToResume, FollowRun, MayStartRun, NoteRecording, ResumeWhenShown } from "./run_owner.js";
 import { FollowLifecycle } from "./lifecycle.js";
 import { ChosenBox, SetUpToolbar, ShowBox } from "./toolbar.js";
 
@@ -76,10 +52,7 @@ async function Fetched(url) {
 function Finished(exitCode) {
   run.exitCode = exitCode;
   run.done = true;
-  if (!params.has("script"))
-    Say("おんどけいを終わりました。", "もう一度始める", () =>
-      location.reload(),
-    );
+  if (!params.has("script")) Say("おんどけいを終わりました。", "もう一度始める", () => location.reload());
 }
 
 // A script run reads only the files its address names, as a headless run reads only the
@@ -103,8 +76,7 @@ async function FetchScript(args) {
 async function TakeKept(args) {
   try {
     const kept = await KeptSettings();
-    for (const [name, bytes] of Object.entries(kept))
-      Module.FS.writeFile(`${kDataDirectory}/${name}`, bytes);
+    for (const [name, bytes] of Object.entries(kept)) Module.FS.writeFile(`${kDataDirectory}/${name}`, bytes);
   } catch (error) {
     console.error(`ondokei: the kept settings files cannot be read: ${error}`);
   }
@@ -134,8 +106,7 @@ async function Start() {
       return;
     }
   } else {
-    if ("serviceWorker" in navigator)
-      navigator.serviceWorker.register("sw.js").catch(() => {});
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
     SetUpToolbar(box);
     const chosen = await HowToStart(box);
     if (chosen !== box) ShowBox(chosen, true);
@@ -148,8 +119,7 @@ async function Start() {
     window.addEventListener("pagehide", () => NoteRecording());
   }
   if (box.startsWith("sim:")) args.unshift(`--sim=${box.slice(4)}`);
-  for (const fault of params.getAll("sim-fault"))
-    args.push(`--sim-fault=${fault}`);
+  for (const fault of params.getAll("sim-fault")) args.push(`--sim-fault=${fault}`);
   ListenForInput();
   Module.callMain(args);
 }
