@@ -80,7 +80,6 @@ std::optional<machine::InputEvent> HeadlessFrontEnd::WaitEvent(platform::Nanos d
         target_ = clock_.Now() + cmd.millis * platform::kNanosPerMilli;
         continue;
       case ScriptCommand::Kind::kUntil:
-        assert(requests_ != nullptr && "SetHostRequests before an until");
         target_ = clock_.Now() + cmd.millis * platform::kNanosPerMilli;
         until_ = &cmd;
         last_seen_.reset();

@@ -111,7 +111,9 @@ template <typename Handler>
 void async_teardown(beast::role_type role, CountedStream& stream, Handler&& handler) {
   async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
 }
-inline void teardown(beast::role_type role, CountedStream& stream, ErrorCode& error) {
+// The same, for a closing that waits (found by Beast where it needs one).
+[[maybe_unused]] inline void teardown(beast::role_type role, CountedStream& stream,
+                                      ErrorCode& error) {
   teardown(role, stream.next_layer(), error);
 }
 

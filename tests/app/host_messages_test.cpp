@@ -175,6 +175,7 @@ TEST(HostMessagesTest, WhatStandsIsInTheStateFileAndNotesFadeOnTheProgramsClock)
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   const auto starts = [](const std::vector<std::string>& texts) {
     std::vector<std::string> heads;
+    heads.reserve(texts.size());
     for (const std::string& text : texts) heads.push_back(text.substr(0, text.find("（")));
     return heads;
   };

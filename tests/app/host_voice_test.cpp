@@ -80,6 +80,7 @@ struct Case {
 // `count` steps of `what`, named prefix0, prefix1, ...
 std::vector<Step> Many(Step::Do what, const std::string& prefix, int count) {
   std::vector<Step> steps;
+  steps.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) steps.push_back({what, prefix + std::to_string(i)});
   return steps;
 }

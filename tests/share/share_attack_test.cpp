@@ -163,7 +163,7 @@ enum class Style {
 // a new one as soon as one is closed, until they are stopped.
 class Attackers {
  public:
-  Attackers(uint16_t port, std::vector<std::string> sources, int per_source, Style style)
+  Attackers(uint16_t port, const std::vector<std::string>& sources, int per_source, Style style)
       : port_(port), style_(style) {
     for (const std::string& source : sources) {
       for (int i = 0; i < per_source; ++i) slots_.push_back({source, -1, {}});
@@ -291,6 +291,7 @@ TEST_F(ShareAttackTest, PupilsKeepJoiningWhileMachinesHoldConnections) {
     SCOPED_TRACE(c.name);
     Start();
     std::vector<std::string> sources;
+    sources.reserve(static_cast<size_t>(c.addresses));
     for (int i = 0; i < c.addresses; ++i) sources.push_back(Source(0, 2 + i));
     int served = 0, fetched = 0;
     {
