@@ -9,11 +9,10 @@
 
 namespace records {
 
-DiskSyncer::DiskSyncer() : thread_([this] { Work(); }) {}
-
 DiskSyncer::~DiskSyncer() {
   {
     std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
     ending_ = true;
   }
   asked_.notify_one();
@@ -26,6 +25,7 @@ void DiskSyncer::Sync(File file) {
     std::lock_guard lock(mutex_);
     if (std::find(waiting_.begin(), waiting_.end(), file) != waiting_.end()) return;
     waiting_.push_back(std::move(file));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   }
   asked_.notify_one();
 }

@@ -20,7 +20,9 @@ class DiskSyncer final {
   // A sync that takes longer than this is slow.
   static constexpr std::chrono::milliseconds kSlow{1000};
 
-  DiskSyncer();
+  // The thread starts at the first sync asked for: a syncer that is never asked (a store
+  // that keeps nothing, the page) has none.
+  DiskSyncer() = default;
   // Syncs what was asked for and not yet synced, then ends the thread.
   ~DiskSyncer();
   DiskSyncer(const DiskSyncer&) = delete;
@@ -54,7 +56,7 @@ class DiskSyncer final {
   std::weak_ptr<const platform::UniqueFd> last_file_;  // the last sync that ended, and how
   int last_error_ = 0;
   uint64_t synced_ = 0;
-  std::thread thread_;  // last: it starts once everything it uses is made
+  std::thread thread_;
 };
 
 }  // namespace records
