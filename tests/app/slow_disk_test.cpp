@@ -63,7 +63,8 @@ TEST(SlowDiskTest, EverySampleIsKeptWhileEveryFifthSyncTakesTwoSeconds) {
   const int exit_code =
       Shell(in + "env -u XDG_CONFIG_HOME HOME='" + (folder / "home").string() +
             // A sanitized build's leak check cannot run under a tracer; the other tests have it.
-            "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o "
+            "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace --seccomp-bpf "
+            "-f -qq -o "
             "syncs.txt -e trace=fdatasync"
             " -e inject=fdatasync:delay_exit=2000000:when=5+5 '" ONDOKEI_BINARY_DIR
             "/app/ondokei' --headless --real-clock --sim --save-dir=runs --script script.txt"
