@@ -314,6 +314,14 @@ inline constexpr MessageKind kRunFileChanged{
     "全部 {2} に保存しています。"};
 inline constexpr MessageKind kSavedAgain{kInform, kSaving, "the run is saved again, in {1}",
                                          "また保存できるようになりました（{1}）。"};
+// A sync of the run's file took over a second: {1} the runs folder.
+inline constexpr MessageKind kDiskSlow{
+    kInform, kNone,
+    "the disk of {1} is slow: a sync took over a second; the run is kept in memory until it is "
+    "written",
+    "記録を保存するディスクが遅くなっています（{1}"
+    "）。記録は消えません。書き込めるまで、このパソコンの"
+    "メモリーに残しておきます。"};
 // {1} the file, {2} why not (naming the row where a row is wrong).
 inline constexpr MessageKind kRunRefused{kFault, kRunFile, "cannot open the run {1}: {2}",
                                          "記録 {1} を開けません（{2}）。"};

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "records/unique_name.h"
@@ -212,12 +213,25 @@ void RunStore::CloseFile() {
     diagnostics_.Say("cannot cut the part of a row at the end of " + path_.string() + ": " +
                      ErrnoText(errno));
   }
+  // What was cut goes to the disk too; the syncer keeps its own handle until it is synced.
+  if (file_fd_.Valid() && saved_bytes_ > 0) (void)AskForSync();
+  sync_file_.reset();
   file_fd_.Reset();
   name_.clear();
   path_.clear();
   saved_rows_ = 0;
   saved_bytes_ = 0;
   written_bytes_ = 0;
+}
+
+int RunStore::AskForSync() {
+  if (sync_file_ == nullptr) {
+    platform::UniqueFd own(::fcntl(file_fd_.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!own.Valid()) return errno;
+    sync_file_ = std::make_shared<const platform::UniqueFd>(std::move(own));
+  }
+  syncer_.Sync(sync_file_);
+  return 0;
 }
 
 void RunStore::SetError(std::string error) {
@@ -299,6 +313,10 @@ platform::Status RunStore::OpenNewFile() {
 }
 
 void RunStore::Save() {
+  if (!said_slow_ && syncer_.Slow()) {
+    said_slow_ = true;
+    diagnostics_.Tell(messages::says::kDiskSlow, {folder_.string()});
+  }
   if (platform::Status found = FindFolder(); !found.ok()) {
     SetError(std::move(found.error));
     return;
@@ -333,7 +351,7 @@ void RunStore::Save() {
     written_bytes_ += n;
     rest.remove_prefix(static_cast<size_t>(n));
   }
-  if (failure == 0 && ::fdatasync(file_fd_.Get()) != 0) failure = errno;
+  if (failure == 0) failure = AskForSync();
   if (failure != 0) {
     (void)CutPartOfARow();  // or at the next try, before anything else is written
     NoteWritten();
@@ -343,6 +361,11 @@ void RunStore::Save() {
   saved_rows_ = rows_.size();
   saved_bytes_ = written_bytes_;
   NoteWritten();
+  // The rows are in the file; a sync of it that failed since is said until one works.
+  if (const int sync_error = syncer_.LastError(sync_file_); sync_error != 0) {
+    SetError("cannot save the run in " + path_.string() + ": " + ErrnoText(sync_error));
+    return;
+  }
   if (!error_.empty()) {
     error_.clear();
     diagnostics_.Tell(messages::says::kSavedAgain, {path_.string()});

@@ -4,7 +4,8 @@
 // reset or the end; its file (run_file.h), in the runs folder, is named after the local date
 // and time of its first sample, YYYYMMDD-HHMMSS.csv (-2, -3, ... where the name is taken; a
 // file is never overwritten), and is made at the first sample. The RunStore writes the
-// current run, appending and flushing each sample as it is recorded.
+// current run, appending each sample as it is recorded; the disk syncs it on a thread of
+// its own, so that a slow disk holds up no sample.
 
 #include <time.h>
 
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/status.h"
 #include "platform/unique_fd.h"
+#include "records/disk_syncer.h"
 #include "records/run_events.h"
 #include "records/run_file.h"
 
@@ -41,7 +43,9 @@ std::optional<std::filesystem::path> DefaultRunsFolder(const char* xdg_data_home
 // changed behind the store's back (cut short, written over even in the same length, replaced,
 // removed) is left alone, and the whole run goes on in a new file. A write that fails part
 // way leaves no part of a row behind: it is cut off at once, or before anything else is
-// written, and at the end of the run.
+// written, and at the end of the run. A sync that fails is said as a failure to save, until
+// a later one works; a sync slower than a second is said once (the disk is slow), and the
+// program's thread never waits for one: the store is synced once more when it ends.
 //
 // In the program the store follows the run's events (run_events.h); Record, EndRun and
 // ContinueRun do the same by themselves.
@@ -102,6 +106,8 @@ class RunStore final : public RunObserver {
   bool CutPartOfARow();
   void CloseFile();
   void SetError(std::string error);
+  // Asks for the open file to be synced; the error number where it cannot be.
+  int AskForSync();
 
   std::filesystem::path folder_;
   messages::Diagnostics& diagnostics_;
@@ -121,6 +127,9 @@ class RunStore final : public RunObserver {
   timespec written_ctime_{};   // its change time after the store last wrote it
   std::string error_;
   std::filesystem::path changed_file_;  // a file found changed, until the new one is said
+  bool said_slow_ = false;              // the disk was said to be slow
+  DiskSyncer::File sync_file_;          // the open file's own handle for the syncer
+  DiskSyncer syncer_;                   // last: ended, with its last sync, before the rest
 };
 
 }  // namespace records
