@@ -44,7 +44,7 @@ int Shell(const std::string& command) {
 
 TEST(SlowDiskTest, EverySampleIsKeptWhileEveryFifthSyncTakesTwoSeconds) {
   support::TempFolder temp;
-  const fs::path folder = temp.path();
+  const fs::path& folder = temp.path();
   ASSERT_FALSE(folder.empty());
   const std::string in = "cd '" + folder.string() + "' && ";
   // strace comes with the test packages; where it runs but may not trace (ptrace refused,
