@@ -25,9 +25,16 @@ void DiskSyncer::Sync(File file) {
     std::lock_guard lock(mutex_);
     if (std::find(waiting_.begin(), waiting_.end(), file) != waiting_.end()) return;
     waiting_.push_back(std::move(file));
+#ifdef __EMSCRIPTEN__
+  }
+  // The page is built without threads (and its files are in memory): the sync is done here.
+  std::unique_lock lock(mutex_);
+  while (!waiting_.empty()) SyncNext(lock);
+#else
     if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   }
   asked_.notify_one();
+#endif
 }
 
 bool DiskSyncer::Slow() const {
@@ -52,28 +59,32 @@ void DiskSyncer::Work() {
   for (;;) {
     asked_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
     if (waiting_.empty()) return;  // ending, with everything asked for synced
-    File file = std::move(waiting_.front());
-    waiting_.pop_front();
-    syncing_ = true;
-    sync_began_ = std::chrono::steady_clock::now();
-    lock.unlock();
-    int error = 0;
-    while (::fdatasync(file->Get()) != 0) {
-      if (errno != EINTR) {
-        error = errno;
-        break;
-      }
-    }
-    const auto ended = std::chrono::steady_clock::now();
-    std::weak_ptr<const platform::UniqueFd> synced = file;
-    file.reset();  // closed here where it was the last handle, not while the others wait
-    lock.lock();
-    syncing_ = false;
-    if (ended - sync_began_ > kSlow) slow_ = true;
-    last_file_ = std::move(synced);
-    last_error_ = error;
-    ++synced_;
+    SyncNext(lock);
   }
+}
+
+void DiskSyncer::SyncNext(std::unique_lock<std::mutex>& lock) {
+  File file = std::move(waiting_.front());
+  waiting_.pop_front();
+  syncing_ = true;
+  sync_began_ = std::chrono::steady_clock::now();
+  lock.unlock();
+  int error = 0;
+  while (::fdatasync(file->Get()) != 0) {
+    if (errno != EINTR) {
+      error = errno;
+      break;
+    }
+  }
+  const auto ended = std::chrono::steady_clock::now();
+  std::weak_ptr<const platform::UniqueFd> synced = file;
+  file.reset();  // closed here where it was the last handle, not while the others wait
+  lock.lock();
+  syncing_ = false;
+  if (ended - sync_began_ > kSlow) slow_ = true;
+  last_file_ = std::move(synced);
+  last_error_ = error;
+  ++synced_;
 }
 
 }  // namespace records

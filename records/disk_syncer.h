@@ -45,6 +45,8 @@ class DiskSyncer final {
 
  private:
   void Work();
+  // Syncs the first file waiting, the lock held on entry and on return (not while it syncs).
+  void SyncNext(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   std::condition_variable asked_;
