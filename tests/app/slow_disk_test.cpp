@@ -8,9 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -53,7 +44,7 @@ TEST(SlowDiskTest, EverySampleIsKeptWhileEveryFifthSyncTakesTwoSeconds) {
   ASSERT_NE(probe, 127) << "strace is missing: scripts/setup test installs it";
   if (probe != 0) {
     GTEST_SKIP() << "strace cannot trace here (ptrace refused): "
-                 << ReadAll(folder / "probe-errors.txt");
+                 << support::ReadFile(folder / "probe-errors.txt");
   }
 
   constexpr int kSamples = 40;  // 20 s at one sample every half second
@@ -69,14 +60,14 @@ TEST(SlowDiskTest, EverySampleIsKeptWhileEveryFifthSyncTakesTwoSeconds) {
             " -e inject=fdatasync:delay_exit=2000000:when=5+5 '" ONDOKEI_BINARY_DIR
             "/app/ondokei' --headless --real-clock --sim --save-dir=runs --script script.txt"
             " >out.txt 2>err.txt");
-  const std::string messages = ReadAll(folder / "err.txt");
+  const std::string messages = support::ReadFile(folder / "err.txt");
   ASSERT_EQ(exit_code, 0) << messages;
 
   // The disk was slow indeed: syncs were held up, more than one.
-  const std::string syncs = ReadAll(folder / "syncs.txt");
+  const std::string syncs = support::ReadFile(folder / "syncs.txt");
   EXPECT_GE(Count(syncs, "(DELAYED)"), 2u) << syncs;
 
-  const auto end = nlohmann::json::parse(ReadAll(folder / "end.json"), nullptr, false);
+  const auto end = nlohmann::json::parse(support::ReadFile(folder / "end.json"), nullptr, false);
   ASSERT_TRUE(end.is_object() && end.contains("SampleCount"));
   const int sample_count = end["SampleCount"].get<int>();
   EXPECT_GE(sample_count, kSamples);
@@ -84,7 +75,7 @@ TEST(SlowDiskTest, EverySampleIsKeptWhileEveryFifthSyncTakesTwoSeconds) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder / "runs")) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u);
-  const platform::Result<records::RunRead> read = records::ReadRun(ReadAll(files[0]));
+  const platform::Result<records::RunRead> read = records::ReadRun(support::ReadFile(files[0]));
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read->torn_row, 0);
   const std::vector<records::RunRow>& rows = read->rows;
