@@ -4,12 +4,11 @@
 // screenshots pixel for pixel, a late joiner gets the picture at once, and the download is
 // the kept run's file. Needs only the native build (build/default).
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { dataDir, DecodePng, Launch, nativeProgram, OpenPage, TempFolder, WaitFor } from "./support.mjs";
+import { dataDir, DecodePng, Launch, OpenPage, StartSharing, WaitFor } from "./support.mjs";
 
 // The heater's run with the two threshold messages of data/ONDO.TXT (the first from 25
 // degrees, some 16 s into the run). Each screenshot falls a quarter second after a sample,
@@ -29,32 +28,19 @@ state whole.json
 wait 30000
 `;
 
-let browser, program, folder, dir, address;
-const stderr = [];
+let browser, sharing, dir, address;
 
 before(async () => {
-  folder = TempFolder("ondokei-share-");
-  dir = folder.path;
-  writeFileSync(join(dir, "run.script"), kScript);
-  writeFileSync(join(dir, "ONDO.TXT"), readFileSync(join(dataDir, "ONDO.TXT")));
-  program = spawn(
-    nativeProgram,
-    ["--headless", "--real-clock", "--sim=heating", "--share=127.0.0.1:0", "--save-dir=runs", "--script", "run.script"],
-    { cwd: dir },
-  );
-  program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
-  address = await WaitFor(
-    () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
-    "the share's address",
-    20000,
-  );
+  sharing = await StartSharing({ "run.script": kScript, "ONDO.TXT": readFileSync(join(dataDir, "ONDO.TXT")) }, [
+    "--save-dir=runs",
+  ]);
+  ({ dir, address } = sharing);
   browser = await Launch();
 });
 
 after(async () => {
-  program?.kill();
+  sharing?.stop();
   await browser?.close();
-  folder?.remove();
 });
 
 async function Viewer(viewport = { width: 1366, height: 768 }) {

@@ -4,38 +4,21 @@
 // page the share refuses while its address waits comes back by itself, after the wait the
 // share names, instead of staying blank. Needs only the native build (build/default).
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { Launch, nativeProgram, TempFolder, WaitFor } from "./support.mjs";
+import { Launch, StartSharing, WaitFor } from "./support.mjs";
 
-let browser, program, folder, dir, address;
-const stderr = [];
+let browser, sharing, address;
 
 before(async () => {
-  folder = TempFolder("ondokei-share-tabs-");
-  dir = folder.path;
-  writeFileSync(join(dir, "run.script"), "wait 240000\n");
-  program = spawn(
-    nativeProgram,
-    ["--headless", "--real-clock", "--sim=heating", "--share=127.0.0.1:0", "--no-save", "--script", "run.script"],
-    { cwd: dir },
-  );
-  program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
-  address = await WaitFor(
-    () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
-    "the share's address",
-    20000,
-  );
+  sharing = await StartSharing({ "run.script": "wait 240000\n" }, ["--no-save"]);
+  ({ address } = sharing);
   browser = await Launch();
 });
 
 after(async () => {
-  program?.kill();
+  sharing?.stop();
   await browser?.close();
-  folder?.remove();
 });
 
 // A tab of the browser's own (its default context: every tab shares its connections).

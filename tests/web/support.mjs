@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the browser tests share: the built page served on the loopback, headless Chromium
 // (Debian's, no browser download), and the native program for comparison.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -332,4 +332,35 @@ export function PictureDifference(a, b) {
     }
   }
   return count ? `${count} pixels differ, the first at ${first}` : null;
+}
+
+// The native program sharing its screen on the loopback: headless on the real clock with
+// the simulated box, in a fresh folder holding `files` (name to content; "run.script" is
+// its script), with `args` besides. Gives the folder and the share's address; `stop()`
+// ends the program and removes the folder.
+export async function StartSharing(files, args = []) {
+  const folder = TempFolder("ondokei-share-");
+  for (const [name, content] of Object.entries(files)) writeFileSync(join(folder.path, name), content);
+  const program = spawn(
+    nativeProgram,
+    ["--headless", "--real-clock", "--sim=heating", "--share=127.0.0.1:0", ...args, "--script", "run.script"],
+    { cwd: folder.path },
+  );
+  const stderr = [];
+  program.stderr.on("data", (chunk) => stderr.push(chunk.toString()));
+  const stop = () => {
+    program.kill();
+    folder.remove();
+  };
+  try {
+    const address = await WaitFor(
+      () => /sharing the screen with the class at (http:\/\/\S+)/.exec(stderr.join(""))?.[1],
+      "the share's address",
+      20000,
+    );
+    return { dir: folder.path, address, stop };
+  } catch (error) {
+    stop();
+    throw error;
+  }
 }
